@@ -396,6 +396,11 @@ void Editor::SetKeyboardHidden(bool hidden) {
 // The open instrument browser, a wavetable name being typed and the sample view's tap keys come before the piano; the
 // undo shortcuts step the open wavetable editor's own history in place of the sound's.
 bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
+  // Under an open menu or message box only the piano plays: no shortcut or panel acts behind it, nor the host.
+  if (scene_.Input().KeyPopupOpen()) {
+    if (synth_) PlayQwertyKey(event);
+    return true;
+  }
   if (context_.Keys().Offer(event)) return true;
   const bool played = synth_ && PlayQwertyKey(event);
   if (event.IsCtrl('z') || event.IsCtrl('y')) {
@@ -432,9 +437,9 @@ bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {
   return piano.Press(static_cast<char32_t>(event.key), send);
 }
 
-// A menu or a text field that takes the keyboard also takes the releases of the keys that are down, so the computer
-// keyboard lets go of its notes as soon as one does. A browser that is stepped by its arrows takes no typing, and the
-// notes play on under it.
+// A text field that takes the keyboard also takes the releases of the keys that are down, so the computer keyboard lets
+// go of its notes as soon as one does. A menu, a message box or a browser that is stepped by its arrows takes no
+// typing, and the notes play on under it.
 void Editor::FollowKeyboardOwner() {
   const bool taken = scene_.Input().TypingTaken();
   if (taken && !keyboardTaken_) ReleaseQwertyNotes();

@@ -266,6 +266,36 @@ Rect Canvas::WholePixelsAround(const Rect& rect) const {
       .Scaled(1 / target_.scale);
 }
 
+Rect Canvas::WholePixelsInside(const Rect& rect) const {
+  // A pixel in from each edge, rounded out again, stays inside.
+  const Rect inner = rect.Inset(1 / target_.scale);
+  return inner.IsEmpty() ? Rect() : WholePixelsAround(inner);
+}
+
+std::vector<Rect> Canvas::PartsAround(const Rect& area, std::initializer_list<Rect> hidden) const {
+  std::vector<Rect> parts{area}, cut;
+  for (const Rect& opaque : hidden) {
+    const Rect hole = opaque.IsEmpty() ? Rect() : WholePixelsInside(opaque);
+    if (hole.IsEmpty()) continue;
+    cut.clear();
+    for (const Rect& part : parts) {
+      const Rect inside = part.Intersection(hole);
+      if (inside.IsEmpty()) {
+        cut.push_back(part);
+        continue;
+      }
+      for (const Rect& piece :
+           {Rect(part.left, part.top, part.right, inside.top), Rect(part.left, inside.bottom, part.right, part.bottom),
+            Rect(part.left, inside.top, inside.left, inside.bottom),
+            Rect(inside.right, inside.top, part.right, inside.bottom)})
+        if (!piece.IsEmpty()) cut.push_back(piece);
+    }
+    parts.swap(cut);
+  }
+  std::erase_if(parts, [this](const Rect& part) { return !part.Intersects(clip_); });
+  return parts;
+}
+
 uint64_t Canvas::DrawnBeneath(const Rect& rect) const {
   const Rect around = WholePixelsAround(rect);
   const Rect pixels = around.Scaled(target_.scale).Moved(target_.origin.x, target_.origin.y);

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -118,6 +119,18 @@ class Canvas {
 
   /// The whole pixels that `rect` touches, in scene units.
   Rect WholePixelsAround(const Rect& rect) const;
+  /// The whole pixels that lie inside `rect`, in scene units; empty when none does.
+  Rect WholePixelsInside(const Rect& rect) const;
+  /// Runs `draw` clipped to each part of `area` that the whole pixels inside `hidden` leave (at most four for each),
+  /// where a ground drawn later is opaque: what `draw` draws beneath it is not drawn at all, and along those pixels'
+  /// edges the parts show as one drawing. Let `area` reach past what `draw` draws, so that its own edge stays as it is.
+  template <class Draw>
+  void DrawAround(const Rect& area, std::initializer_list<Rect> hidden, const Draw& draw) {
+    for (const Rect& part : PartsAround(area, hidden)) {
+      const auto clip = Clip(part);
+      draw();
+    }
+  }
   /// A hash of what this canvas has drawn so far that shows in the whole pixels around `rect`, which differs whenever
   /// those pixels may; 0 when they are not known from it: they reach outside what is repainted or what can be drawn
   /// on, a picture of unknown contents was drawn there, or the target started from pixels it did not draw.
@@ -160,6 +173,9 @@ class Canvas {
   Gpu& gpu_;
   const RenderTarget target_;
   const bool largeLabels_;
+  /// The parts of `area` outside the whole pixels inside each of `hidden`, those that meet the clip.
+  std::vector<Rect> PartsAround(const Rect& area, std::initializer_list<Rect> hidden) const;
+
   Rect clip_;
   // A larger label is sized by what shows of its box, which must not depend on the part being repainted.
   Rect shown_;

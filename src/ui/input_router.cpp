@@ -221,8 +221,9 @@ void InputRouter::Wheel(const WheelEvent& event) {
 bool InputRouter::WantsKeyboard() const { return KeyPopup() || focused_; }
 
 bool InputRouter::TypingTaken() const {
+  const Control* popup = KeyPopup();
   const Control* focused = Focused();
-  return KeyPopup() || (focused && focused->TakesTyping());
+  return (popup && popup->TakesTyping()) || (focused && focused->TakesTyping());
 }
 
 Control* InputRouter::KeyPopup() const {
@@ -240,10 +241,9 @@ void InputRouter::SetFocus(Control* control) {
 }
 
 bool InputRouter::OfferKey(const KeyEvent& event, KeyHandler handler) {
-  if (Control* popup = KeyPopup()) {
-    (popup->*handler)(event);
-    return true;
-  }
+  // A pop-up that takes no typing, as a menu, keeps the keys it uses; the others pass the controls under it and go to
+  // the scene's own handler, so the computer-keyboard piano plays on and hears the releases of the keys held down.
+  if (Control* popup = KeyPopup()) return (popup->*handler)(event) || TypingTaken();
   Control* focused = Focused();
   if (focused && ((focused->*handler)(event) || (Types(event) && focused->TakesTyping()))) return true;
   UpdateHover(false);

@@ -48,8 +48,10 @@ class InputRouter {
   Point MousePos() const { return mouse_.pos; }
   /// A pop-up that takes keys is open or a control has the focus, so the host should keep its hands off the keys.
   bool WantsKeyboard() const;
-  /// A pop-up that takes keys is open or the control with the focus takes typing: what is typed is its own.
+  /// A pop-up or the control with the focus takes typing: what is typed is its own.
   bool TypingTaken() const;
+  /// A pop-up that takes keys is open: only the keys that it leaves reach the scene's handler, none its controls.
+  bool KeyPopupOpen() const { return KeyPopup() != nullptr; }
 
   void SetFocus(Control* control);
   void LockPointer();

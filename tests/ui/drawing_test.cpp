@@ -109,6 +109,40 @@ TEST_F(Drawing, OnlyDirtyControlsAreRedrawnAndTheResultMatchesAFullRepaint) {
   EXPECT_LE(Difference(user.Screenshot(), patched), 6);
 }
 
+// What lies under an opaque ground is drawn only around it, in parts clipped along whole pixels, and each draw's clip
+// bounds the pixels it touches: the picture is what drawing everything whole gives, at scales whose edges fall
+// between pixels too.
+TEST_F(Drawing, WhatAnOpaqueGroundHidesIsDrawnAroundItAsIfWhole) {
+  const Rect ground{60.3f, 50.6f, 420.7f, 330.2f}, second{440.2f, 60.9f, 560.5f, 250.3f};
+  bool around = false;
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Rgb(22, 24, 30));
+    const auto beneath = [&] {
+      canvas.FillRect({10.5f, 10.5f, 590.5f, 390.5f}, Rgba(200, 60, 90, 110));
+      canvas.Shadow(ground, 10, 22, kBlack.WithAlpha(150));
+      canvas.FillRoundRect({30.2f, 25.7f, 575.4f, 370.9f}, 12, Rgba(40, 200, 120, 90));
+    };
+    if (around)
+      canvas.DrawAround({0, 0, 600, 400}, {ground, second}, beneath);
+    else
+      beneath();
+    canvas.FillRect(ground, Rgb(30, 33, 41));
+    canvas.FillRect(second, Rgb(16, 18, 25));
+    // A clip smaller than what it draws.
+    const auto clip = canvas.Clip({100.4f, 100.4f, 180.6f, 160.6f});
+    canvas.FillCircle({140, 130}, 70, Paint::Radial({140, 130}, 70, {{0, kWhite}, {1, kBlue}}));
+  });
+  for (const float scale : {0.7f, 1.0f, 1.6f}) {
+    scene.SetDrawScale(scale);
+    around = false;
+    scene.InvalidateAll();
+    const Image whole = user.Screenshot();
+    around = true;
+    scene.InvalidateAll();
+    EXPECT_LE(Difference(user.Screenshot(), whole), 1) << scale;
+  }
+}
+
 // A larger label is sized by what shows of its box, not by the part of the window that is repainted: a neighbour
 // repainted over half of it leaves it as a full repaint draws it.
 TEST_F(Drawing, ALargerLabelRepaintedInPartLooksAsWhenRepaintedWhole) {

@@ -57,9 +57,20 @@ void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
   if (!state_.saving && InsideGround(layout.list, clip, ListGround())) return DrawList(canvas, layout);
   if (!state_.saving && InsideGround(layout.side, clip, ListGround())) return DrawSide(canvas, layout);
   const ui::Color highlight = Pal(Col::Highlight0);
-  canvas.FillRect(Bounds(), Pal(Col::OverlayShade));
-  canvas.Shadow(layout.card, kCardRadius, 22, ui::kBlack.WithAlpha(150));
-  canvas.FillRoundRect(layout.card, kCardRadius, CardColor());
+  // The shade and the card's shadow show only around the card's opaque middle, and the card only around the opaque
+  // grounds of its two lists.
+  // Wider than what is drawn, so that the clips add no edge of their own there.
+  const ui::Rect around = Bounds().Inset(-2);
+  canvas.DrawAround(around, {OpaqueArea()}, [&] {
+    canvas.FillRect(Bounds(), Pal(Col::OverlayShade));
+    canvas.Shadow(layout.card, kCardRadius, 22, ui::kBlack.WithAlpha(150));
+  });
+  const bool groundHides = ListGround().a == 255;
+  const auto hiddenByGround = [&](const ui::Rect& box) {
+    return groundHides ? box.Inset(2, kBoxRadius + 2) : ui::Rect();
+  };
+  canvas.DrawAround(around, {hiddenByGround(layout.side), hiddenByGround(layout.list)},
+                    [&] { canvas.FillRoundRect(layout.card, kCardRadius, CardColor()); });
   const ui::Rect band = layout.card.TopStrip(44).Inset(2, 2, 2, 0);
   canvas.FillRoundRect(band, {kCardRadius - 2, kCardRadius - 2, 0, 0},
                        ui::Paint::Vertical(band, highlight.WithAlpha(30), highlight.WithAlpha(0)));

@@ -131,8 +131,11 @@ bool FilterIsBound(const ParamEdits& params, int filter) {
 kvnode::FilterCurveSettings FilterPlotSettings(const ParamEdits& params, const LiveValues& live,
                                                const EngineReadouts* readouts, int filter) {
   const auto& ids = kFilterIds;
+  // The engine publishes the routes' offsets only from the blocks it renders: once nothing sounds they hold those of
+  // the last note's end, which the filters no longer play, and the plot shows the knobs.
+  const bool sounding = !readouts || readouts->active.Get();
   const auto modulation = [&](ParamId id) {
-    const int destination = live.ModDestFor(id);
+    const int destination = sounding ? live.ModDestFor(id) : 0;
     return destination ? std::clamp(live.Modulation(destination).offset, -1.0f, 1.0f) : 0.0f;
   };
   const auto plain = [&](const FilterParamIds::Ids& family) {

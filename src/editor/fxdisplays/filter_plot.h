@@ -37,8 +37,8 @@ std::string NoteMarkerText(float hz);
 /// Whether any source passes through a voice filter.
 bool FilterIsBound(const ParamEdits& params, int filter);
 
-/// One voice filter as it sounds: the parameters with their live modulation, and the cutoff that the engine
-/// publishes for the newest note while notes are held. `readouts` may be null.
+/// One voice filter as it sounds: the parameters with their live modulation while the engine sounds, and the cutoff
+/// that the engine publishes for the newest note while notes are held. `readouts` may be null.
 kvnode::FilterCurveSettings FilterPlotSettings(const ParamEdits& params, const LiveValues& live,
                                                const EngineReadouts* readouts, int filter);
 

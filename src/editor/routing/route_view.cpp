@@ -103,6 +103,10 @@ float RouteView::DestinationModulation(ModDestId destination) const {
   return std::clamp(engine->destinations[Index(destination)].offset.Get(), -1.0f, 1.0f);
 }
 
+float RouteView::ShownModulation(ModDestId destination) const {
+  return static_cast<float>(std::lround(DestinationModulation(destination) * kLiveDotSteps)) / kLiveDotSteps;
+}
+
 uint64_t MixDigest(uint64_t digest, int64_t value) {
   return (digest ^ static_cast<uint64_t>(value)) * 1099511628211ull;
 }

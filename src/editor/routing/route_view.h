@@ -80,6 +80,9 @@ class RouteView : public ui::Control {
 
   /// What the engine adds to a destination now, -1..1; 0 for none.
   float DestinationModulation(ModDestId destination) const;
+  /// The same in the steps by which the live dots move, 1/24 each: what a view draws and what redraws it, so that a
+  /// repaint of its neighbours draws it as it stands.
+  float ShownModulation(ModDestId destination) const;
 
   float scroll_ = 0;
 
@@ -101,6 +104,8 @@ class RouteView : public ui::Control {
 /// Adds a value to a digest of the live values.
 uint64_t MixDigest(uint64_t digest, int64_t value);
 inline constexpr uint64_t kEmptyDigest = 1469598103934665603ull;
+/// The live dots move in steps of 1/this of the way along their cables.
+inline constexpr int kLiveDotSteps = 24;
 
 /// The texts of a bind row: "OSC %d" and "Filter %d".
 std::string BindSourceLabel(const FilterBind& bind);

@@ -69,7 +69,7 @@ void RoutingOverview::TickMore() {
 uint64_t RoutingOverview::LiveDigest() const {
   uint64_t digest = kEmptyDigest;
   for (const ModDestId destination : layout_.destinations)
-    digest = MixDigest(digest, std::lround(DestinationModulation(destination) * 24) + 100);
+    digest = MixDigest(digest, std::lround(ShownModulation(destination) * kLiveDotSteps) + 100);
   return digest;
 }
 
@@ -205,7 +205,7 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
       const std::array<ui::Point, 4> diamond{{{mid, midY - 4}, {mid + 4, midY}, {mid, midY + 4}, {mid - 4, midY}}};
       c.FillPolygon(diamond, colour);
     }
-    if (const float mod = DestinationModulation(route.destination); std::abs(mod) > 0.001f)
+    if (const float mod = ShownModulation(route.destination); mod != 0)
       DrawLiveDot(c, CablePoint(p0, p1, p2, p3, 0.5f + 0.5f * mod), colour);
     char label[16];
     std::snprintf(label, sizeof label, "%+d%%", static_cast<int>(std::lround(route.value * 100)));

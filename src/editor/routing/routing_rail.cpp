@@ -66,7 +66,8 @@ void RoutingRail::Refresh() { shown_ = Routes().Rows(); }
 uint64_t RoutingRail::LiveDigest() const {
   uint64_t digest = kEmptyDigest;
   for (const RouteRow& row : shown_)
-    if (!row.bind) digest = MixDigest(digest, std::lround(DestinationModulation(row.route.destination) * 24) + 100);
+    if (!row.bind)
+      digest = MixDigest(digest, std::lround(ShownModulation(row.route.destination) * kLiveDotSteps) + 100);
   return digest;
 }
 
@@ -190,7 +191,7 @@ void RoutingRail::Draw(ui::Canvas& c) const {
     const ModRoute& route = row.route;
     if (hoverRow_ == i) c.FillRoundRect(r, 3, role(SkinRole::Button, ui::Rgba(160, 190, 230, 26)));
     const ui::Color colour = row.bind ? ui::Rgb(255, 150, 45) : mod_style::ModSourceColor(route.source);
-    const float m = row.bind ? 0 : DestinationModulation(route.destination);
+    const float m = row.bind ? 0 : ShownModulation(route.destination);
     const ui::Rect sc = g.SourceChip(i), dc = g.DestinationChip(i);
     const ui::Point p0{sc.right + 3, sc.CentreY()}, p3{dc.left - 3, dc.CentreY()};
     const float k = std::max(14.0f, 0.45f * (p3.x - p0.x));

@@ -599,10 +599,13 @@ void WaveBrowser::Draw(ui::Canvas& canvas) const {
   const Palette& pal = Pal();
   const ui::Color accent = pal[Col::Accent3];
   const WaveBrowserPanel panel = Panel();
-  // Each panel floats over the page: a shadow below and to the right, its body, and an outline in the curve blue.
+  // Each panel floats over the page: a shadow below and to the right, its body, and an outline in the curve blue. The
+  // shadow is drawn only around the body's opaque middle.
+  const bool opaque = pal.Themed(kPanelFill).a == 255;
   for (const ui::Rect& box : {panel.categories, panel.list}) {
-    canvas.FillRoundRect({box.left + 2, box.top + 3, box.right + 2, box.bottom + 3}, kPanelRadius,
-                         ui::Rgba(0, 0, 0, 160));
+    const ui::Rect shadow{box.left + 2, box.top + 3, box.right + 2, box.bottom + 3};
+    canvas.DrawAround(shadow.Inset(-2), {opaque ? box.Inset(kPanelRadius) : ui::Rect()},
+                      [&] { canvas.FillRoundRect(shadow, kPanelRadius, ui::Rgba(0, 0, 0, 160)); });
     canvas.FillRoundRect(box, kPanelRadius, pal.Themed(kPanelFill));
     canvas.StrokeRoundRect(box, kPanelRadius, pal[Col::Curve1].WithAlpha(170), 1.4f);
   }
@@ -632,7 +635,9 @@ void WaveBrowser::DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rec
   const ui::Color accent = pal[Col::Accent3], highlight = pal[Col::Highlight0];
   const int index = static_cast<int>(&entry - entries_.data());
   const bool hovered = index == hoveredEntry_, isCurrent = entry.id == current;
-  canvas.FillRoundRect(r, 4, pal.Themed(kPanelFill));
+  const ui::Rect area{r.left + 2, r.top + 2, r.right - 2, r.bottom - 18};
+  // The wave's opaque ground hides the card's body beneath it.
+  canvas.DrawAround(r.Inset(-2), {area}, [&] { canvas.FillRoundRect(r, 4, pal.Themed(kPanelFill)); });
   if (hovered)
     canvas.StrokeRoundRect(r, 4, kHoverOutline, 1.6f);
   else if (isCurrent)
@@ -640,7 +645,6 @@ void WaveBrowser::DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rec
   else
     canvas.StrokeRoundRect(r, 4, pal.Themed(ui::Rgba(96, 100, 116, 110)), 1);
   const ui::Color colour = WaveKindColour(entry.kind);
-  const ui::Rect area{r.left + 2, r.top + 2, r.right - 2, r.bottom - 18};
   if (!entry.preview) {
     canvas.FillRect(area, ui::Rgb(12, 14, 22));
   } else if (entry.preview->frames < 2 || !entry.waterfall) {

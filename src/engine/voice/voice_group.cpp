@@ -104,7 +104,8 @@ GroupInputs VoiceGroup::InputsOf(const TestParams& params, int frames) {
 // - the LFOs' slots, while no LFO is in use (see `VoiceLfos::AnyInUse`);
 // - the envelopes' signals, the matrix's volume and the amplifier's gains, written first in every render;
 // - the filters' `RestingBytes`, while they rest or are not rendered;
-// - the oscillators' `DormantOnlyBytes`, while they stay dormant;
+// - the oscillators' `DormantOnlyBytes`, while they stay dormant and play no sample, of which such a chunk moves only
+//   the stacks, as a chunk passed by moves them;
 // - the stacks of those that stay silent (see `Oscillator::LooksSilent`), which such a chunk moves as
 //   `UnisonStack::AdvanceSilent` does, as each of their chunks checks before the rest begins: from the same inputs it
 //   reads nothing of them but what it moves, and a chunk passed by moves them so.
@@ -166,13 +167,13 @@ bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std:
   if (passes) {
     // All that the chunk would have moved (see `StateRegions`).
     envelopes_.AdvanceDrawnForms(frames);
-    oscillators_.AdvanceSilent(keptSilent_, active_, frames);
+    oscillators_.AdvanceSilent(keptSilent_ | keptDormant_, active_, frames);
     return true;
   }
   // The state is kept as bytes, and the chunk reads the stacks.
   oscillators_.SettleSilent();
   if (rest_.BeginChunk(!resting || LooksNearRest())) {
-    keptDormant_ = oscillators_.DormantMask();
+    keptDormant_ = oscillators_.PassingDormantMask();
     keptSilent_ = oscillators_.SilentMask() & ~keptDormant_;
     rest_.Keep(StateRegions(voices));
   }
@@ -181,7 +182,7 @@ bool VoiceGroup::PassesChunk(int frames, std::span<const std::byte> voices, std:
 
 bool VoiceGroup::LooksNearRest() const {
   return matrix_.Routes().Destinations().empty() &&
-         (oscillators_.DormantMask() | oscillators_.SilentMask()) == kAllOscillators && envelopes_.LookSettled();
+         (oscillators_.PassingDormantMask() | oscillators_.SilentMask()) == kAllOscillators && envelopes_.LookSettled();
 }
 
 void VoiceGroup::CompareChunk(std::span<const std::byte> voices) {

@@ -192,7 +192,8 @@ class VoiceGroup {
   /// What a chunk may move and the comparison has to see: of every member from `active_` on, the oscillators' parts
   /// and the voices, all but what such a chunk writes only before it reads it, or not at all.
   GroupRest::Regions StateRegions(std::span<const std::byte> voices) const;
-  /// No routes, every oscillator dormant or silent, every envelope in its stage form with steady levels.
+  /// No routes, every oscillator dormant playing no sample or silent, every envelope in its stage form with steady
+  /// levels.
   bool LooksNearRest() const;
 
   /// What `UpdateModulatorParams` reads from outside the group. From the same inputs it comes to the same result again,
@@ -217,8 +218,8 @@ class VoiceGroup {
   // Before the state that a chunk may move, which starts at `active_`.
   GroupRest rest_;
   bool lookedNearRest_ = false;
-  /// The oscillators that were dormant and those that were silent as the last comparison began, which a rest that it
-  /// found keeps: they set what is compared, and which stacks a chunk passed by moves.
+  /// The oscillators that were dormant playing no sample and those that were silent as the last comparison began,
+  /// which a rest that it found keeps: they set what is compared, and which stacks a chunk passed by moves.
   unsigned keptDormant_ = 0, keptSilent_ = 0;
 
   LaneSet active_, held_;

@@ -22,7 +22,10 @@ class MenuPopup : public Dialog {
   void OnMouseOut() override { pointer_.reset(); }
   void OnMouseDown(const MouseEvent& event) override;
   bool OnWheel(const WheelEvent& event) override;
+  /// The arrows, Home, End, Enter and Escape. A letter also jumps to the next entry that starts with it, but it is not
+  /// kept from the scene: a keyboard that plays notes plays on while a menu is open.
   bool OnKeyDown(const KeyEvent& event) override;
+  bool TakesTyping() const override { return false; }
   void OnText(std::string_view text) override;
 
  private:

@@ -92,8 +92,12 @@ void MessagePopup::Draw(Canvas& canvas) const {
 
 bool MessagePopup::OnKeyDown(const KeyEvent& event) {
   if (!TakesKeys()) return false;
-  if (event.key == Key::Enter) Finish(answers_.front());
-  if (event.key == Key::Escape) Finish(answers_.back());
+  if (event.key == Key::Enter)
+    Finish(answers_.front());
+  else if (event.key == Key::Escape)
+    Finish(answers_.back());
+  else
+    return false;
   return true;
 }
 

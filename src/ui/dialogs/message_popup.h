@@ -21,8 +21,11 @@ class MessagePopup : public Dialog {
 
   void Draw(Canvas& canvas) const override;
   void OnAttached() override;
+  /// Enter gives the first answer and Escape the last. The others go on to the scene, where a keyboard that
+  /// plays notes plays on.
   bool OnKeyDown(const KeyEvent& event) override;
   bool TakesKeys() const override { return keys_ == KeysTo::Box; }
+  bool TakesTyping() const override { return false; }
 
  private:
   void Finish(Answer answer);

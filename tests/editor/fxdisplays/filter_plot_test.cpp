@@ -8,6 +8,8 @@
 #include "editor/fxdisplays/filter_plot.h"
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/pages/display_registry.h"
+#include "model/engine_readouts.h"
+#include "model/routes/param_dests.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -89,6 +91,31 @@ TEST_F(FilterPlot, APassBandOnTheZeroLineLeavesItsNameReadable) {
   for (int x = static_cast<int>(geometry.area.left) + 4; x < static_cast<int>(geometry.area.left) + 20; ++x, ++span)
     crossed += onLine(x);
   EXPECT_LT(crossed, span / 2) << "the curve runs through \"0 dB\"";
+}
+
+TEST_F(FilterPlot, BackInSightAfterTheSoundEndedItShowsTheKnobsAndNotTheLastNotesModulation) {
+  FilterResponsePlot& plot = Plot(DisplayKind::FilterResponse, FilterResponsePlot::kAllFilters);
+  Set(kOsc1FiltBind, 1);
+  Set(kFilterCutoff, 1000);
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestForParam(kFilterCutoff), 1);
+  host.NoteOn(60, 110);
+  PlayFrames(10);
+  host.NoteOff(60);
+  PlayFrames(1);
+  const EngineReadouts& readouts = Synth().Engine().Readouts();
+  ASSERT_TRUE(readouts.active.Get());
+  ASSERT_TRUE(plot.Shown(0));
+  EXPECT_GT(std::abs(std::log2(plot.Shown(0)->tone.cutoffHz / 1000)), 0.05) << "the release follows the LFO";
+
+  editor->Controls().pages.Show(2);
+  user.Frame(33);
+  ASSERT_FALSE(plot.IsVisible());
+  PlayFrames(150);
+  ASSERT_FALSE(readouts.active.Get()) << "the sound has ended";
+  editor->Controls().pages.Show(0);
+  user.Frame(33);
+  ASSERT_TRUE(plot.Shown(0));
+  EXPECT_NEAR(plot.Shown(0)->tone.cutoffHz, 1000, 0.5);
 }
 
 TEST_F(FilterPlot, TheRegistryMakesNoPlotForAFilterThatIsNotThere) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -120,8 +121,8 @@ TEST_F(OverlayKeys, ThePianoPlaysUnderTheBrowserAndAChordHeldAsItOpensSoundsOn) 
   EXPECT_TRUE(Controls().overlays.browser->IsOpen());
 }
 
-// Only an overlay that takes what is typed, a menu or a text line, stops the piano, and it lets go of the notes as it
-// opens, since the releases then go to it. No overlay lets the pointer through to the on-screen keys.
+// Only an overlay that takes what is typed, a text line, stops the piano, and it lets go of the notes as it opens,
+// since the releases then go to it. No overlay lets the pointer through to the on-screen keys.
 TEST_F(OverlayKeys, EachOverlayLetsThePianoPlayUnlessItTakesWhatIsTyped) {
   ui::Scene& scene = editor->GetScene();
   const auto closePopups = [&] {
@@ -191,8 +192,8 @@ TEST_F(OverlayKeys, EachOverlayLetsThePianoPlayUnlessItTakesWhatIsTyped) {
          EXPECT_NE(dynamic_cast<editor::TripleFilterPopup*>(scene.TopPopup()), nullptr) << "the filters did not float";
        },
        [&] { closePopups(); }, true},
-      {"main menu", [&] { ClickAt(Controls().header.menu->Bounds().Centre()); }, [&] { closePopups(); }, false},
-      {"message box", [&] { ui::ShowMessage(scene.Root(), "Ostralune", "A message"); }, [&] { closePopups(); }, false},
+      {"main menu", [&] { ClickAt(Controls().header.menu->Bounds().Centre()); }, [&] { closePopups(); }, true},
+      {"message box", [&] { ui::ShowMessage(scene.Root(), "Ostralune", "A message"); }, [&] { closePopups(); }, true},
       {"question answered by the pointer only",
        [&] { ui::AskWithPointer(scene.Root(), "Ostralune", "A question", ui::Buttons::YesNo, [](ui::Answer) {}); },
        [&] { closePopups(); }, true},
@@ -219,6 +220,31 @@ TEST_F(OverlayKeys, EachOverlayLetsThePianoPlayUnlessItTakesWhatIsTyped) {
     Settle();
     ClickAt({800, 384});
   }
+}
+
+// A menu and a message box keep the keys they use, and answer them, while the chord held as they opened sounds on and
+// its keys still let it go.
+TEST_F(OverlayKeys, TheMenuAndTheMessageBoxKeepTheirOwnKeysWhileTheChordSoundsOn) {
+  ui::Scene& scene = editor->GetScene();
+  Key('z', true);
+  ClickAt(Controls().header.menu->Bounds().Centre());
+  ASSERT_NE(scene.TopPopup(), nullptr) << "the main menu did not open";
+  Key('c', true);
+  Act([] { test::TapKey('\x1b'); });
+  EXPECT_EQ(scene.TopPopup(), nullptr) << "Escape did not close the menu";
+  EXPECT_TRUE(Held().test(48) && Held().test(52)) << "the chord held over the menu";
+
+  std::optional<ui::Answer> answer;
+  ui::ShowMessage(scene.Root(), "Ostralune", "A question", ui::Buttons::YesNo, [&](ui::Answer a) { answer = a; });
+  Settle();
+  Key('z', false);
+  EXPECT_FALSE(Held().test(48)) << "a key let go under the box";
+  Act([] { test::TapKey('\r'); });
+  EXPECT_EQ(answer, ui::Answer::Yes) << "Enter answers the box";
+  EXPECT_EQ(scene.TopPopup(), nullptr);
+  EXPECT_TRUE(Held().test(52));
+  Key('c', false);
+  EXPECT_TRUE(Held().none());
 }
 
 }  // namespace

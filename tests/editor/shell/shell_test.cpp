@@ -533,24 +533,31 @@ TEST_F(Shell, TheComputerKeyboardPlaysWhileSwitchedOn) {
   EXPECT_TRUE(HeldKeys().none());
 }
 
-// A menu or a text field that takes the keyboard gets the release too, so the notes end when it takes it.
-TEST_F(Shell, TheComputerKeyboardLetsGoWhenAnotherControlTakesTheKeys) {
-  Synth().EditorState().piano.SetEnabled(true, {});
+// A menu keeps the keys it moves by and leaves the rest to the computer keyboard, whose notes sound on under it.
+TEST_F(Shell, TheComputerKeyboardPlaysOnUnderAMenuThatKeepsItsOwnKeys) {
+  QwertyPiano& piano = Synth().EditorState().piano;
+  piano.SetEnabled(true, {});
   ui::InputRouter& input = editor->GetScene().Input();
   input.KeyDown({ui::Key('z')});
   ASSERT_TRUE(HeldKeys().test(48));
   user->Click(*Controls().header.menu);
   ASSERT_TRUE(user->OpenMenu());
-  EXPECT_TRUE(HeldKeys().none());
+  EXPECT_TRUE(HeldKeys().test(48)) << "the note held as the menu opened";
+  const int octave = piano.Octave();
+  input.KeyDown({ui::Key::Down});
+  input.KeyUp({ui::Key::Down});
+  EXPECT_EQ(piano.Octave(), octave) << "the menu's arrow moved the octave";
+  input.KeyDown({ui::Key('x')});
+  EXPECT_TRUE(HeldKeys().test(50)) << "a key pressed under the menu";
   input.KeyUp({ui::Key('z')});
+  input.KeyUp({ui::Key('x')});
+  EXPECT_TRUE(HeldKeys().none());
+  user->Frame();
+  ASSERT_TRUE(user->OpenMenu());
   input.KeyDown({ui::Key::Escape});
   input.KeyUp({ui::Key::Escape});
   user->Frame();
-  ASSERT_FALSE(user->OpenMenu());
-  input.KeyDown({ui::Key('x')});
-  EXPECT_TRUE(HeldKeys().test(50)) << "plays again once the menu has gone";
-  input.KeyUp({ui::Key('x')});
-  EXPECT_TRUE(HeldKeys().none());
+  EXPECT_FALSE(user->OpenMenu());
 }
 
 TEST_F(Shell, TheArrowsMoveTheComputerKeyboardsOctaveOnlyWhileTheBrowserIsClosed) {

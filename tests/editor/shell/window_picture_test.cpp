@@ -6,7 +6,9 @@
 #include "editor/browser/preset_browser.h"
 #include "editor/editor_size.h"
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/header/preset_selector.h"
 #include "editor/oscillator/osc_wave_display.h"
+#include "editor/pacing/animation_pacing.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/wavebrowser/wave_browser.h"
@@ -49,7 +51,12 @@ class Startup : public test::LibraryFixture {
 /// Walks the states in which the picture was found to lie.
 class WindowPicture : public test::EditorRig {
  protected:
-  void ExpectAsWhole(const std::string& step) { ::ExpectAsWhole(user, editor->GetScene(), step); }
+  /// After a frame in which every paced display is due: a display reads what it shows in its due frames, and the sound
+  /// plays on between them, so that a whole window drawn between two shows it a little further on.
+  void ExpectAsWhole(const std::string& step) {
+    user.Frame(kCoveredPeriodMs);
+    ::ExpectAsWhole(user, editor->GetScene(), step);
+  }
 
   void UseScale(float scale) {
     editor->GetScene().SetDrawScale(scale);
@@ -57,8 +64,15 @@ class WindowPicture : public test::EditorRig {
     (void)user.Screenshot();
   }
   ModRouteList& Routes() { return Synth().Engine().Inputs().routes; }
-  /// Plays the held notes on while the window draws, for about that long.
-  void PlayFor(int milliseconds) { PlayFrames(milliseconds / 33 + 1); }
+  /// Plays the held notes on while the window draws, for about that long: each frame that asks for it is painted, as
+  /// the window paints it, so that what a cover keeps beneath it is kept and refreshed as the program does.
+  void PlayFor(int milliseconds) {
+    for (int frame = 0; frame < milliseconds / 33 + 1; ++frame) {
+      host.Render(1600);
+      user.Frame(33);
+      (void)user.TakeRepaint();
+    }
+  }
   /// Plays until the engine has rendered silence for a while, as after the last note's release.
   void PlayOut() { PlayFor(3000); }
 };
@@ -149,6 +163,76 @@ TEST_F(WindowPicture, ShowsWhatTheWholeWindowDrawsInEveryStateWalked) {
     editor->OnHostRequestingAboutBox();
     user.Frame();
     ExpectAsWhole("the about view closed after a note under it");
+  }
+}
+
+// The preset browser's card, opaque, leaves what changes beneath it out of the window's repaints until it closes: a
+// held note and an LFO moving the page under it, a sound loaded from its list with the preview note, another page
+// shown and another theme chosen under it. Each time it closes, the window shows what drawing all of it shows.
+TEST_F(WindowPicture, ThePresetBrowserClosedShowsWhatChangedBeneathItsCard) {
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.6f);
+  Routes().AddMatrixSlot(ModSourceId::Lfo2, ModDestId::Osc1Level, -0.4f);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
+  Synth().OnParamChangeUI(kFilterCutoff, ParamSource::Host);
+  editor::KVPresetBrowser& browser = *editor->Controls().overlays.browser;
+  const auto open = [&] {
+    user.Click(editor->Controls().header.presets->IconRect().Centre());
+    while (Synth().Presets().Index().Scanning()) user.Wait(20);
+    PlayFor(100);
+    ASSERT_TRUE(browser.IsOpen());
+  };
+  const auto close = [&] {
+    user.Click(browser.Layout().closeButton.Centre());
+    ASSERT_FALSE(browser.IsOpen());
+    user.Frame();
+  };
+  for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+    UseScale(scale);
+    open();
+    host.NoteOn(60, 110);
+    PlayFor(900);
+    close();
+    ExpectAsWhole("closed over a held note");
+    PlayFor(300);
+    ExpectAsWhole("the note played on after the close");
+    host.NoteOff(60);
+    PlayOut();
+
+    for (const int closeAfterMs : {300, 1500}) {
+      open();
+      const std::string name = closeAfterMs == 300 ? "Sound 0" : "Sound 1";
+      const auto row = std::ranges::find(browser.Rows(), name, &PresetEntry::name) - browser.Rows().begin();
+      ASSERT_LT(row, browser.Layout().VisibleRows()) << name;
+      user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
+      ASSERT_EQ(Synth().Sound().PresetName(), name);
+      PlayFor(closeAfterMs);
+      close();
+      ExpectAsWhole("closed " + std::to_string(closeAfterMs) + " ms after a sound loaded from its list");
+      PlayOut();
+      ExpectAsWhole("the preview note ended after the close");
+    }
+
+    open();
+    host.NoteOn(64, 110);
+    editor->Controls().pages.Show(2);
+    PlayFor(400);
+    editor->Controls().pages.Show(0);
+    PlayFor(400);
+    close();
+    ExpectAsWhole("closed after pages switched under it over a note");
+    host.NoteOff(64);
+    PlayOut();
+  }
+  for (const int theme : {1, 0}) {
+    open();
+    host.NoteOn(62, 110);
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+    PlayFor(1300);  // a new theme builds the layout again
+    if (!browser.IsOpen()) open();
+    close();
+    ExpectAsWhole("closed after a new theme under it, theme " + std::to_string(theme));
+    host.NoteOff(62);
+    PlayOut();
   }
 }
 

@@ -48,6 +48,10 @@ Signal HeldThrough(const Patch& patch, std::optional<Setting> away = std::nullop
 double Differs(SignalView a, SignalView b) { return LargestDifference(a, b) / Peak(a); }
 
 const Patch kLoneSaw = With({{kOsc2Level, 0}, {kOsc3Level, 0}, {kUnison, 1}, {kFilterCutoff, 900}, {kFilterRes, 0.5}});
+/// The same saw from the second or the third oscillator, the others at level 0.
+const Patch kSecondSaw = kLoneSaw + With({{kOsc1Level, 0}, {kOsc2Level, 0.8}});
+const Patch kThirdSaw = kLoneSaw + With({{kOsc1Level, 0}, {kOsc3Level, 0.8}});
+const Patch kOscSample = kLoneSaw + With({{kOsc1Source, 1}}) + Loaded(LoadOscSamples);
 const Patch kSamplerAlone = With({{kSamplerOn, 1}, {kOsc1Level, 0}, {kSampPlayMode, 1}});
 const Patch kLoopedZone = kSamplerAlone + Loaded(LoadOneZone);
 
@@ -86,6 +90,10 @@ TEST(SwitchedAwayAndBack, LeavesTheSoundAsIfItHadNotMoved) {
       {"OSC1 PhaseRev", kLoneSaw, {kOsc1PhaseRev, 1}},
       {"OSC1 Key Hi", kLoneSaw, {kOsc1KeyHi, 0}},
       {"OSC2 Solo", kLoneSaw, {kOsc2Solo, 1}},
+      {"OSC1 On", kLoneSaw, {kOsc1On, 0}},
+      {"OSC2 On", kSecondSaw, {kOsc2On, 0}},
+      {"OSC3 On", kThirdSaw, {kOsc3On, 0}},
+      {"OSC1 On, a sample", kOscSample, {kOsc1On, 0}},
       {"Oversample", kLoneSaw, {kOversample, 0}},
       {"Samp Filt", kLoopedZone, {kSampFilt, 1}},
       {"Samp→F1", kLoopedZone, {kSampToF1, 1}},

@@ -23,6 +23,8 @@ constexpr int kWatchedAfterChunks = 8;
 /// The most silent chunks whose steps of the stacks wait to be taken together, which bounds the work that the chunk
 /// after them finds.
 constexpr int kMostOwedChunks = 64;
+/// The same for a dormant oscillator, whose steps no comparison of its group takes early: some 0.3 s at 48 kHz.
+constexpr int kMostDormantChunks = 256;
 
 /// Feedback of 1 widens the spectrum as much as this index of phase modulation.
 constexpr float kFeedbackIndex = 2;
@@ -156,7 +158,7 @@ void Oscillator::FollowOctaveJump(LaneSet lanes) {
 // before their group rests; the others, and those of a note's first chunks, are updated every chunk.
 void Oscillator::UpdateLane(const GroupContext& context, int lane, const LaneNote& note) {
   if (WatchesLanes() && context.unrouted) return UpdateWatchedLane(context, lane, note);
-  if (followingStacks_.Any() || owed_.chunks > 0) Unsettle(lane);
+  if (followingStacks_.Any() || owed_.chunks > 0 || dormantOwed_.chunks > 0) Unsettle(lane);
   lanes_[lane].controls.Update(PlaceOf(context, lane), note, false);
   ApplyLaneSettings(context, lane, false);
   UpdateGrains(context, lane, note);
@@ -280,8 +282,9 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
     silentChunks_ = 0;
     running_ = proof_.lanes = {};
     out.audible = false;
-    return;
+    return PassDormantChunk(chunk);
   }
+  if (dormantOwed_.chunks > 0) TakeOwedSteps(dormantOwed_);
   const LaneSet audible = output_.AudibleLanes();
   running_ = links.isSource || links.wraps ? chunk.active : audible;
   out.audible = audible.Any();
@@ -314,8 +317,21 @@ void Oscillator::BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& link
   for (int lane : running_) laneReader_.Take(lane, lanes_[lane].stack.Plan());
 }
 
+// Switched off, an oscillator is muted as a level of 0 mutes it: unheard, its copies and its sample play on at the
+// steps they last took, so that it comes back where it would have been. Its lanes are not updated meanwhile, which
+// holds those steps.
+void Oscillator::PassDormantChunk(const VoiceChunk& chunk) {
+  if (!PlaysSample(source_.Current())) return PassChunk(chunk.active, chunk.frames);
+  // The sample's places move by the copies' pitches of the chunk.
+  TakeAllOwedSteps();
+  std::array<UnisonStack*, kGroupLanes> stacks{};
+  for (int lane : chunk.active) stacks[lane] = &lanes_[lane].stack;
+  AdvanceStacks(stacks, chunk.active, chunk.frames);
+  PlanSamples(chunk, {});
+}
+
 void Oscillator::ProveSilence(LaneSet lanes) {
-  SettleSilent();
+  TakeAllOwedSteps();
   proof_.lanes = lanes;
   proof_.oneCopy = true;
   for (int lane : lanes) {
@@ -350,17 +366,26 @@ void Oscillator::FinishSilenceProof(const VoiceChunk& chunk) {
 // carried from chunk to chunk in registers.
 void Oscillator::PassChunk(LaneSet lanes, int frames) {
   if (!lanes.Any()) return;
-  if (owed_.chunks > 0 && (owed_.lanes != lanes || owed_.frames != frames)) TakeOwedSteps();
-  owed_.lanes = lanes;
-  owed_.frames = frames;
-  if (++owed_.chunks == kMostOwedChunks) TakeOwedSteps();
+  if (!dormant_) {
+    if (dormantOwed_.chunks > 0) TakeOwedSteps(dormantOwed_);
+    return Owe(owed_, lanes, frames, kMostOwedChunks);
+  }
+  SettleSilent();
+  Owe(dormantOwed_, lanes, frames, kMostDormantChunks);
 }
 
-void Oscillator::TakeOwedSteps() {
-  const Owed owed = std::exchange(owed_, {});
+void Oscillator::Owe(Owed& owed, LaneSet lanes, int frames, int most) {
+  if (owed.chunks > 0 && (owed.lanes != lanes || owed.frames != frames)) TakeOwedSteps(owed);
+  owed.lanes = lanes;
+  owed.frames = frames;
+  if (++owed.chunks == most) TakeOwedSteps(owed);
+}
+
+void Oscillator::TakeOwedSteps(Owed& owed) {
+  const Owed taken = std::exchange(owed, {});
   std::array<UnisonStack*, kGroupLanes> stacks{};
-  for (int lane : owed.lanes) stacks[lane] = &lanes_[lane].stack;
-  AdvanceStacks(stacks, owed.lanes, owed.frames, owed.chunks);
+  for (int lane : taken.lanes) stacks[lane] = &lanes_[lane].stack;
+  AdvanceStacks(stacks, taken.lanes, taken.frames, taken.chunks);
 }
 
 void Oscillator::AdvanceStacks(const std::array<UnisonStack*, kGroupLanes>& stacks, LaneSet lanes, int frames,
@@ -432,6 +457,8 @@ void Oscillator::PlanStacks(const VoiceChunk& chunk, const OscillatorLinks& link
       stack.ClearMixes();
       spectral_.ResetLane(lane);
     }
+    // A muted lane plays on unheard. One that plays a sample or grains alone leaves its table phases where they
+    // stood: a change of source changes what is played, faded out and in, so no step of a table is owed for it.
     if (!running_.Has(lane)) stack.AdvancePhases(chunk.frames);
   }
 }

@@ -63,19 +63,23 @@ class Oscillator {
   // A chunk is rendered by these four, in this order. The last three are for an oscillator that `IsRunning`.
   void BeginChunk(const VoiceChunk& chunk, const OscillatorLinks& links, SourceRun& out);
   bool IsRunning() const { return running_.Any(); }
-  /// Switched off and faded out: it reads none of its lanes' settings.
+  /// Switched off and faded out: it takes none of its lanes' new settings.
   bool IsDormant() const { return dormant_; }
+  /// Dormant, and playing no sample: its chunks move nothing of it but its stacks, as `PassChunk` moves them. One that
+  /// plays a sample moves its places in the sample too.
+  bool PassesDormant() const { return dormant_ && !PlaysSample(source_.Current()); }
   /// The last `UpdateParams` moved the lanes by an octave's jump of the spectral warp.
   bool JumpedOctave() const { return spectral_.OctaveJump() != 0; }
   /// What a chunk in which the oscillator stays dormant and jumps no octave neither reads nor writes, in the order in
   /// which they lie: the spectral renderer and lanes, the sample lanes, the grains and the lanes, the general reader
-  /// and the equalizer. In a chunk only `UpdateLane` (which is not for a dormant one), what `BeginChunk` does past its
+  /// and the equalizer, but for the lanes' stacks, which its chunks move as `PassChunk` does. Of one that
+  /// `PassesDormant`, in a chunk only `UpdateLane` (which is not for a dormant one), what `BeginChunk` does past its
   /// dormant return, the three calls after it (for one that runs or is audible) and an octave's jump reach them; the
   /// rest of their calls come between chunks.
   using DormantRuns = std::array<std::span<const std::byte>, 4>;
   DormantRuns DormantOnlyBytes() const {
     const std::byte* sampleLanes = samples_.LaneBytes().data();
-    return {spectral_.LaneBytes(), std::span(sampleLanes, reinterpret_cast<const std::byte*>(&lanes_ + 1)),
+    return {spectral_.LaneBytes(), std::span(sampleLanes, reinterpret_cast<const std::byte*>(&dormantOwed_ + 1)),
             std::as_bytes(std::span(&laneReader_, 1)), std::as_bytes(std::span(&eq_, 1))};
   }
   /// Not dormant, yet silent in every lane through the last chunk, with none of its lanes read: no other oscillator
@@ -88,13 +92,14 @@ class Oscillator {
   void ProveSilence(LaneSet lanes);
   /// Whether the last chunk was asked to check and found so, and still `LooksSilent`.
   bool ProvedSilent() const { return proof_.proved && looksSilent_; }
-  /// For a chunk passed by while the oscillator `LooksSilent`: moves the stacks of `lanes` as a render would. The steps
-  /// may wait until the oscillator next reads or changes its stacks, or for `SettleSilent`.
+  /// For a chunk passed by while the oscillator `LooksSilent` or `PassesDormant`: moves the stacks of `lanes` as a
+  /// render would. The steps may wait until the oscillator next reads or changes its stacks; those of a silent one, for
+  /// `SettleSilent` too.
   void PassChunk(LaneSet lanes, int frames);
   /// Takes the steps that `PassChunk`, or a silent chunk that left its stacks alone, left waiting: before the
-  /// oscillator's state is read as bytes.
+  /// oscillator's state is read as bytes. Those of a dormant one lie among its `DormantOnlyBytes`, and wait.
   void SettleSilent() {
-    if (owed_.chunks > 0) TakeOwedSteps();
+    if (owed_.chunks > 0) TakeOwedSteps(owed_);
   }
   /// Each lane's stack, what a chunk of an oscillator that `LooksSilent` moves besides what it works out again; the
   /// check of a chunk that `ProveSilence` asked for; and the general reader, which such a chunk does not reach.
@@ -166,16 +171,28 @@ class Oscillator {
   StateBits SharedStateBits() const;
   void ApplyLaneSettings(const GroupContext& context, int lane, bool atOnce);
   void AdvanceSharedControls(int frames, bool groupOversamples);
+  void PassDormantChunk(const VoiceChunk& chunk);
   void FinishSilenceProof(const VoiceChunk& chunk);
   /// Whether every lane of `lanes` was left alone by its update and its stack follows (see `followingStacks_`), so
   /// that a silent chunk may owe their steps in place of planning them.
   bool StacksFollow(LaneSet lanes) const { return (lanes.Bits() & ~followingStacks_.Bits()) == 0 && !JumpedOctave(); }
   /// Plans the chunk of a silent lane's stack, and joins it to `followingStacks_` if it moved as a silent one.
   void CheckSilentStack(int lane, int frames);
-  void TakeOwedSteps();
+  /// Chunks whose steps of the stacks of `lanes` are yet to be taken, all of `frames`.
+  struct Owed {
+    LaneSet lanes;
+    int frames = 0, chunks = 0;
+  };
+  void Owe(Owed& owed, LaneSet lanes, int frames, int most);
+  void TakeOwedSteps(Owed& owed);
+  /// Those of silent chunks first: an oscillator owes them before it is switched off, and never after.
+  void TakeAllOwedSteps() {
+    SettleSilent();
+    if (dormantOwed_.chunks > 0) TakeOwedSteps(dormantOwed_);
+  }
   /// Whatever moves a lane's controls or its stack otherwise than a silent chunk first takes the steps owed.
   void Unsettle(int lane) {
-    SettleSilent();
+    TakeAllOwedSteps();
     followingStacks_ = followingStacks_.Without(lane);
   }
   /// `UnisonStack::AdvanceSilent` for stacks with the settings of `lanes`.
@@ -209,13 +226,15 @@ class Oscillator {
   SpectralSource spectral_;
   /// Given anew for each chunk, and not to be read outside it; null for none.
   const OscSampleSet* sampleSet_ = nullptr;
-  // From the sample lanes at the end of `samples_` to the end of `lanes_`: see `DormantOnlyBytes`.
+  // From the sample lanes at the end of `samples_` to the end of `dormantOwed_`: see `DormantOnlyBytes`.
   SampleSource samples_;
   GrainSource grains_;
   /// The lanes' stacks ask it for their computed patterns.
   UnisonPatternMemo patterns_;
 
   std::array<Lane, kGroupLanes> lanes_;
+  /// Of chunks in which it was dormant: read with the stacks alone, so that a group's comparison leaves them waiting.
+  Owed dormantOwed_;
   Float8 increments_{};
   LaneReader laneReader_;
   PhaseInputs phaseInputs_;
@@ -226,11 +245,8 @@ class Oscillator {
   /// settings, with nothing touching it since: each chunk after it that leaves the lane's controls alone moves it so
   /// again.
   LaneSet followingStacks_;
-  /// Silent chunks whose steps of the stacks of `lanes` are yet to be taken, all of `frames`.
-  struct Owed {
-    LaneSet lanes;
-    int frames = 0, chunks = 0;
-  } owed_;
+  /// Of silent chunks.
+  Owed owed_;
   /// Chunks in a row that it looked silent, up to the number after which its lanes are watched.
   int silentChunks_ = 0;
   bool WatchesLanes() const;

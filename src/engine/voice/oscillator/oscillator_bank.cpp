@@ -142,7 +142,7 @@ OscillatorBank::DormantGaps OscillatorBank::DormantOnlyBytes(unsigned dormant, u
 }
 
 bool OscillatorBank::KeptToItsParts(unsigned dormant, unsigned silent) const {
-  if ((dormant | silent) != kAllOscillators || DormantMask() != dormant) return false;
+  if ((dormant | silent) != kAllOscillators || PassingDormantMask() != dormant) return false;
   for (int index = 0; index < kVoiceOscillators; ++index) {
     const Oscillator& oscillator = parts_->oscillators[index];
     if (oscillator.JumpedOctave() || (silent >> index & 1 && !oscillator.ProvedSilent())) return false;
@@ -177,6 +177,13 @@ unsigned OscillatorBank::DormantMask() const {
   unsigned mask = 0;
   for (int index = 0; index < kVoiceOscillators; ++index)
     mask |= static_cast<unsigned>(parts_->oscillators[index].IsDormant()) << index;
+  return mask;
+}
+
+unsigned OscillatorBank::PassingDormantMask() const {
+  unsigned mask = 0;
+  for (int index = 0; index < kVoiceOscillators; ++index)
+    mask |= static_cast<unsigned>(parts_->oscillators[index].PassesDormant()) << index;
   return mask;
 }
 

@@ -52,13 +52,16 @@ class OscillatorBank {
   /// Until the next `UpdateParams`: a bit for each oscillator (bit 0 the first) that reads nothing of its lanes'
   /// notes.
   unsigned DormantMask() const;
+  /// Of those, the oscillators that `Oscillator::PassesDormant`.
+  unsigned PassingDormantMask() const;
 
   /// Until the next chunk: a bit for each oscillator that `Oscillator::LooksSilent`.
   unsigned SilentMask() const;
   /// Asks the coming chunk to check the stacks of the oscillators of `silent` (see `Oscillator::ProveSilence`).
   void ProveSilence(unsigned silent, LaneSet lanes);
-  /// For a chunk passed by: moves the stacks of the oscillators of `silent`, as their render would. The steps may wait
-  /// until each oscillator next reads or changes its stacks, or for `SettleSilent` (see `Oscillator::PassChunk`).
+  /// For a chunk passed by: moves the stacks of the oscillators of `silent` (silent ones, or dormant ones that play no
+  /// sample), as their chunks would. The steps may wait until each oscillator next reads or changes its stacks, or for
+  /// `SettleSilent` (see `Oscillator::PassChunk`).
   void AdvanceSilent(unsigned silent, LaneSet lanes, int frames);
   /// Takes the steps that the oscillators left waiting: before the bank's state is read as bytes.
   void SettleSilent();
@@ -72,7 +75,7 @@ class OscillatorBank {
   using DormantGaps = std::array<std::span<const std::byte>, (kGroupLanes + 2) * kVoiceOscillators + 1>;
   DormantGaps DormantOnlyBytes(unsigned dormant, unsigned silent) const;
   /// Whether the last chunk read and moved nothing of the bank but `StateBytes` and the silent oscillators' stacks:
-  /// every oscillator stayed dormant or silent as it was before it (`dormant` and `silent`), each silent one moved its
+  /// every oscillator stayed passing dormant or silent as it was before it (`dormant` and `silent`), each moved its
   /// stacks as a chunk passed by would, and no octave's jump of a spectral warp moved the lanes' spectra.
   bool KeptToItsParts(unsigned dormant, unsigned silent) const;
 

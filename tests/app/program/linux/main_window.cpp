@@ -304,12 +304,17 @@ TEST_F(LargeProgram, ItsBarIsDrawnAcrossTheWholeWindowAtAStoredScale) {
     ASSERT_TRUE(platform::WriteFileSafely(preferences, AsBytes("guiScalePct=" + std::to_string(percent) + "\n")));
     const std::optional<Sizes> sizes = StartAndWatch([](const Sizes& now) { return now.frame.width > 1700; });
     ASSERT_TRUE(sizes) << percent;
-    std::this_thread::sleep_for(std::chrono::seconds(1));
     const std::optional<Window> frame = ShownProgramWindow(display);
     ASSERT_TRUE(frame);
     const int barMiddle = sizes->editor.y / 2;
     ASSERT_GT(barMiddle, 0);
-    EXPECT_EQ(BlackPixelsInRow(display, *frame, barMiddle, 1500, sizes->frame.width), 0) << percent << " %";
+    // A busy machine may take a while over the first frames; a bar cut short stays so until the next resize.
+    int black = -1;
+    for (int tries = 0; tries < 100 && black != 0; ++tries) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      black = BlackPixelsInRow(display, *frame, barMiddle, 1500, sizes->frame.width);
+    }
+    EXPECT_EQ(black, 0) << percent << " %";
     EXPECT_EQ(program->Stop(), 0);
     program.reset();
   }

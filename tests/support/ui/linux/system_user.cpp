@@ -31,7 +31,8 @@ void DoubleClickLeft() { Xdotool("click --repeat 2 --delay 60 1"); }
 void TurnWheelUp() { Xdotool("click 4"); }
 
 void TapKey(char key, bool ctrl) {
-  Xdotool(std::string(ctrl ? "key ctrl+" : "key ") + (key == '\r' ? "Return" : std::string(1, key)));
+  const std::string name = key == '\r' ? "Return" : key == '\x1b' ? "Escape" : std::string(1, key);
+  Xdotool(std::string(ctrl ? "key ctrl+" : "key ") + name);
 }
 
 void SetKey(char key, bool down) { Xdotool(std::string(down ? "keydown " : "keyup ") + key); }
