@@ -8,6 +8,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/theme/palette.h"
 #include "model/effects/fx_sends.h"
+#include "model/params/modulated_level.h"
 #include "ui/canvas.h"
 #include "ui/text.h"
 
@@ -47,8 +48,9 @@ float FittedSize(std::string_view text, float size, float width) {
   return natural > width && natural > 0 ? std::max(8.0f, size * width / natural) : size;
 }
 
-/// The larger of the level knob and the level that the modulation makes of it: a level at 0 that a macro raises
-/// sounds.
+/// The larger of the level knob and the level that the modulation makes of it, by the law the engine plays it with:
+/// a level at 0 that a macro raises sounds. The oscillators' and the noise's offsets move the square root of the
+/// level; the sampler's moves the knob along its travel.
 double SourceLevel(const ParamEdits& params, const LiveValues* live, int source) {
   const ParamId id = kSourceLevels[static_cast<size_t>(source)];
   const double level = std::abs(params.Plain(id));
@@ -56,7 +58,9 @@ double SourceLevel(const ParamEdits& params, const LiveValues* live, int source)
   if (destination == 0) return level;
   const float offset = live->Modulation(destination).offset;
   if (offset == 0 || !std::isfinite(offset)) return level;
-  const double moved = std::clamp(params.Normalized(id) + offset, 0.0, 1.0);
+  const double normalized = params.Normalized(id);
+  const double moved = id == kSampLevel ? std::clamp(normalized + offset, 0.0, 1.0)
+                                        : ModulatedLevel(static_cast<float>(normalized), offset);
   return std::max(level, std::abs(params.Facts().ToPlain(id, moved)));
 }
 

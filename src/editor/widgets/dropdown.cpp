@@ -11,6 +11,7 @@ namespace {
 constexpr float kDefaultBoxHeight = 22;
 constexpr float kLargestFieldText = 10;
 constexpr float kSmallestFieldText = 7;
+constexpr float kFitTolerance = 0.5f;
 constexpr float kFieldRadius = 4;
 constexpr ui::Color kGreyVeil = ui::Argb(190, 8, 10, 16);
 
@@ -42,8 +43,8 @@ float CaptionWidth(const std::string& caption, float size) {
   return caption.empty() ? 0 : ui::TextWidth(caption, size - 1) + 6;
 }
 
-/// Normal margins first, then tight ones, then a smaller size, towards 7 in at most seven steps. The text may
-/// still overflow.
+/// Normal margins first, then tight ones, then a smaller size, towards 7 in at most seven steps. What still does not
+/// fit is cut to an ellipsis by the caller, so that it never runs into the chevron.
 FieldTextFit FitText(const ui::Rect& box, const std::string& caption, const std::string& item, float fontSize) {
   const float s0 = std::min(kLargestFieldText, fontSize);
   FieldTextFit fit{s0, box.left + 8, box.right - 26, CaptionWidth(caption, s0)};
@@ -61,7 +62,7 @@ FieldTextFit FitText(const ui::Rect& box, const std::string& caption, const std:
   const float c = fit.captionWidth, t = total();
   const float s = t - c > 1 ? (available() - c) * s0 / (t - c) : s0;
   remeasure(s > s0 ? s0 : std::max(s, kSmallestFieldText));
-  for (int i = 0; i < 6 && available() + 0.5f < total() && fit.size > kSmallestFieldText; ++i) {
+  for (int i = 0; i < 6 && available() + kFitTolerance < total() && fit.size > kSmallestFieldText; ++i) {
     const float cw = fit.captionWidth, tw = total();
     const float e = tw - cw > 1 ? (available() - cw) * fit.size / (tw - cw) * 0.98f : fit.size - 0.25f;
     const float m = std::min(e, fit.size - 0.1f);
@@ -182,10 +183,17 @@ void Dropdown::DrawDirectly(ui::Canvas& canvas) const {
   const FieldTextFit fit = FitText(box, caption_, name, fontSize_);
   ui::Rect text(fit.left, box.top, fit.right, box.bottom);
   if (!caption_.empty()) {
-    canvas.Text(caption_, text, FieldText(fit.size - 1, Pal(Col::Text5)));
+    // Its own width only, so that larger labels grow it no further than the gap before the name.
+    const ui::Rect captionBox(text.left, text.top, std::min(text.left + fit.captionWidth, text.right), text.bottom);
+    canvas.Text(ui::Ellipsized(caption_, captionBox.Width(), fit.size - 1), captionBox,
+                FieldText(fit.size - 1, Pal(Col::Text5)));
     text.left += fit.captionWidth;
   }
-  if (!name.empty()) canvas.Text(name, text, FieldText(fit.size, Pal(Col::Text4)));
+  // A name too long even at the smallest size is cut to what the room beside the chevron holds, with the half unit
+  // that the fit allows.
+  if (!name.empty() && text.Width() > 0)
+    canvas.Text(ui::Ellipsized(name, text.Width() + kFitTolerance, fit.size), text,
+                FieldText(fit.size, Pal(Col::Text4)));
   DrawDropArrow(canvas, Pal(), box);
   if (IsInactive()) canvas.FillRoundRect(box, kFieldRadius, kGreyVeil);
 }

@@ -26,9 +26,4 @@ float ParamReader::Turned(ParamId id, double value, float offset) {
   return static_cast<float>(info.FromNormalized(std::clamp(info.ToNormalized(value) + offset, 0.0, 1.0)));
 }
 
-float ModulatedLevel(float level, float offset) {
-  const float root = std::clamp(std::sqrt(level) + offset, 0.f, 1.f);
-  return root * root;
-}
-
 }  // namespace kvnode

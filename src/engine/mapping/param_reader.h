@@ -3,6 +3,7 @@
 #include <bitset>
 
 #include "engine/core/settings/mod_offsets.h"
+#include "model/params/modulated_level.h"
 #include "model/params/param_values.h"
 
 namespace kvnode {
@@ -45,8 +46,5 @@ class ParamReader {
   const ModOffsets& offsets_;
   ModDestSet& destsRead_;
 };
-
-/// A level of 0..1 with the offset added to its square root, so that modulation sounds even over the whole range.
-float ModulatedLevel(float level, float offset);
 
 }  // namespace kvnode

@@ -145,6 +145,34 @@ TEST_F(MatrixPage, TheChainMapCountsASourceAsSoundingByWhatReachesItsLevel) {
   EXPECT_TRUE(inactive(0)) << "without the route it is silent again";
 }
 
+// A macro route raising OSC 1 from level 0 by a tiny amount: the engine adds it to the level's square root, so
+// 0.005 plays at 0.000025 of full level, under the map's threshold of a thousandth of the knob's 0..10, while 0.02
+// plays at 0.0004, above it. A straight sum would count both as sounding.
+TEST_F(MatrixPage, TheChainMapJudgesATinyLevelOffsetAsTheEnginePlaysIt) {
+  auto* map = One<editor::ChainMap>();
+  ASSERT_NE(map, nullptr);
+  SetFromHost(kOsc1Level, 0);
+  host.Set(kEnergy, 1);
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  const struct {
+    float amount;
+    bool sounds;
+  } cases[] = {{0.005f, false}, {0.02f, true}};
+  for (const auto& c : cases) {
+    routes.ClearMatrix();
+    routes.AddMatrixSlot(ModSourceId::Macro1, ModDestForParam(kOsc1Level), c.amount);
+    host.RenderSeconds(0.05);
+    user.Wait(200);
+    bool found = false;
+    for (const auto& link : map->Model().links)
+      if (link.source == 0) {
+        found = true;
+        EXPECT_EQ(link.inactive, !c.sounds) << c.amount;
+      }
+    EXPECT_TRUE(found) << c.amount;
+  }
+}
+
 TEST_F(MatrixPage, TheChainMapLinksTheSamplerAndTheMiniOscillatorToTheFiltersTheyAreBoundTo) {
   auto* map = One<editor::ChainMap>();
   ASSERT_NE(map, nullptr);
