@@ -174,16 +174,17 @@ TEST_F(WindowPicture, ThePresetBrowserClosedShowsWhatChangedBeneathItsCard) {
   Routes().AddMatrixSlot(ModSourceId::Lfo2, ModDestId::Osc1Level, -0.4f);
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
   Synth().OnParamChangeUI(kFilterCutoff, ParamSource::Host);
-  editor::KVPresetBrowser& browser = *editor->Controls().overlays.browser;
+  // Looked up each time: a new theme builds the layout again, the browser with it.
+  const auto browser = [&]() -> editor::KVPresetBrowser& { return *editor->Controls().overlays.browser; };
   const auto open = [&] {
     user.Click(editor->Controls().header.presets->IconRect().Centre());
     while (Synth().Presets().Index().Scanning()) user.Wait(20);
     PlayFor(100);
-    ASSERT_TRUE(browser.IsOpen());
+    ASSERT_TRUE(browser().IsOpen());
   };
   const auto close = [&] {
-    user.Click(browser.Layout().closeButton.Centre());
-    ASSERT_FALSE(browser.IsOpen());
+    user.Click(browser().Layout().closeButton.Centre());
+    ASSERT_FALSE(browser().IsOpen());
     user.Frame();
   };
   for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
@@ -201,9 +202,9 @@ TEST_F(WindowPicture, ThePresetBrowserClosedShowsWhatChangedBeneathItsCard) {
     for (const int closeAfterMs : {300, 1500}) {
       open();
       const std::string name = closeAfterMs == 300 ? "Sound 0" : "Sound 1";
-      const auto row = std::ranges::find(browser.Rows(), name, &PresetEntry::name) - browser.Rows().begin();
-      ASSERT_LT(row, browser.Layout().VisibleRows()) << name;
-      user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
+      const auto row = std::ranges::find(browser().Rows(), name, &PresetEntry::name) - browser().Rows().begin();
+      ASSERT_LT(row, browser().Layout().VisibleRows()) << name;
+      user.Click(browser().Layout().Row(static_cast<int>(row)).Centre());
       ASSERT_EQ(Synth().Sound().PresetName(), name);
       PlayFor(closeAfterMs);
       close();
@@ -228,7 +229,7 @@ TEST_F(WindowPicture, ThePresetBrowserClosedShowsWhatChangedBeneathItsCard) {
     host.NoteOn(62, 110);
     ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
     PlayFor(1300);  // a new theme builds the layout again
-    if (!browser.IsOpen()) open();
+    if (!browser().IsOpen()) open();
     close();
     ExpectAsWhole("closed after a new theme under it, theme " + std::to_string(theme));
     host.NoteOff(62);
