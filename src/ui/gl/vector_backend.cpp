@@ -89,6 +89,10 @@ class PaintPrograms {
     }
   }
 
+  int Built() const {
+    return static_cast<int>(std::count_if(programs_.begin(), programs_.end(), [](const Program& p) { return p.id; }));
+  }
+
  private:
   struct Program {
     PaintKind kind;
@@ -299,6 +303,13 @@ void DeleteVectorContext(NVGcontext* vg) {
 }
 
 void UseOnePaintProgram(bool one) { onePaintProgram = one; }
+
+int PaintProgramsBuilt() {
+  std::lock_guard lock(registryMutex);
+  int built = 0;
+  for (const auto& entry : registry) built += entry.second->Built();
+  return built;
+}
 
 unsigned TextureOfImage(NVGcontext* vg, int image) { return nvglImageHandleGL3(vg, image); }
 

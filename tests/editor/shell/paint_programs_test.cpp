@@ -78,6 +78,8 @@ TEST_F(PaintPrograms, TheWindowLooksAsWithTheBackEndsOneProgram) {
       user.Frame();
     }
   }
+  // Solid fills, gradients, images and text, each with a clip on whole pixels and between them, and the stencil.
+  EXPECT_GE(ui::gl::PaintProgramsBuilt(), 8);
 }
 
 }  // namespace
