@@ -39,6 +39,8 @@ std::atomic<bool> onePaintProgram{false};
 
 template <class Context>
 void ScissorDraw(Context* gl, GLintptr uniformOffset);
+template <class Context>
+void DrawInParts(Context* gl, GLenum mode, GLint first, GLsizei count);
 
 }  // namespace
 
@@ -47,12 +49,16 @@ void ScissorDraw(Context* gl, GLintptr uniformOffset);
 // hide. Outside the clip's soft edge the shader leaves every pixel as it was, so the picture is the same.
 #define glBindBufferRange(target, index, buffer, offset, size) \
   (ScissorDraw(gl, offset), glBindBufferRange(target, index, buffer, offset, size))
+// A draw in a clip that falls between pixels is drawn in parts: the whole pixels inside the clip without the soft
+// clip, the rim of pixels that the clip's edge crosses with it, each only where the draw's shapes reach.
+#define glDrawArrays(mode, first, count) DrawInParts(gl, mode, first, count)
 
 // Inside the namespace, its calls find our function pointers.
 #define NANOVG_GL3_IMPLEMENTATION
 #include <nanovg_gl.h>
 
 #undef glBindBufferRange
+#undef glDrawArrays
 
 namespace {
 
@@ -195,56 +201,137 @@ void SetScissor(int x, int y, int width, int height) {
   glScissor(x, y, width, height);
 }
 
+// The parts of the draws under the paint last bound: boxes of the hardware scissor (from the framebuffer's bottom
+// left), the first drawn without the soft clip.
+struct Parts {
+  int count = 0;
+  int boxes[5][4];
+  int pixels[5][4];  // the same boxes from the viewport's top left: left, top, right, bottom
+  int whole[4];      // the box of all parts, for a draw taken in one with the soft clip
+  PaintKind inside, rim;
+};
+thread_local Parts drawParts;
+// A clip whose whole pixels inside are fewer than this is drawn in one part: the parts' cost of setting up the draw
+// again outweighs the soft clip's.
+constexpr int kLeastPixelsInParts = 64 * 64;
+// A draw that reaches the rim is drawn in parts when its shapes cover at least this many pixels for each vertex.
+constexpr int kPixelsAVertexInParts = 64;
+
+// Pixels past the clip's edge that its hardware scissor takes in: the soft edge of half a pixel, and a pixel and a half
+// more for rounding.
+constexpr int kSoftMargin = 2;
+
 // Within this of a whole pixel, an edge of the clip is taken as lying on it: the soft edge then leaves the pixels on
 // either side whole or untouched, as the hardware scissor does.
 constexpr float kWholePixelTolerance = 1.0f / 1024;
 
 bool OnWholePixel(float edge) { return std::abs(edge - std::round(edge)) <= kWholePixelTolerance; }
 
-// Sets the hardware scissor round the clip of the paint; true when that scissor does the clip exactly, so that the
-// shader's soft clip changes no pixel.
-template <class Context>
-bool ScissorPaint(Context*, const GLNVGfragUniforms& frag) {
-  const FlushViewport& view = flushViewport;
+// The clip of a paint in the viewport's pixels from its top left, and whether its soft edge may be left out where
+// the hardware scissor does it: an unturned clip with an edge a pixel wide.
+struct ClipBox {
+  bool none = false, unturned = false;
+  float left = 0, top = 0, right = 0, bottom = 0;
+};
+
+ClipBox ClipOf(const GLNVGfragUniforms& frag) {
   // The clip's matrix takes the view's coordinates (pixels from the viewport's top left) into the clip's own, centred
-  // on it; none is a matrix of zeros (the soft clip is then 1 everywhere), and a turned clip leaves the whole viewport.
+  // on it; none is a matrix of zeros (the soft clip is then 1 everywhere).
+  ClipBox clip;
   const float* m = frag.scissorMat;
   if (std::all_of(m, m + 12, [](float v) { return v == 0; })) {
-    SetScissor(view.x, view.y, view.width, view.height);
-    return true;
+    clip.none = true;
+    return clip;
   }
-  if (m[0] == 0 || m[5] == 0 || m[1] != 0 || m[4] != 0) {
-    SetScissor(view.x, view.y, view.width, view.height);
-    return false;
-  }
+  if (m[0] == 0 || m[5] == 0 || m[1] != 0 || m[4] != 0) return clip;
   // |m[0] x + m[8]| <= extent, the soft edge a pixel wide across it.
+  clip.unturned = std::abs(frag.scissorScale[0] * std::abs(m[0]) - 1) <= kWholePixelTolerance &&
+                  std::abs(frag.scissorScale[1] * std::abs(m[5]) - 1) <= kWholePixelTolerance;
   const float ex = frag.scissorExt[0], ey = frag.scissorExt[1];
-  float left = (-ex - m[8]) / m[0], right = (ex - m[8]) / m[0];
-  float top = (-ey - m[9]) / m[5], bottom = (ey - m[9]) / m[5];
-  if (left > right) std::swap(left, right);
-  if (top > bottom) std::swap(top, bottom);
-  const bool onePixelEdge = std::abs(frag.scissorScale[0] * std::abs(m[0]) - 1) <= kWholePixelTolerance &&
-                            std::abs(frag.scissorScale[1] * std::abs(m[5]) - 1) <= kWholePixelTolerance;
-  const bool exact =
-      onePixelEdge && OnWholePixel(left) && OnWholePixel(right) && OnWholePixel(top) && OnWholePixel(bottom);
-  // Else widened by the soft edge of half a pixel and a pixel more for rounding.
-  const int widen = exact ? 0 : 2;
-  const int x0 = std::max(0, static_cast<int>(exact ? std::round(left) : std::floor(left)) - widen);
-  const int x1 = std::min(view.width, static_cast<int>(exact ? std::round(right) : std::ceil(right)) + widen);
-  const int y0 = std::max(0, static_cast<int>(exact ? std::round(top) : std::floor(top)) - widen);
-  const int y1 = std::min(view.height, static_cast<int>(exact ? std::round(bottom) : std::ceil(bottom)) + widen);
-  if (x1 <= x0 || y1 <= y0)
-    SetScissor(view.x, view.y, 0, 0);
-  else
-    SetScissor(view.x + x0, view.y + view.height - y1, x1 - x0, y1 - y0);
-  return exact;
+  clip.left = (-ex - m[8]) / m[0], clip.right = (ex - m[8]) / m[0];
+  clip.top = (-ey - m[9]) / m[5], clip.bottom = (ey - m[9]) / m[5];
+  if (clip.left > clip.right) std::swap(clip.left, clip.right);
+  if (clip.top > clip.bottom) std::swap(clip.top, clip.bottom);
+  if (!clip.unturned) {
+    // Only the hardware scissor's box round it is used, widened past the soft edge.
+    clip.left = std::floor(clip.left) - kSoftMargin, clip.top = std::floor(clip.top) - kSoftMargin;
+    clip.right = std::ceil(clip.right) + kSoftMargin, clip.bottom = std::ceil(clip.bottom) + kSoftMargin;
+  }
+  return clip;
+}
+
+// A box of whole pixels from the viewport's top left, as the hardware scissor takes it, cut to the viewport.
+void AddBox(Parts& parts, int x0, int y0, int x1, int y1) {
+  const FlushViewport& view = flushViewport;
+  x0 = std::max(x0, 0), y0 = std::max(y0, 0), x1 = std::min(x1, view.width), y1 = std::min(y1, view.height);
+  if (x1 <= x0 || y1 <= y0) return;
+  int* box = parts.boxes[parts.count];
+  box[0] = view.x + x0, box[1] = view.y + view.height - y1, box[2] = x1 - x0, box[3] = y1 - y0;
+  int* pixels = parts.pixels[parts.count++];
+  pixels[0] = x0, pixels[1] = y0, pixels[2] = x1, pixels[3] = y1;
+}
+
+// A paint whose clip leaves no pixel draws nothing.
+Parts& KeepNothingIfEmpty(Parts& parts) {
+  if (parts.count == 0) parts.count = 1, std::fill_n(parts.boxes[0], 4, 0), std::fill_n(parts.pixels[0], 4, 0);
+  return parts;
+}
+
+int Floor(float v) { return static_cast<int>(std::floor(v)); }
+int Ceil(float v) { return static_cast<int>(std::ceil(v)); }
+
+// The parts of the draws of a paint: one box round its clip, or, where the clip falls between pixels, the whole
+// pixels inside it and the rim around them.
+Parts PartsOf(const GLNVGfragUniforms& frag, const PaintKind& kind) {
+  Parts parts;
+  parts.inside = parts.rim = kind;
+  const FlushViewport& view = flushViewport;
+  const ClipBox clip = ClipOf(frag);
+  if (clip.none || (!clip.unturned && clip.right <= clip.left)) {
+    AddBox(parts, 0, 0, view.width, view.height);
+    parts.inside.softClip = clip.none ? false : kind.softClip;
+    return parts;
+  }
+  if (!clip.unturned) {
+    AddBox(parts, Floor(clip.left), Floor(clip.top), Ceil(clip.right), Ceil(clip.bottom));
+    return KeepNothingIfEmpty(parts);
+  }
+  const bool whole =
+      OnWholePixel(clip.left) && OnWholePixel(clip.right) && OnWholePixel(clip.top) && OnWholePixel(clip.bottom);
+  const int x0 = static_cast<int>(std::round(clip.left)), x1 = static_cast<int>(std::round(clip.right));
+  const int y0 = static_cast<int>(std::round(clip.top)), y1 = static_cast<int>(std::round(clip.bottom));
+  if (whole) {
+    AddBox(parts, x0, y0, x1, y1);
+    parts.inside.softClip = false;
+  } else {
+    // The whole pixels inside, then the rim that the soft edge crosses: a pixel's centre half a pixel inside the
+    // edge takes it whole, one half a pixel outside not at all.
+    const int i0 = Ceil(clip.left - kWholePixelTolerance), i1 = Floor(clip.right + kWholePixelTolerance);
+    const int j0 = Ceil(clip.top - kWholePixelTolerance), j1 = Floor(clip.bottom + kWholePixelTolerance);
+    const int o0 = Floor(clip.left), o1 = Ceil(clip.right), p0 = Floor(clip.top), p1 = Ceil(clip.bottom);
+    const bool inParts =
+        kind.softClip && !onePaintProgram && i1 > i0 && j1 > j0 && (i1 - i0) * (j1 - j0) >= kLeastPixelsInParts;
+    // The first part is the inside, so a clip whose inside lies out of the viewport is drawn in one.
+    if (inParts) AddBox(parts, i0, j0, i1, j1);
+    if (parts.count == 0) {
+      AddBox(parts, o0 - kSoftMargin, p0 - kSoftMargin, o1 + kSoftMargin, p1 + kSoftMargin);
+    } else {
+      Parts all;
+      AddBox(all, o0 - kSoftMargin, p0 - kSoftMargin, o1 + kSoftMargin, p1 + kSoftMargin);
+      std::copy_n(all.boxes[0], 4, parts.whole);
+      parts.inside.softClip = false;
+      AddBox(parts, o0 - kSoftMargin, p0 - kSoftMargin, o1 + kSoftMargin, j0);  // above
+      AddBox(parts, o0 - kSoftMargin, j1, o1 + kSoftMargin, p1 + kSoftMargin);  // below
+      AddBox(parts, o0 - kSoftMargin, j0, i0, j1);                              // left
+      AddBox(parts, i1, j0, o1 + kSoftMargin, j1);                              // right
+    }
+  }
+  return KeepNothingIfEmpty(parts);
 }
 
 template <class Context>
 void ScissorDraw(Context* gl, GLintptr uniformOffset) {
   const GLNVGfragUniforms& frag = *nvg__fragUniformPtr(gl, static_cast<int>(uniformOffset));
-  const bool exactScissor = ScissorPaint(gl, frag);
-  if (!flushPrograms) return;
   PaintKind kind;
   kind.type = frag.type;
   kind.texType = frag.type == NSVG_SHADER_FILLIMG || frag.type == NSVG_SHADER_IMG ? frag.texType : 0;
@@ -252,8 +339,42 @@ void ScissorDraw(Context* gl, GLintptr uniformOffset) {
   kind.solid =
       frag.type == NSVG_SHADER_FILLGRAD && frag.feather > 0 && std::equal(inner, inner + 4, frag.outerCol.rgba);
   // The stencil's paint draws no colour.
-  kind.softClip = frag.type != NSVG_SHADER_SIMPLE && !exactScissor;
-  flushPrograms->Use(kind);
+  kind.softClip = frag.type != NSVG_SHADER_SIMPLE;
+  drawParts = PartsOf(frag, kind);
+  // The first part's scissor and program serve a draw in one part.
+  const int* box = drawParts.boxes[0];
+  SetScissor(box[0], box[1], box[2], box[3]);
+  if (flushPrograms) flushPrograms->Use(drawParts.inside);
+}
+
+template <class Context>
+void DrawInParts(Context* gl, GLenum mode, GLint first, GLsizei count) {
+  const Parts& parts = drawParts;
+  if (parts.count == 1 || count <= 0) return glDrawArrays(mode, first, count);
+  // The whole pixels whose centres the draw's vertices can cover, in the viewport's pixels from its top left.
+  const NVGvertex* vertex = gl->verts + first;
+  float left = vertex->x, right = vertex->x, top = vertex->y, bottom = vertex->y;
+  for (const NVGvertex* end = vertex + count; vertex != end; ++vertex) {
+    left = std::min(left, vertex->x), right = std::max(right, vertex->x);
+    top = std::min(top, vertex->y), bottom = std::max(bottom, vertex->y);
+  }
+  const int x0 = Floor(left), x1 = Ceil(right), y0 = Floor(top), y1 = Ceil(bottom);
+  const int* inside = parts.pixels[0];
+  const bool withinInside = x0 >= inside[0] && x1 <= inside[2] && y0 >= inside[1] && y1 <= inside[3];
+  // Shapes of few pixels for their vertices (text, say) that reach the rim are set up once, with the soft clip.
+  if (!withinInside && static_cast<double>(x1 - x0) * (y1 - y0) < static_cast<double>(kPixelsAVertexInParts) * count) {
+    SetScissor(parts.whole[0], parts.whole[1], parts.whole[2], parts.whole[3]);
+    if (flushPrograms) flushPrograms->Use(parts.rim);
+    return glDrawArrays(mode, first, count);
+  }
+  for (int i = 0; i < parts.count; ++i) {
+    const int* pixels = parts.pixels[i];
+    if (x0 >= pixels[2] || x1 <= pixels[0] || y0 >= pixels[3] || y1 <= pixels[1]) continue;
+    const int* box = parts.boxes[i];
+    SetScissor(box[0], box[1], box[2], box[3]);
+    if (flushPrograms) flushPrograms->Use(i == 0 ? parts.inside : parts.rim);
+    glDrawArrays(mode, first, count);
+  }
 }
 
 void (*backendFlush)(void*) = nullptr;
