@@ -91,6 +91,8 @@ class Knob : public Widget {
 
  private:
   void UpdateValueText();
+  /// Whether the modulation ring that the engine reports now differs from the one last asked to be drawn.
+  bool RingMoved(const ModReadout& readout, bool modulated) const;
   void DrawCap(ui::Canvas& canvas, const ui::Rect& square, double position) const;
   void DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double position) const;
   void DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const;
@@ -109,7 +111,8 @@ class Knob : public Widget {
   double stepAccumulator_ = 0;
   std::string label_;
   float dragSensitivity_ = 0;
-  float lastModOffset_ = 0;
+  ModReadout shownRing_;
+  bool ringShown_ = false;
   ui::Rect lastGoodBounds_;
   bool hasGoodBounds_ = false;
   float knobSize_ = 0;
