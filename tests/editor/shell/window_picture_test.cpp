@@ -9,6 +9,7 @@
 #include "editor/header/preset_selector.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pacing/animation_pacing.h"
+#include "editor/pages/page_kind.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/wavebrowser/wave_browser.h"
@@ -17,6 +18,7 @@
 #include "files/library/preference_keys.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_route_list.h"
+#include "model/routes/param_dests.h"
 
 namespace {
 
@@ -279,6 +281,95 @@ TEST_F(Startup, AKeptModulatedSoundIsDrawnWholeInTheFirstPicture) {
     user.Frame();
     ExpectAsWhole(user, editor.GetScene(), "the first picture");
   }
+}
+
+}  // namespace
+
+namespace {
+
+/// The first `count` knobs that the window shows and routes can reach, by their destinations.
+std::vector<ModDestId> ModulatableKnobsShown(Editor& editor, std::size_t count) {
+  std::vector<ModDestId> found;
+  for (const editor::Knob* knob : editor.GetScene().Root().All<editor::Knob>()) {
+    const ModDestId destination = ModDestForParam(knob->Param());
+    if (found.size() < count && destination != ModDestId::Off && knob->IsVisible() && !knob->Bounds().IsEmpty() &&
+        std::ranges::find(found, destination) == found.end())
+      found.push_back(destination);
+  }
+  return found;
+}
+
+// A kept sound reaches the engine's readouts only with the host's first block, which may come after the window's first
+// pictures: with no note playing, so that no dot moves, once the host has rendered every knob that its routes reach
+// shows its ring, on each page and in the simple view, at each scale; and so again after sounds loaded from the host
+// between two blocks, with no routes and with them again. Each source keeps its offset still without a note: LFOs,
+// an envelope and a macro, a tiny depth, a large one and a remap curve.
+TEST_F(Startup, AKeptModulatedSoundShowsItsRingsOnceTheHostRenders) {
+  struct Source {
+    ModSourceId source;
+    float amount;
+    int remap = -1;
+  };
+  const Source sources[] = {{ModSourceId::Lfo1, 0.6f},
+                            {ModSourceId::Lfo2, -0.4f, 3},
+                            {ModSourceId::Lfo3, 0.0012f},
+                            {ModSourceId::Env2, 0.5f},
+                            {ModSourceId::Macro1, -1.0f}};
+  const Bytes plain = host.Save();
+  const auto view = [&](int page, bool simple) {
+    (void)Synth().UserPreferences().Stored().Set(preference::kLastTab, page);
+    (void)Synth().UserPreferences().Stored().Set(preference::kSimpleView, simple);
+  };
+  const auto play = [](test::TestHost& on, test::UiDriver& user) {
+    for (int frame = 0; frame < 12; ++frame) {
+      on.Render(1600);
+      user.Frame(33);
+      (void)user.Screenshot();
+    }
+  };
+  std::vector<ModDestId> voiceDestinations;
+  for (int shown = 0; shown <= editor::kPageCount; ++shown) {
+    const bool simple = shown == editor::kPageCount;
+    const int page = simple ? 0 : shown;
+    view(page, simple);
+    // The matrix page holds no knobs: it lists the voice page's routes.
+    std::vector<ModDestId> destinations;
+    if (destinations = voiceDestinations; page != static_cast<int>(editor::PageKind::Matrix) || simple) {
+      Editor probe(Synth());
+      destinations = ModulatableKnobsShown(probe, std::size(sources));
+    }
+    if (shown == 0) voiceDestinations = destinations;
+    ASSERT_EQ(destinations.size(), std::size(sources)) << shown;
+    for (const float scale : {kMinEditorScale, 1.0f, 1.3f, 1.56f}) {
+      const std::string where = (simple ? "the simple view" : "page " + std::to_string(page)) + " at " +
+                                std::to_string(static_cast<int>(std::lround(scale * 100))) + " %: ";
+      test::TestHost kept{MakePlug};
+      ModRouteList& routes = kept.Instance<Ostralune>().Engine().Inputs().routes;
+      for (std::size_t i = 0; i < destinations.size(); ++i) {
+        const int slot = routes.AddMatrixSlot(sources[i].source, destinations[i], sources[i].amount);
+        if (sources[i].remap >= 0) routes.SetMatrixSlotRemap(slot, sources[i].remap);
+      }
+      const Bytes modulated = kept.Save();
+      (void)Synth().UserPreferences().Stored().Set(preference::kGuiScalePct,
+                                                   static_cast<int>(std::lround(scale * 100)));
+      view(page, simple);
+      Editor editor(kept.Instance<Ostralune>());
+      test::UiDriver user(editor.GetScene());
+      user.Frame();
+      ExpectAsWhole(user, editor.GetScene(), where + "the first picture");
+      play(kept, user);
+      ExpectAsWhole(user, editor.GetScene(), where + "once the host rendered");
+      ASSERT_TRUE(kept.Restore(plain));
+      user.Frame();
+      play(kept, user);
+      ExpectAsWhole(user, editor.GetScene(), where + "a sound without routes loaded");
+      ASSERT_TRUE(kept.Restore(modulated));
+      user.Frame();
+      play(kept, user);
+      ExpectAsWhole(user, editor.GetScene(), where + "the modulated sound loaded again");
+    }
+  }
+  view(0, false);
 }
 
 }  // namespace
