@@ -217,17 +217,10 @@ void Knob::Tick() {
   // loaded between two blocks, shows the ring once the engine has rendered, though no note moves its dot.
   const bool modulated = ValueCount() > 0 && IsModulatedParam(Context(), Param());
   const ModReadout readout = modulated ? Context().Live().Modulation(ModDest()) : ModReadout{};
-  if (RingMoved(readout, modulated) && Context().RedrawDue(*this, kModulationFrameMs)) {
-    shownRing_ = readout;
-    ringShown_ = modulated;
+  if (shownRing_.Differs(readout, modulated, kModulationRedrawStep) && Context().RedrawDue(*this, kModulationFrameMs)) {
+    shownRing_.Take(readout, modulated);
     SetDirty();
   }
-}
-
-bool Knob::RingMoved(const ModReadout& readout, bool modulated) const {
-  const auto moved = [](float a, float b) { return std::abs(a - b) >= kModulationRedrawStep; };
-  return modulated != ringShown_ || moved(readout.offset, shownRing_.offset) || moved(readout.low, shownRing_.low) ||
-         moved(readout.high, shownRing_.high) || moved(readout.depth, shownRing_.depth);
 }
 
 void Knob::OnResize() {

@@ -7,6 +7,7 @@
 
 #include "editor/widgets/knob_link.h"
 #include "editor/widgets/macro_name_field.h"
+#include "editor/widgets/shown_modulation.h"
 #include "editor/widgets/source_drag_handle.h"
 #include "editor/widgets/widget.h"
 #include "ui/gl/gl_surface.h"
@@ -91,8 +92,6 @@ class Knob : public Widget {
 
  private:
   void UpdateValueText();
-  /// Whether the modulation ring that the engine reports now differs from the one last asked to be drawn.
-  bool RingMoved(const ModReadout& readout, bool modulated) const;
   void DrawCap(ui::Canvas& canvas, const ui::Rect& square, double position) const;
   void DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double position) const;
   void DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const;
@@ -111,8 +110,7 @@ class Knob : public Widget {
   double stepAccumulator_ = 0;
   std::string label_;
   float dragSensitivity_ = 0;
-  ModReadout shownRing_;
-  bool ringShown_ = false;
+  ShownModulation shownRing_;
   ui::Rect lastGoodBounds_;
   bool hasGoodBounds_ = false;
   float knobSize_ = 0;

@@ -46,7 +46,21 @@ void ExpectAsWhole(test::UiDriver& user, ui::Scene& scene, const std::string& st
 /// An instrument whose editor opens in a test.
 class Startup : public test::LibraryFixture {
  protected:
+  ~Startup() override { OpensOn(0, false); }
   Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  /// The page, or the simple view, that the next window opens on, as the preferences keep it.
+  void OpensOn(int page, bool simple) {
+    (void)Synth().UserPreferences().Stored().Set(preference::kLastTab, page);
+    (void)Synth().UserPreferences().Stored().Set(preference::kSimpleView, simple);
+  }
+  /// The host renders about 400 ms, with no note, while the window paints each frame.
+  static void RenderWhileShown(test::TestHost& on, test::UiDriver& user) {
+    for (int frame = 0; frame < 12; ++frame) {
+      on.Render(1600);
+      user.Frame(33);
+      (void)user.Screenshot();
+    }
+  }
   test::TestHost host{MakePlug};
 };
 
@@ -287,13 +301,14 @@ TEST_F(Startup, AKeptModulatedSoundIsDrawnWholeInTheFirstPicture) {
 
 namespace {
 
-/// The first `count` knobs that the window shows and routes can reach, by their destinations.
-std::vector<ModDestId> ModulatableKnobsShown(Editor& editor, std::size_t count) {
+/// The destinations of the first `count` controls of that kind that the window shows and routes can reach.
+template <class Kind>
+std::vector<ModDestId> ModulatableShown(Editor& editor, std::size_t count) {
   std::vector<ModDestId> found;
-  for (const editor::Knob* knob : editor.GetScene().Root().All<editor::Knob>()) {
-    const ModDestId destination = ModDestForParam(knob->Param());
-    if (found.size() < count && destination != ModDestId::Off && knob->IsVisible() && !knob->Bounds().IsEmpty() &&
-        std::ranges::find(found, destination) == found.end())
+  for (const Kind* control : editor.GetScene().Root().All<Kind>()) {
+    if (control->ValueCount() == 0 || !control->IsVisible() || control->Bounds().IsEmpty()) continue;
+    const ModDestId destination = ModDestForParam(control->Param());
+    if (found.size() < count && destination != ModDestId::Off && std::ranges::find(found, destination) == found.end())
       found.push_back(destination);
   }
   return found;
@@ -316,29 +331,16 @@ TEST_F(Startup, AKeptModulatedSoundShowsItsRingsOnceTheHostRenders) {
                             {ModSourceId::Env2, 0.5f},
                             {ModSourceId::Macro1, -1.0f}};
   const Bytes plain = host.Save();
-  const auto view = [&](int page, bool simple) {
-    (void)Synth().UserPreferences().Stored().Set(preference::kLastTab, page);
-    (void)Synth().UserPreferences().Stored().Set(preference::kSimpleView, simple);
-  };
-  const auto play = [](test::TestHost& on, test::UiDriver& user) {
-    for (int frame = 0; frame < 12; ++frame) {
-      on.Render(1600);
-      user.Frame(33);
-      (void)user.Screenshot();
-    }
-  };
-  std::vector<ModDestId> voiceDestinations;
+  std::vector<ModDestId> destinations;
   for (int shown = 0; shown <= editor::kPageCount; ++shown) {
     const bool simple = shown == editor::kPageCount;
     const int page = simple ? 0 : shown;
-    view(page, simple);
-    // The matrix page holds no knobs: it lists the voice page's routes.
-    std::vector<ModDestId> destinations;
-    if (destinations = voiceDestinations; page != static_cast<int>(editor::PageKind::Matrix) || simple) {
+    OpensOn(page, simple);
+    // The matrix page holds no knobs: it lists the routes to the effects page's.
+    if (page != static_cast<int>(editor::PageKind::Matrix) || simple) {
       Editor probe(Synth());
-      destinations = ModulatableKnobsShown(probe, std::size(sources));
+      destinations = ModulatableShown<editor::Knob>(probe, std::size(sources));
     }
-    if (shown == 0) voiceDestinations = destinations;
     ASSERT_EQ(destinations.size(), std::size(sources)) << shown;
     for (const float scale : {kMinEditorScale, 1.0f, 1.3f, 1.56f}) {
       const std::string where = (simple ? "the simple view" : "page " + std::to_string(page)) + " at " +
@@ -352,24 +354,53 @@ TEST_F(Startup, AKeptModulatedSoundShowsItsRingsOnceTheHostRenders) {
       const Bytes modulated = kept.Save();
       (void)Synth().UserPreferences().Stored().Set(preference::kGuiScalePct,
                                                    static_cast<int>(std::lround(scale * 100)));
-      view(page, simple);
       Editor editor(kept.Instance<Ostralune>());
       test::UiDriver user(editor.GetScene());
       user.Frame();
       ExpectAsWhole(user, editor.GetScene(), where + "the first picture");
-      play(kept, user);
+      RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "once the host rendered");
       ASSERT_TRUE(kept.Restore(plain));
       user.Frame();
-      play(kept, user);
+      RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "a sound without routes loaded");
       ASSERT_TRUE(kept.Restore(modulated));
       user.Frame();
-      play(kept, user);
+      RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "the modulated sound loaded again");
     }
   }
-  view(0, false);
+}
+
+// The same for every control that routes can reach, each page's and the simple view's knobs, faders and sliders, from
+// a macro that stands at 0 and at a half: once the host has rendered, the window shows each one's modulation.
+TEST_F(Startup, EveryModulatedControlShowsItsModulationOnceTheHostRenders) {
+  for (int shown = 0; shown <= editor::kPageCount; ++shown) {
+    const bool simple = shown == editor::kPageCount;
+    const int page = simple ? 0 : shown;
+    OpensOn(page, simple);
+    std::vector<ModDestId> destinations;
+    {
+      Editor probe(Synth());
+      destinations = ModulatableShown<ui::Control>(probe, kNumModDests);
+    }
+    for (const float macro : {0.0f, 0.5f}) {
+      const std::string where = (simple ? "the simple view" : "page " + std::to_string(page)) + " with the macro at " +
+                                std::to_string(std::lround(macro * 100)) + " %: ";
+      test::TestHost kept{MakePlug};
+      for (const ModDestId destination : destinations)
+        ASSERT_GE(
+            kept.Instance<Ostralune>().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Macro1, destination, 0.5f),
+            0);
+      kept.Set(kEnergy, macro);
+      Editor editor(kept.Instance<Ostralune>());
+      test::UiDriver user(editor.GetScene());
+      user.Frame();
+      (void)user.Screenshot();
+      RenderWhileShown(kept, user);
+      ExpectAsWhole(user, editor.GetScene(), where + "once the host rendered");
+    }
+  }
 }
 
 }  // namespace
