@@ -125,6 +125,7 @@ int Unlike(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
 // after the view opened. Once the host processes, with no note playing, the knobs that the routes reach show their
 // rings as a resize draws them, whether the state came before the view was made, before it was attached or after.
 TEST_F(EditorView, ShowsARestoredSoundsModulationOnceTheHostProcesses) {
+  if (!test::ScreenShowsEmbeddedWindows()) GTEST_SKIP() << "the screen does not show what the view draws";
   const Bytes sound = SoundWithStillRoutes();
   const std::vector<ui::Rect> knobs = StillRoutesKnobs();
   ASSERT_EQ(knobs.size(), kStillRoutes.size());
