@@ -131,7 +131,7 @@ float DistCurveDisplay::CurveAt(const DistCurveSettings& settings, float x) {
                     1.0f);
 }
 
-float DistCurveDisplay::Sweep() const { return std::clamp(1 - std::exp(-2.2f * level_), 0.0f, 1.0f); }
+float DistCurveDisplay::Sweep() const { return std::clamp(1 - std::exp(-2.2f * shownLevel_), 0.0f, 1.0f); }
 
 uint64_t DistCurveDisplay::SettingsHash() const {
   uint64_t hash = 0;
@@ -150,6 +150,8 @@ void DistCurveDisplay::Tick() {
   if (!IsVisible()) return;
   if (const uint64_t hash = SettingsHash(); hash != hash_) {
     hash_ = hash;
+    shownSettings_ = Settings();
+    shownLevel_ = level_;
     return SetDirty();
   }
   float published = 0;
@@ -159,7 +161,10 @@ void DistCurveDisplay::Tick() {
   const bool wasLit = level_ > kAudibleLevel;
   level_ = std::max(level_ * 0.9f, published);
   if (level_ < 0.0001f) level_ = 0;
-  if (level_ > kAudibleLevel ? AnimationDue(*this) : wasLit) SetDirty();
+  if (level_ > kAudibleLevel ? AnimationDue(*this) : wasLit) {
+    shownLevel_ = level_;
+    SetDirty();
+  }
 }
 
 void DistCurveDisplay::Draw(ui::Canvas& canvas) const {
@@ -172,7 +177,7 @@ void DistCurveDisplay::Draw(ui::Canvas& canvas) const {
   canvas.Line({midX, inner.top + 2}, {midX, inner.bottom - 2}, ui::Argb(180, 60, 62, 70), 0.7f);
   canvas.Line({inner.left + 2, inner.bottom - 2}, {inner.right - 2, inner.top + 2}, ui::Argb(80, 120, 130, 150), 0.6f);
 
-  const DistCurveSettings settings = Settings();
+  const DistCurveSettings& settings = shownSettings_;
   const auto at = [&](float x) { return Point{midX + x * halfW, midY - CurveAt(settings, x) * halfH}; };
   std::array<Point, kCurvePoints> curve;
   for (int i = 0; i < kCurvePoints; ++i) curve[i] = at(-1 + 2.0f * i / (kCurvePoints - 1));
@@ -218,7 +223,9 @@ void DistFilterDisplay::Tick() {
     Mix32(hash, static_cast<uint32_t>(value));
   for (const ParamId id : {kDistFCutoff, kDistFRes, kDistFBlend})
     Mix32(hash, static_cast<uint32_t>(static_cast<int>(OffsetSteps(Context(), id, 64))));
-  if (std::exchange(hash_, hash) != hash) SetDirty();
+  if (std::exchange(hash_, hash) == hash) return;
+  shown_ = s;
+  SetDirty();
 }
 
 void DistFilterDisplay::Draw(ui::Canvas& canvas) const {
@@ -227,7 +234,7 @@ void DistFilterDisplay::Draw(ui::Canvas& canvas) const {
   const float midY = (inner.top + inner.bottom) / 2;
   canvas.Line({plot.left, midY}, {plot.right, midY}, ui::Argb(180, 60, 62, 70), 0.7f);
   DecadeLines(canvas, plot, 20, 20000);
-  const Settings s = Current();
+  const Settings& s = shown_;
   const EngineReadouts* engine = Context().Links().engine;
   const double rate = engine ? engine->sampleRate.Get() : 48000;
   std::array<Point, kPlotPoints> points;

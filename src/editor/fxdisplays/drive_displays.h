@@ -43,10 +43,11 @@ class DistCurveDisplay : public Widget {
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
 
+  /// The settings as they sound now, with what the routes add.
   DistCurveSettings Settings() const;
   /// The curve's height, -1..1, for an input of -1..1.
   static float CurveAt(const DistCurveSettings& settings, float x);
-  /// The lit share of the input's range, 0 when silent.
+  /// The lit share of the input's range as drawn, 0 when silent.
   float Sweep() const;
 
  private:
@@ -54,6 +55,10 @@ class DistCurveDisplay : public Widget {
 
   float level_ = 0;
   uint64_t hash_ = ~uint64_t{0};
+  // What the display draws, as taken at the tick that last marked it for it: a repaint of a neighbour between two such
+  // ticks draws it as the window shows it.
+  DistCurveSettings shownSettings_{kvnode::ClipType::Tanh, 0, 0};
+  float shownLevel_ = 0;
 };
 
 /// The response of the distortion's filter, with its blend.
@@ -68,10 +73,12 @@ class DistFilterDisplay : public Widget {
     int type;
     float cutoffHz, resonance, blend;
   };
+  /// As they sound now, with what the routes add.
   Settings Current() const;
 
  private:
   uint32_t hash_ = ~uint32_t{0};
+  Settings shown_{0, 1000, 0, 1};  ///< as taken at the tick that last marked the display for it
 };
 
 /// Where the compressor acts: one threshold, or three over the bands between its crossovers.

@@ -294,8 +294,10 @@ void EnvelopeEditor::FollowPlayhead() {
   if (!now) {
     if (playhead_) playhead_.reset(), SetDirty();
     // The outline's trail fades out after the note; the drawn shape's stays.
-    if (!IsMultiPoint() && trailCount_ > 0 && Context().RedrawDue(*this, kPlayheadFrameMs))
+    if (!IsMultiPoint() && trailCount_ > 0 && Context().RedrawDue(*this, kPlayheadFrameMs)) {
       trailCount_ = std::max(trailCount_ - 2, 0);
+      SetDirty();
+    }
     return;
   }
   if (!Context().RedrawDue(*this, kPlayheadFrameMs)) return;
