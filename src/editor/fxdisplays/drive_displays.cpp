@@ -269,19 +269,24 @@ float BandSpectrumDisplay::YOf(float db) const {
   return plot.bottom - std::clamp((db + 60) / 60, 0.0f, 1.0f) * plot.Height();
 }
 
-uint32_t BandSpectrumDisplay::MarksHash() const {
-  uint32_t hash = 2166136261u;
-  const auto mix = [&hash](float value) { Mix32(hash, std::bit_cast<uint32_t>(value)); };
-  for (int band = 0; band < 3; ++band) mix(marks_.thresholdDb ? marks_.thresholdDb(band) : 0);
-  mix(marks_.lowCrossoverHz ? marks_.lowCrossoverHz() : 0);
-  mix(marks_.highCrossoverHz ? marks_.highCrossoverHz() : 0);
-  mix(marks_.bandMode ? static_cast<float>(marks_.bandMode()) : 0);
-  return hash;
+BandSpectrumDisplay::ShownMarks BandSpectrumDisplay::ReadMarks() const {
+  ShownMarks marks;
+  if (marks_.thresholdDb)
+    for (int band = 0; band < 3; ++band) marks.thresholdDb[static_cast<size_t>(band)] = marks_.thresholdDb(band);
+  if (marks_.lowCrossoverHz) marks.lowHz = marks_.lowCrossoverHz();
+  if (marks_.highCrossoverHz) marks.highHz = marks_.highCrossoverHz();
+  marks.threeBands = marks_.bandMode && marks_.bandMode() == 1;
+  return marks;
 }
 
 void BandSpectrumDisplay::Tick() {
   if (!IsVisible()) return;
-  const bool marksChanged = look_ == Look::Compressor && std::exchange(hash_, MarksHash()) != hash_;
+  bool marksChanged = false;
+  if (look_ == Look::Compressor)
+    if (const ShownMarks now = ReadMarks(); !marksTaken_ || !(now == shownMarks_)) {
+      shownMarks_ = now;
+      marksTaken_ = marksChanged = true;
+    }
   // The analyser runs only while it is read, so a silent engine is not asked.
   if (AnimationDue(*this)) {
     trails_.Step(bands_);
@@ -325,14 +330,15 @@ void BandSpectrumDisplay::Draw(ui::Canvas& canvas) const {
 
 void BandSpectrumDisplay::DrawMarks(ui::Canvas& canvas) const {
   const ui::Rect plot = Plot();
-  const auto threshold = [this](int band) { return marks_.thresholdDb ? marks_.thresholdDb(band) : -18.0f; };
-  if (!marks_.bandMode || marks_.bandMode() != 1) {
+  const ShownMarks& marks = shownMarks_;
+  const auto threshold = [&marks](int band) { return marks.thresholdDb[static_cast<size_t>(band)]; };
+  if (!marks.threeBands) {
     const float y = YOf(threshold(0));
     canvas.Line({plot.left + 1, y}, {plot.right - 1, y}, ui::Argb(220, 250, 200, 60), 1.4f);
     return;
   }
-  const float xl = XOf(marks_.lowCrossoverHz ? marks_.lowCrossoverHz() : 250);
-  const float xh = XOf(marks_.highCrossoverHz ? marks_.highCrossoverHz() : 2500);
+  const float xl = XOf(marks.lowHz);
+  const float xh = XOf(marks.highHz);
   for (const float x : {xl, xh}) canvas.Line({x, plot.top}, {x, plot.bottom}, ui::Argb(200, 250, 200, 60), 1);
   const float edges[] = {plot.left, xl, xh, plot.right};
   const ui::Color colours[] = {ui::Argb(220, 80, 230, 140), ui::Argb(220, 250, 200, 60), ui::Argb(220, 245, 80, 60)};

@@ -108,14 +108,24 @@ class BandSpectrumDisplay : public Widget {
   ui::Rect Plot() const;
 
  private:
-  uint32_t MarksHash() const;
+  /// The compressor's marks as it runs now, or as its knobs stand while it rests.
+  struct ShownMarks {
+    std::array<float, 3> thresholdDb{-18, -18, -18};
+    float lowHz = 250, highHz = 2500;
+    bool threeBands = false;
+    bool operator==(const ShownMarks&) const = default;
+  };
+  ShownMarks ReadMarks() const;
   void DrawMarks(ui::Canvas& canvas) const;
 
   Look look_;
   BandTrails::Source bands_;
   CompressorMarks marks_;
   BandTrails trails_;
-  uint32_t hash_ = ~uint32_t{0};
+  /// As taken at the tick that last marked the display for them: what it draws, so that a repaint of a neighbour
+  /// draws it as the window shows it.
+  ShownMarks shownMarks_;
+  bool marksTaken_ = false;
 };
 
 }  // namespace editor
