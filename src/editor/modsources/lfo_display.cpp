@@ -69,7 +69,7 @@ void LfoDisplay::Tick() {
   if (const LfoSmoothing smoothing = LfoSmoothingNow(Context(), lfo_); smoothing != shownSmoothing_)
     shownSmoothing_ = smoothing, SetDirty();
   if (const float activity = Activity(); activity != shownActivity_) shownActivity_ = activity, SetDirty();
-  if (const float depth = ShownDepth(); std::abs(depth - shownDepth_) > kDepthStep) shownDepth_ = depth, SetDirty();
+  if (const float depth = LiveDepth(); !(std::abs(depth - shownDepth_) <= kDepthStep)) shownDepth_ = depth, SetDirty();
   if (const bool unipolar = Plot().unipolar; unipolar != shownUnipolar_) shownUnipolar_ = unipolar, SetDirty();
   // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
   const ShapeEdits* shapes = Context().Links().shapes;
@@ -81,7 +81,9 @@ void LfoDisplay::Tick() {
   SetDirty();
 }
 
-float LfoDisplay::ShownDepth() const {
+float LfoDisplay::ShownDepth() const { return shownDepth_ >= 0 ? shownDepth_ : LiveDepth(); }
+
+float LfoDisplay::LiveDepth() const {
   const ParamEdits* params = Context().Links().params;
   if (!params) return 0;
   float depth = static_cast<float>(params->Normalized(kLfoIds.depth[lfo_]));

@@ -69,7 +69,7 @@ void RoutingOverview::TickMore() {
 uint64_t RoutingOverview::LiveDigest() const {
   uint64_t digest = kEmptyDigest;
   for (const ModDestId destination : layout_.destinations)
-    digest = MixDigest(digest, std::lround(ShownModulation(destination) * kLiveDotSteps) + 100);
+    digest = MixDigest(digest, std::lround(DestinationModulation(destination) * kLiveDotSteps) + 100);
   return digest;
 }
 

@@ -67,7 +67,7 @@ uint64_t RoutingRail::LiveDigest() const {
   uint64_t digest = kEmptyDigest;
   for (const RouteRow& row : shown_)
     if (!row.bind)
-      digest = MixDigest(digest, std::lround(ShownModulation(row.route.destination) * kLiveDotSteps) + 100);
+      digest = MixDigest(digest, std::lround(DestinationModulation(row.route.destination) * kLiveDotSteps) + 100);
   return digest;
 }
 

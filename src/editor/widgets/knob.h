@@ -7,7 +7,6 @@
 
 #include "editor/widgets/knob_link.h"
 #include "editor/widgets/macro_name_field.h"
-#include "editor/widgets/shown_modulation.h"
 #include "editor/widgets/source_drag_handle.h"
 #include "editor/widgets/widget.h"
 #include "ui/gl/gl_surface.h"
@@ -101,6 +100,8 @@ class Knob : public Widget {
   ui::Look LookOf() const;
   void DrawDirectly(ui::Canvas& canvas) const;
   ui::Rect LabelStrip() const;
+  /// Takes the engine's modulation of the parameter as what the knob shows until it takes it again.
+  void TakeModulation();
 
   std::function<int()> indexGetter_;
   std::function<int()> highestValue_;
@@ -110,7 +111,11 @@ class Knob : public Widget {
   double stepAccumulator_ = 0;
   std::string label_;
   float dragSensitivity_ = 0;
-  ShownModulation shownRing_;
+  // The modulation that the knob draws, as it took it when it last marked itself to be drawn for it: a repaint of a
+  // neighbour between two such ticks draws the knob as the window shows it, not a little further on.
+  bool shownModulated_ = false;
+  int shownDest_ = 0;
+  ModReadout shownModulation_;
   ui::Rect lastGoodBounds_;
   bool hasGoodBounds_ = false;
   float knobSize_ = 0;

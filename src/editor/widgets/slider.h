@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 
-#include "editor/widgets/shown_modulation.h"
 #include "editor/widgets/widget.h"
 #include "ui/gestures.h"
 
@@ -50,6 +49,8 @@ class Slider : public Widget {
   bool OnWheel(const ui::WheelEvent& event) override;
   bool HandlesRightClick() const override { return true; }
   void SetInactive(bool inactive) override;
+  void OnAttached() override { shownModulation_ = LiveModulation(); }
+  void OnVisibilityChanged(bool visible) override;
 
  private:
   struct Range {
@@ -79,7 +80,7 @@ class Slider : public Widget {
   int rangeStart_ = ui::kNoParam, rangeEnd_ = ui::kNoParam;
   Handle dragMode_ = Handle::None;
   double lastRangeKey_ = -1;
-  ShownModulation shownModulation_;
+  ModReadout shownModulation_;  ///< as taken at the tick that last marked the slider to be drawn for it
   float lastHoverY_ = 0;
   double dragValue_ = 0;
   ui::GestureSet gestures_;

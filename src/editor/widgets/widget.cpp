@@ -1,5 +1,7 @@
 #include "editor/widgets/widget.h"
 
+#include <cmath>
+
 namespace editor {
 
 bool Widget::HasParamFacts(int index) const {
@@ -21,6 +23,17 @@ std::string Widget::ParamDisplayWithUnit(int index) const {
 
 int Widget::ModDest() const {
   return ValueCount() > 0 && Param() != ui::kNoParam ? context_.Live().ModDestFor(Param()) : 0;
+}
+
+ModReadout Widget::LiveModulation() const {
+  const int destination = ModDest();
+  return destination != 0 ? context_.Live().Modulation(destination) : ModReadout{};
+}
+
+bool ModulationMoved(const ModReadout& now, const ModReadout& shown, float step, bool offsetToo) {
+  const auto apart = [step](float a, float b) { return !(std::abs(a - b) < step); };
+  return apart(now.depth, shown.depth) || apart(now.low, shown.low) || apart(now.high, shown.high) ||
+         (offsetToo && apart(now.offset, shown.offset));
 }
 
 void Widget::OpenParamMenu(ui::Point pos) {
