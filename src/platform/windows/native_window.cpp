@@ -59,6 +59,7 @@ class Win32Window final : public NativeWindow {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    if (pointerIn_ && GetCapture() != window_) LeaveUnlessOver();
   }
 
   void SetCursor(PointerShape shape) override {
@@ -156,14 +157,37 @@ class Win32Window final : public NativeWindow {
       return 0;
     }
     if (IsKeyMessage(id)) lastKey_ = {.message = id, .wParam = wParam, .lParam = lParam};
+    if (id == WM_MOUSEMOVE || id == WM_MOUSELEAVE) pointerIn_ = id == WM_MOUSEMOVE;
+    const bool captureLost = id == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lParam) != window_;
     // A release gives up the capture before it is reported.
-    if (id == WM_CAPTURECHANGED && !inRelease_ && reinterpret_cast<HWND>(lParam) != window_) listener_.onPointerLost();
+    if (captureLost && !inRelease_) listener_.onPointerLost();
+    captureEnded_ = captureEnded_ || captureLost;
     if (id == WM_KILLFOCUS && listener_.onKeyboardLost) listener_.onKeyboardLost();
     const HWND window = window_;
     if (id == WM_DESTROY) Disconnect();
     const bool release = id == WM_LBUTTONUP || id == WM_RBUTTONUP || id == WM_MBUTTONUP;
     const ScopedValue releasing(inRelease_, inRelease_ || release);
-    return CallWindowProcW(reinterpret_cast<WNDPROC>(innerProcedure_), window, id, wParam, lParam);
+    LRESULT result = 0;
+    {
+      const ScopedValue nested(depth_, depth_ + 1);
+      result = CallWindowProcW(reinterpret_cast<WNDPROC>(innerProcedure_), window, id, wParam, lParam);
+    }
+    if (depth_ == 0 && std::exchange(captureEnded_, false)) LeaveUnlessOver();
+    return result;
+  }
+
+  // The system tells of the pointer's leaving late (Wine up to its hover time after), or, when it left while captured,
+  // only at a later move: meanwhile the window holds what lay under the pointer as hovered, and its help opens though
+  // the pointer is elsewhere. So the leaving is told at once once the capture's message is handled, such as the
+  // release's, and at every poll while the pointer is taken to be inside.
+  void LeaveUnlessOver() {
+    POINT pointer{};
+    if (Of(window_) != this || GetCapture() == window_ || !GetCursorPos(&pointer)) return;
+    if (const HWND over = WindowFromPoint(pointer); over == window_ || IsChild(window_, over)) return;
+    TRACKMOUSEEVENT tracking{.cbSize = sizeof tracking, .dwFlags = TME_CANCEL | TME_LEAVE, .hwndTrack = window_};
+    TrackMouseEvent(&tracking);
+    pointerIn_ = false;
+    CallWindowProcW(reinterpret_cast<WNDPROC>(innerProcedure_), window_, WM_MOUSELEAVE, 0, 0);
   }
 
   void HandleCharacter(wchar_t unit) {
@@ -201,6 +225,9 @@ class Win32Window final : public NativeWindow {
   MSG lastKey_{};
   std::wstring typed_;
   bool inRelease_ = false;
+  bool captureEnded_ = false;  // since the outermost message began
+  int depth_ = 0;              // of messages being handled
+  bool pointerIn_ = false;     // moved over the window since it last heard of the pointer's leaving
 };
 
 }  // namespace
