@@ -14,6 +14,8 @@ namespace {
 constexpr const wchar_t* kSelfProperty = L"OstraluneNativeWindow";
 // A window that never runs out of messages must not keep the frame from being drawn.
 constexpr int kMaxMessagesPerPoll = 256;
+// With a margin over Wine's 100, for the time between a move's report and its handling.
+constexpr DWORD kRecordLagMs = 130;
 
 HCURSOR SystemCursor(PointerShape shape) {
   const LPCWSTR names[] = {IDC_ARROW,  IDC_IBEAM,  IDC_CROSS,    IDC_HAND,
@@ -72,9 +74,11 @@ class Win32Window final : public NativeWindow {
   void WarpPointer(int x, int y) override {
     POINT point{x, y};
     if (ClientToScreen(window_, &point)) SetCursorPos(point.x, point.y);
+    NotePointerChange();
   }
 
-  bool PointerInside() override {
+  std::optional<bool> PointerInside() override {
+    if (RecordMayLag()) return std::nullopt;
     POINT point{};
     RECT client{};
     if (!GetCursorPos(&point) || !ScreenToClient(window_, &point) || !GetClientRect(window_, &client)) return true;
@@ -158,6 +162,7 @@ class Win32Window final : public NativeWindow {
     }
     if (IsKeyMessage(id)) lastKey_ = {.message = id, .wParam = wParam, .lParam = lParam};
     if (id == WM_MOUSEMOVE || id == WM_MOUSELEAVE) pointerIn_ = id == WM_MOUSEMOVE;
+    if (id == WM_MOUSEMOVE) NotePointerChange();
     const bool captureLost = id == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lParam) != window_;
     // A release gives up the capture before it is reported.
     if (captureLost && !inRelease_) listener_.onPointerLost();
@@ -189,6 +194,12 @@ class Win32Window final : public NativeWindow {
     pointerIn_ = false;
     CallWindowProcW(reinterpret_cast<WNDPROC>(innerProcedure_), window_, WM_MOUSELEAVE, 0, 0);
   }
+
+  // Wine keeps a record of the pointer's place, which it takes afresh from the screen only once it is 100 ms old:
+  // until then a pointer taken out of the window, which no window of its own reports, still lies over it there.
+  // Windows itself holds the place as it is.
+  bool RecordMayLag() const { return underWine_ && GetTickCount() - lastPointerChangeMs_ <= kRecordLagMs; }
+  void NotePointerChange() { lastPointerChangeMs_ = GetTickCount(); }
 
   void HandleCharacter(wchar_t unit) {
     typed_ += unit;
@@ -228,6 +239,8 @@ class Win32Window final : public NativeWindow {
   bool captureEnded_ = false;  // since the outermost message began
   int depth_ = 0;              // of messages being handled
   bool pointerIn_ = false;     // moved over the window since it last heard of the pointer's leaving
+  const bool underWine_ = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  DWORD lastPointerChangeMs_ = 0;  // of the system's clock, when a move was reported or the pointer was put somewhere
 };
 
 }  // namespace
