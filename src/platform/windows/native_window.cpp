@@ -16,6 +16,8 @@ constexpr const wchar_t* kSelfProperty = L"OstraluneNativeWindow";
 constexpr int kMaxMessagesPerPoll = 256;
 // With a margin over Wine's 100, for the time between a move's report and its handling.
 constexpr DWORD kRecordLagMs = 130;
+// A pointer that rests is not watched: asking where it is costs Wine a round trip to the screen's server each time.
+constexpr DWORD kLeaveWatchMs = 1000;
 
 HCURSOR SystemCursor(PointerShape shape) {
   const LPCWSTR names[] = {IDC_ARROW,  IDC_IBEAM,  IDC_CROSS,    IDC_HAND,
@@ -61,7 +63,8 @@ class Win32Window final : public NativeWindow {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
-    if (pointerIn_ && GetCapture() != window_) LeaveUnlessOver();
+    if (pointerIn_ && GetCapture() != window_ && GetTickCount() - lastPointerChangeMs_ < kLeaveWatchMs)
+      LeaveUnlessOver();
   }
 
   void SetCursor(PointerShape shape) override {
@@ -162,7 +165,7 @@ class Win32Window final : public NativeWindow {
     }
     if (IsKeyMessage(id)) lastKey_ = {.message = id, .wParam = wParam, .lParam = lParam};
     if (id == WM_MOUSEMOVE || id == WM_MOUSELEAVE) pointerIn_ = id == WM_MOUSEMOVE;
-    if (id == WM_MOUSEMOVE) NotePointerChange();
+    if (id == WM_MOUSEMOVE || (id >= WM_LBUTTONDOWN && id <= WM_MBUTTONDBLCLK)) NotePointerChange();
     const bool captureLost = id == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lParam) != window_;
     // A release gives up the capture before it is reported.
     if (captureLost && !inRelease_) listener_.onPointerLost();
@@ -184,7 +187,7 @@ class Win32Window final : public NativeWindow {
   // The system tells of the pointer's leaving late (Wine up to its hover time after), or, when it left while captured,
   // only at a later move: meanwhile the window holds what lay under the pointer as hovered, and its help opens though
   // the pointer is elsewhere. So the leaving is told at once once the capture's message is handled, such as the
-  // release's, and at every poll while the pointer is taken to be inside.
+  // release's, and at every poll while the pointer is taken to be inside and has lately moved.
   void LeaveUnlessOver() {
     POINT pointer{};
     if (Of(window_) != this || GetCapture() == window_ || !GetCursorPos(&pointer)) return;
