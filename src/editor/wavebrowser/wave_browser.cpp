@@ -532,10 +532,8 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   ScrollTo(scroll_ - event.delta * kWheelStep);
   scrolledSinceTick_ = true;
   // The cards and their bar move within the list: its outline, the column and the page around it stay as they are.
-  // That lies inside the list's opaque middle, so the page beneath it is not drawn again.
-  const ui::Rect bar = WaveScrollBar(panel.content, contentHeight_, scroll_).track;
-  GetScene().Invalidate({panel.content.left - kListEdge, panel.content.top - kListEdge, bar.right + kListEdge,
-                         panel.content.bottom + kListEdge});
+  // The list's opaque middle holds them, and the page beneath it is not drawn again.
+  GetScene().Invalidate(panel.list.Inset(kPanelRadius));
   return true;
 }
 
