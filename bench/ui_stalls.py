@@ -192,19 +192,25 @@ KEY_NAMES = {" ": "space", ".": "period", "/": "slash", "-": "minus", "_": "unde
 MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
 
 
+def x11():
+    """The X library, with the types of the calls that every user of it here makes."""
+    library = ctypes.CDLL("libX11.so.6")
+    library.XOpenDisplay.restype = ctypes.c_void_p
+    library.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    library.XFlush.argtypes = [ctypes.c_void_p]
+    return library
+
+
 class Hand:
     """The pointer and the keys through the X server's test extension, each input sent at once and its time noted, so
     that what reaches the screen can be timed from it. Only what should change the screen is noted: presses."""
 
     def __init__(self, display):
-        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11 = x11()
         self.xtst = ctypes.CDLL("libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self.x11.XStringToKeysym.restype = ctypes.c_ulong
         self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
         self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x11.XFlush.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -252,6 +258,11 @@ class Hand:
         return sent
 
 
+def window_rows(screen):
+    """Every other row of the window's area on the screen."""
+    return [screen.row(0, y, WINDOW[0]) for y in range(0, WINDOW[1], 2)]
+
+
 class ScreenWatch:
     """Notes when the window's pixels on the screen change: every other row of its area, compared with the last look,
     every few milliseconds."""
@@ -264,7 +275,7 @@ class ScreenWatch:
         self.thread.start()
 
     def look(self):
-        return [self.screen.row(0, y, WINDOW[0]) for y in range(0, WINDOW[1], 2)]
+        return window_rows(self.screen)
 
     def watch(self):
         while not self.stopped:
@@ -301,15 +312,12 @@ class FrameWatch:
     before."""
 
     def __init__(self, display, screen):
-        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11 = x11()
         self.damage = ctypes.CDLL("libXdamage.so.1")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
         self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
         self.x11.XPending.argtypes = [ctypes.c_void_p]
         self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
-        self.x11.XFlush.argtypes = [ctypes.c_void_p]
         self.damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                                       ctypes.POINTER(ctypes.c_int)]
         self.damage.XDamageCreate.restype = ctypes.c_ulong
@@ -329,7 +337,7 @@ class FrameWatch:
         self.thread.start()
 
     def look(self):
-        return [self.screen.row(0, y, WINDOW[0]) for y in range(0, WINDOW[1], 2)]
+        return window_rows(self.screen)
 
     def watch(self):
         event = ctypes.create_string_buffer(192)
