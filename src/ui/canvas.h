@@ -64,6 +64,9 @@ class Canvas {
 
   void FillRect(const Rect& rect, const Paint& paint) { FillRoundRect(rect, 0, paint); }
   void FillRoundRect(const Rect& rect, Corners radii, const Paint& paint);
+  /// As `FillRoundRect` with one colour, but the whole pixels clear of the corners' curves that an opaque colour
+  /// covers are cleared to it, which costs the graphics card far less than shading them.
+  void FillOpaqueRoundRect(const Rect& rect, float radius, Color color);
   void FillCircle(Point centre, float radius, const Paint& paint);
   void FillEllipse(const Rect& rect, const Paint& paint);
   void FillTriangle(Point a, Point b, Point c, const Paint& paint);
