@@ -24,7 +24,9 @@ ui::Rect TitlePlateAt(float left, float lineY, const std::string& text, float in
 // ---- Panel
 
 Panel::Panel(EditorContext& context, const ui::Rect& bounds, ui::Color background, ui::Color frame, float radius)
-    : Widget(context, bounds), background_(background), frameColor_(frame), radius_(radius) {}
+    : Widget(context, bounds), background_(background), frameColor_(frame), radius_(radius) {
+  SetOpaqueGround(true);
+}
 
 void Panel::SetTitle(std::string title, ui::Color color) {
   title_ = std::move(title);
@@ -47,18 +49,23 @@ ui::Rect Panel::TitlePlate() const {
   return TitlePlateAt(b.left, b.top + d, IsOff() ? title_ + kOffMark : title_, TitleIndent());
 }
 
+ui::Rect Panel::OpaqueArea() const { return OpaqueInside(Bounds(), radius_, background_); }
+
 void Panel::Draw(ui::Canvas& canvas) const {
-  const ui::Rect& b = Bounds();
-  canvas.FillRoundRect(b, radius_, background_);
-  if (radius_ > 0.5f) {
-    canvas.FillRoundRect(b, radius_, frameColor_.WithAlpha(9));
-    if (b.Height() > 30) {
-      const ui::Rect sheen(b.left + 2, b.top + 2, b.right - 2, b.top + 2 + std::min(22.0f, 0.26f * b.Height()));
-      canvas.FillRoundRect(sheen, 0.8f * radius_,
-                           ui::Paint::Vertical(sheen, frameColor_.WithAlpha(18), frameColor_.WithAlpha(0)));
+  // What the opaque grounds drawn over it hide (its inner panels, the displays) is left out.
+  canvas.DrawAround(DrawArea(), canvas.GroundsAhead(), [&] {
+    const ui::Rect& b = Bounds();
+    if (background_.a > 0) canvas.FillRoundRect(b, radius_, background_);
+    if (radius_ > 0.5f) {
+      canvas.FillRoundRect(b, radius_, frameColor_.WithAlpha(9));
+      if (b.Height() > 30) {
+        const ui::Rect sheen(b.left + 2, b.top + 2, b.right - 2, b.top + 2 + std::min(22.0f, 0.26f * b.Height()));
+        canvas.FillRoundRect(sheen, 0.8f * radius_,
+                             ui::Paint::Vertical(sheen, frameColor_.WithAlpha(18), frameColor_.WithAlpha(0)));
+      }
     }
-  }
-  if (!framedByOverlay_) DrawFrame(canvas);
+    if (!framedByOverlay_) DrawFrame(canvas);
+  });
 }
 
 void Panel::DrawFrame(ui::Canvas& canvas) const {
