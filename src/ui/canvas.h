@@ -103,6 +103,8 @@ class Canvas {
   };
   Scope Clip(const Rect& rect) { return {*this, clip_.Intersection(rect), shown_.Intersection(rect), opacity_}; }
   Scope Opacity(float opacity) { return {*this, clip_, shown_, opacity_ * opacity}; }
+  /// What the opacities in force multiply each drawing's alpha by.
+  float OpacityNow() const { return opacity_; }
 
   /// What can still be drawn on. A control with much to draw may skip what lies outside.
   const Rect& ClipRect() const { return clip_; }

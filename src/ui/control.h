@@ -114,6 +114,7 @@ class Control {
   /// beneath it: controls drawn before it that lie wholly inside are not drawn, and those that draw around the grounds
   /// ahead (`Canvas::GroundsAhead`) leave out what it hides. Unlike a cover, it keeps nothing of the window.
   void SetOpaqueGround(bool opaque);
+  bool HasOpaqueGround() const { return opaqueGround_; }
 
   bool IsHovered() const;
   bool IsPressed() const;
