@@ -65,6 +65,11 @@ class TripleFilterPopup::Trace : public Widget {
   void Watch(int filter) { watched_ = FilterWatchList(filter); }
   void Tick() override {
     if (!Context().RedrawDue(*this, kTracePeriodMs)) return;
+    // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
+    if (!Context().Live().EngineAudible()) {
+      if (trace_.FollowDestination(Context(), watched_)) SetDirty();
+      return;
+    }
     const bool traced = trace_.Destination() >= 0;
     if (trace_.Update(Context(), watched_) || traced) SetDirty();
   }

@@ -7,6 +7,7 @@ namespace editor {
 namespace {
 
 constexpr int64_t kModulationFrameMs = 125;
+constexpr float kModulationRedrawStep = 0.0015f;
 constexpr ui::Color kCapOutline = ui::Argb(255, 30, 34, 42);
 constexpr ui::Color kCapGrip = ui::Argb(255, 70, 76, 90);
 constexpr ui::Color kModDot = ui::Argb(230, 100, 180, 255);
@@ -34,9 +35,16 @@ Fader::Fader(EditorContext& context, const ui::Rect& bounds, int param, std::str
 }
 
 void Fader::Tick() {
-  // Live modulation redraws about eight times a second while the instrument sounds.
-  if (ModDest() != 0 && Context().Live().EngineAudible() && Context().Hooks().AnimTickDue(*this, kModulationFrameMs))
+  // Live modulation redraws about eight times a second while the instrument sounds, and once more when what the engine
+  // reports has moved since the last redraw, though nothing sounds.
+  const int destination = ModDest();
+  if (destination == 0) return;
+  const ModReadout readout = Context().Live().Modulation(destination);
+  if ((Context().Live().EngineAudible() || shown_.Differs(readout, true, kModulationRedrawStep)) &&
+      Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
+    shown_.Take(readout, true);
     SetDirty();
+  }
 }
 
 void Fader::OnMouseDown(const ui::MouseEvent& event) {

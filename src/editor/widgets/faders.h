@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "editor/widgets/shown_modulation.h"
 #include "editor/widgets/widget.h"
 
 namespace editor {
@@ -36,6 +37,7 @@ class Fader : public Widget {
  private:
   bool dragging_ = false;
   double dragValue_ = 0;
+  ShownModulation shown_;
 };
 
 /// The horizontal master fader: caption, value text, a thin track with the default's ticks and a cap. Drags relative

@@ -212,13 +212,14 @@ void Knob::Tick() {
   UpdateValueText();
   if (valueText_ != before) SetDirty();
 
-  // Live modulation redraws at most eight times a second.
-  if (ValueCount() > 0 && IsModulatedParam(Context(), Param())) {
-    const float offset = Context().Live().Modulation(ModDest()).offset;
-    if (std::abs(offset - lastModOffset_) >= kModulationRedrawStep && Context().RedrawDue(*this, kModulationFrameMs)) {
-      lastModOffset_ = offset;
-      SetDirty();
-    }
+  // Live modulation redraws at most eight times a second. The ring comes and goes, and its ends move, with what the
+  // engine reports, which may be later than the sound: a window opened before the host's first block, or a sound
+  // loaded between two blocks, shows the ring once the engine has rendered, though no note moves its dot.
+  const bool modulated = ValueCount() > 0 && IsModulatedParam(Context(), Param());
+  const ModReadout readout = modulated ? Context().Live().Modulation(ModDest()) : ModReadout{};
+  if (shownRing_.Differs(readout, modulated, kModulationRedrawStep) && Context().RedrawDue(*this, kModulationFrameMs)) {
+    shownRing_.Take(readout, modulated);
+    SetDirty();
   }
 }
 

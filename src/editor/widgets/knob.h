@@ -7,6 +7,7 @@
 
 #include "editor/widgets/knob_link.h"
 #include "editor/widgets/macro_name_field.h"
+#include "editor/widgets/shown_modulation.h"
 #include "editor/widgets/source_drag_handle.h"
 #include "editor/widgets/widget.h"
 #include "ui/gl/gl_surface.h"
@@ -109,7 +110,7 @@ class Knob : public Widget {
   double stepAccumulator_ = 0;
   std::string label_;
   float dragSensitivity_ = 0;
-  float lastModOffset_ = 0;
+  ShownModulation shownRing_;
   ui::Rect lastGoodBounds_;
   bool hasGoodBounds_ = false;
   float knobSize_ = 0;

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int64_t kModulationFrameMs = 125;
 constexpr float kModulationShown = 0.005f;
+constexpr float kModulationRedrawStep = 0.0015f;
 constexpr ui::Color kGreyVeil = ui::Argb(190, 8, 10, 16);
 constexpr ui::Color kRangeShade = ui::Rgba(8, 10, 16, 170);
 constexpr ui::Color kBracket = ui::Rgb(255, 190, 90);
@@ -242,8 +243,16 @@ void Slider::Tick() {
       SetDirty();
     }
   }
-  if (ModDest() != 0 && Context().Live().EngineAudible() && Context().Hooks().AnimTickDue(*this, kModulationFrameMs))
+  // Live modulation redraws about eight times a second while the instrument sounds, and once more when what the engine
+  // reports has moved since the last redraw, though nothing sounds.
+  const int destination = ModDest();
+  if (destination == 0) return;
+  const ModReadout readout = Context().Live().Modulation(destination);
+  if ((Context().Live().EngineAudible() || shownModulation_.Differs(readout, true, kModulationRedrawStep)) &&
+      Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
+    shownModulation_.Take(readout, true);
     SetDirty();
+  }
 }
 
 void Slider::DragTrack(const ui::MouseEvent& event) {

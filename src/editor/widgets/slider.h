@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/widgets/shown_modulation.h"
 #include "editor/widgets/widget.h"
 #include "ui/gestures.h"
 
@@ -78,6 +79,7 @@ class Slider : public Widget {
   int rangeStart_ = ui::kNoParam, rangeEnd_ = ui::kNoParam;
   Handle dragMode_ = Handle::None;
   double lastRangeKey_ = -1;
+  ShownModulation shownModulation_;
   float lastHoverY_ = 0;
   double dragValue_ = 0;
   ui::GestureSet gestures_;
