@@ -300,7 +300,7 @@ Rect Canvas::WholePixelsInside(const Rect& rect) const {
   return inner.IsEmpty() ? Rect() : WholePixelsAround(inner);
 }
 
-std::vector<Rect> Canvas::PartsAround(const Rect& area, std::initializer_list<Rect> hidden) const {
+std::vector<Rect> Canvas::PartsAround(const Rect& area, std::span<const Rect> hidden) const {
   std::vector<Rect> parts{area}, cut;
   for (const Rect& opaque : hidden) {
     const Rect hole = opaque.IsEmpty() ? Rect() : WholePixelsInside(opaque);

@@ -39,6 +39,7 @@ std::optional<float> FixedLfoValue(int shapeMenuIndex, float phase) {
 
 LfoDisplay::LfoDisplay(EditorContext& context, const ui::Rect& bounds, int lfo)
     : Widget(context, bounds, kLfoIds.shape[lfo]), lfo_(lfo), picture_(LfoSourcePicture(lfo)) {
+  SetOpaqueGround(true);
   ReadPlugin();
   // What the window finds when it opens is left as it is.
   lastShape_ = Shown();

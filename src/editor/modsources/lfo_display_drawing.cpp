@@ -153,6 +153,10 @@ void LfoDisplay::DrawFooter(ui::Canvas& canvas) const {
        .valign = ui::VAlign::Bottom});
 }
 
+ui::Rect LfoDisplay::OpaqueArea() const {
+  return OpaqueInside(Bounds(), kCorner, Skin(SkinRole::Display, Themed(ui::Rgb(12, 14, 22))));
+}
+
 void LfoDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   canvas.FillRoundRect(r, kCorner, Skin(SkinRole::Display, Themed(ui::Rgb(12, 14, 22))));

@@ -11,6 +11,7 @@
 #include "editor/modulation/modulation_host.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/theme/palette.h"
+#include "editor/widgets/widget.h"
 #include "engine/voice/voice_routes.h"
 #include "model/engine_readouts.h"
 #include "model/routes/mod_dests.h"
@@ -189,6 +190,7 @@ G::Zone G::ZoneAt(int row, ui::Point p) const {
 // ---- The control
 
 RouteList::RouteList(EditorContext& context) : RouteView(context, {.wheelStep = 72, .onlyWhileSounding = true}) {
+  SetOpaqueGround(true);
   SetRedrawsOnHover(true);
   shown_ = Routes().Rows();
 }
@@ -408,6 +410,12 @@ void RouteList::OnMouseOut() {
   hoverButton_ = hoverRow_ = -1;
   hoverZone_ = G::None;
   SetDirty();
+}
+
+ui::Rect RouteList::OpaqueArea() const {
+  const ui::Rect& b = Bounds();
+  if (b.Width() < 4 || b.Height() < 4) return {};
+  return OpaqueInside(b, 0, Context().GetPalette().Skin(SkinRole::Panel, ui::Rgb(22, 24, 28)));
 }
 
 void RouteList::Draw(ui::Canvas& c) const {

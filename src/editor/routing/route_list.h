@@ -61,6 +61,8 @@ class RouteList : public RouteView {
   explicit RouteList(EditorContext& context);
 
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;

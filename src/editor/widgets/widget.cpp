@@ -1,5 +1,6 @@
 #include "editor/widgets/widget.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace editor {
@@ -44,6 +45,12 @@ bool InsideScrollingContainer(const ui::Control& control) {
   for (const ui::Control* parent = control.Parent(); parent; parent = parent->Parent())
     if (const auto* scroller = dynamic_cast<const WheelScroller*>(parent)) return scroller->CanScroll();
   return false;
+}
+
+ui::Rect OpaqueInside(const ui::Rect& rect, float radius, ui::Color colour) {
+  if (colour.a < 255) return {};
+  // A rounded corner of radius r leaves the square 0.3 r in from both its edges, the smoothed edge a unit more.
+  return rect.Inset(0.3f * std::max(radius, 0.0f) + 1);
 }
 
 }  // namespace editor

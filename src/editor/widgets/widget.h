@@ -40,6 +40,10 @@ class Widget : public ui::Control {
   EditorContext& context_;
 };
 
+/// Where a fill of `colour` over `rect` with corners of `radius` hides all beneath it, for `OpaqueArea`: inside the
+/// corners and the smoothed edge; empty for a colour that is not opaque.
+ui::Rect OpaqueInside(const ui::Rect& rect, float radius, ui::Color colour);
+
 /// Which part of a control the pointer is over: a row, a cell, a tab; -1 for none.
 class HoverPart {
  public:

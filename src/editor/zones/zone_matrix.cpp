@@ -81,6 +81,7 @@ ZoneMatrix::ZoneMatrix(EditorContext& context)
       selection_(context.State<ZoneSelection>()),
       published_(context.State<ZoneMatrixView>()),
       browserDrag_(context.State<BrowserDrag>()) {
+  SetOpaqueGround(true);
   SetTooltip(kTooltip);
 }
 
@@ -456,6 +457,8 @@ void ZoneMatrix::DrawZoneLabels(ui::Canvas& canvas, const std::vector<kvnode::Zo
     canvas.Text(text, r, {.size = 9, .color = ui::Rgb(20, 20, 24)});
   }
 }
+
+ui::Rect ZoneMatrix::OpaqueArea() const { return OpaqueInside(Bounds(), 0, Pal(Col::Display0)); }
 
 void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds(), p = Plot();

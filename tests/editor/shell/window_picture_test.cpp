@@ -12,9 +12,11 @@
 #include "editor/pages/page_kind.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
+#include "editor/theme/palette.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/tab_strip.h"
 #include "files/library/preference_keys.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_route_list.h"
@@ -41,6 +43,48 @@ void ExpectAsWhole(test::UiDriver& user, ui::Scene& scene, const std::string& st
   }
   EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
                                  << " pixels differ by more than " << kLevels << " levels, at most " << most;
+}
+
+/// The whole window drawn with every opaque ground taken back for the while, each layer whole beneath the next, as it
+/// was drawn before the grounds were known: what they leave out must not show.
+ui::Image DrawnLayerByLayer(test::UiDriver& user, ui::Scene& scene) {
+  std::vector<ui::Control*> grounds;
+  const std::function<void(ui::Control&)> visit = [&](ui::Control& control) {
+    if (control.HasOpaqueGround()) grounds.push_back(&control);
+    for (const auto& child : control.Children()) visit(*child);
+  };
+  visit(scene.Root());
+  for (ui::Control* control : grounds) control->SetOpaqueGround(false);
+  scene.InvalidateAll();
+  ui::Image image = user.Screenshot();
+  for (ui::Control* control : grounds) control->SetOpaqueGround(true);
+  scene.InvalidateAll();
+  (void)user.Screenshot();
+  return image;
+}
+
+/// How many pixels of `a` and `b` differ by more than a level, and by how many levels at most.
+std::pair<int, int> Unlike(const ui::Image& a, const ui::Image& b) {
+  int unlike = 0, most = 0;
+  for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+    const ui::Color x = a.pixels[i], y = b.pixels[i];
+    const int apart = std::max({std::abs(x.r - y.r), std::abs(x.g - y.g), std::abs(x.b - y.b)});
+    unlike += apart > 1;
+    most = std::max(most, apart);
+  }
+  return {unlike, most};
+}
+
+/// The tab strips in sight but the pages' own, each with its tabs.
+std::vector<ui::ControlRef> StripsShown(ui::Control& root, const editor::TabStrip& pageTabs) {
+  std::vector<ui::ControlRef> strips;
+  const std::function<void(ui::Control&)> visit = [&](ui::Control& control) {
+    if (!control.IsVisible() || control.Bounds().IsEmpty()) return;
+    if (auto* strip = dynamic_cast<editor::TabStrip*>(&control); strip && strip != &pageTabs) strips.push_back(strip);
+    for (const auto& child : control.Children()) visit(*child);
+  };
+  visit(root);
+  return strips;
 }
 
 /// An instrument whose editor opens in a test.
@@ -250,6 +294,47 @@ TEST_F(WindowPicture, ThePresetBrowserClosedShowsWhatChangedBeneathItsCard) {
     ExpectAsWhole("closed after a new theme under it, theme " + std::to_string(theme));
     host.NoteOff(62);
     PlayOut();
+  }
+}
+
+// Each page shown by its tab in every theme, and each tab of the strips on it at the smallest scale, at 1 and at the
+// largest: the window as the change left it shows what the whole window draws, and what the opaque grounds of the
+// panels and displays leave out beneath them would not have shown. Where a layer is cut around a ground, a pixel may
+// round a level otherwise.
+TEST_F(WindowPicture, EveryPageAndTabShowsWhatItsLayersDrawnWholeShow) {
+  const Pages& pages = editor->Controls().pages;
+  ui::Scene& scene = editor->GetScene();
+  const auto check = [&](const std::string& step) {
+    PlayFor(100);
+    const ui::Image shown = user.Screenshot(step);
+    const auto [unlike, most] = Unlike(shown, DrawnLayerByLayer(user, scene));
+    EXPECT_LE(unlike, kEdgePixels) << step << ": " << unlike << " pixels differ by more than a level, by up to "
+                                   << most;
+    ::ExpectAsWhole(user, scene, step);
+  };
+  for (int theme = editor::kThemeCount - 1; theme >= 0; --theme) {
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+    PlayFor(1300);  // a new theme builds the layout again
+    const bool everyTab = theme == 0;
+    for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+      if (!everyTab && scale != 1.0f) continue;
+      UseScale(scale);
+      for (const int page : {1, 2, 3, 0}) {
+        user.Click(pages.Tabs().TabCell(page).Centre());
+        const std::string where =
+            "theme " + std::to_string(theme) + " at " + std::to_string(scale) + ", page " + std::to_string(page);
+        check(where);
+        if (!everyTab) continue;
+        for (const ui::ControlRef& ref : StripsShown(scene.Root(), pages.Tabs()))
+          for (int tab = static_cast<editor::TabStrip*>(ref.Get())->TabCount() - 1; tab >= 0; --tab) {
+            // A tab may change what the page shows, its other strips with it.
+            const auto* strip = static_cast<editor::TabStrip*>(ref.Get());
+            if (!strip || !strip->IsVisible() || strip->Bounds().IsEmpty()) break;
+            user.Click(strip->TabCell(tab).Centre());
+            check(where + ", tab " + std::to_string(tab) + " of " + std::to_string(strip->TabCount()));
+          }
+      }
+    }
   }
 }
 
