@@ -8,8 +8,9 @@ and keys (the X server's test extension, xdotool to find the windows) and sample
 the time from each input (a press of a key or a button, a step of the wheel) to the first change of the window's
 pixels on the screen whose frame began after it, the worst and the median of the step's inputs, and how many there
 were (+ those that no frame showed); and the processor time that the software renderer's threads (Mesa's llvmpipe)
-and the window's thread took over the step. The pointer is moved before an input and what its hovering draws is let
-reach the screen first.
+and the window's thread took over the step; and the frames the window put on the screen over the step (the X
+server's damage reports), with how many of them changed nothing there. The pointer is moved before an input and what
+its hovering draws is let reach the screen first.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
                        [--instrument FOLDER] [--only STEP]... [--wave-first [also|only]]
@@ -27,7 +28,7 @@ loads the preset: run each in a program of its own (--only), since a preset load
 out otherwise. The screen's pixels are read from the virtual screen's own file, which also tells when the window shows
 its first frame.
 
-Needs Xvfb, xdotool and the X test extension's library (libXtst). The figures are of the machine they ran on: docs/performance.md gives them beside its build.
+Needs Xvfb, xdotool and the X test and damage extensions' libraries (libXtst, libXdamage). The figures are of the machine they ran on: docs/performance.md gives them beside its build.
 """
 
 import argparse
@@ -191,19 +192,25 @@ KEY_NAMES = {" ": "space", ".": "period", "/": "slash", "-": "minus", "_": "unde
 MODIFIERS = {"ctrl": "Control_L", "shift": "Shift_L", "alt": "Alt_L"}
 
 
+def x11():
+    """The X library, with the types of the calls that every user of it here makes."""
+    library = ctypes.CDLL("libX11.so.6")
+    library.XOpenDisplay.restype = ctypes.c_void_p
+    library.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    library.XFlush.argtypes = [ctypes.c_void_p]
+    return library
+
+
 class Hand:
     """The pointer and the keys through the X server's test extension, each input sent at once and its time noted, so
     that what reaches the screen can be timed from it. Only what should change the screen is noted: presses."""
 
     def __init__(self, display):
-        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11 = x11()
         self.xtst = ctypes.CDLL("libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
         self.x11.XStringToKeysym.restype = ctypes.c_ulong
         self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
         self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x11.XFlush.argtypes = [ctypes.c_void_p]
         self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                    ctypes.c_ulong]
         self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
@@ -251,6 +258,11 @@ class Hand:
         return sent
 
 
+def window_rows(screen):
+    """Every other row of the window's area on the screen."""
+    return [screen.row(0, y, WINDOW[0]) for y in range(0, WINDOW[1], 2)]
+
+
 class ScreenWatch:
     """Notes when the window's pixels on the screen change: every other row of its area, compared with the last look,
     every few milliseconds."""
@@ -263,7 +275,7 @@ class ScreenWatch:
         self.thread.start()
 
     def look(self):
-        return [self.screen.row(0, y, WINDOW[0]) for y in range(0, WINDOW[1], 2)]
+        return window_rows(self.screen)
 
     def watch(self):
         while not self.stopped:
@@ -288,6 +300,73 @@ class ScreenWatch:
         with self.lock:
             changes, self.changes = self.changes, []
         return changes
+
+    def stop(self):
+        self.stopped = True
+        self.thread.join()
+
+
+class FrameWatch:
+    """Counts the frames the window puts on the screen, by the X server's damage reports on the root window, and those
+    of them that changed nothing there: after each report the window's rows are compared with those after the one
+    before."""
+
+    def __init__(self, display, screen):
+        self.x11 = x11()
+        self.damage = ctypes.CDLL("libXdamage.so.1")
+        self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x11.XPending.argtypes = [ctypes.c_void_p]
+        self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                                      ctypes.POINTER(ctypes.c_int)]
+        self.damage.XDamageCreate.restype = ctypes.c_ulong
+        self.damage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        self.display = self.x11.XOpenDisplay(display.encode())
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        if not self.display or not self.damage.XDamageQueryExtension(self.display, ctypes.byref(event_base),
+                                                                    ctypes.byref(error_base)):
+            raise RuntimeError("no damage extension on " + display)
+        self.notify = event_base.value  # XDamageNotify is the extension's first event
+        self.damage.XDamageCreate(self.display, self.x11.XDefaultRootWindow(self.display), 0)  # raw rectangles
+        self.x11.XFlush(self.display)
+        self.screen, self.lock = screen, threading.Lock()
+        self.frames = self.unchanged = 0
+        self.last, self.stopped = None, False
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def look(self):
+        return window_rows(self.screen)
+
+    def watch(self):
+        event = ctypes.create_string_buffer(192)
+        while not self.stopped:
+            if not self.x11.XPending(self.display):
+                time.sleep(0.0005)
+                continue
+            reports = 0
+            # One frame's reports come together: a put of the window's picture may be told in several rectangles.
+            while self.x11.XPending(self.display) or (reports and self.settle()):
+                self.x11.XNextEvent(self.display, event)
+                reports += struct.unpack_from("i", event.raw)[0] == self.notify
+            if not reports:
+                continue
+            rows = self.look()
+            with self.lock:
+                self.frames += 1
+                self.unchanged += rows == self.last
+            self.last = rows
+
+    def settle(self):
+        time.sleep(0.001)
+        return self.x11.XPending(self.display)
+
+    def take(self):
+        with self.lock:
+            taken = self.frames, self.unchanged
+            self.frames = self.unchanged = 0
+        return taken
 
     def stop(self):
         self.stopped = True
@@ -614,6 +693,7 @@ def run(args, library, home, wave_first=False):
         print(f"{'start-up, longest run':34} {watch.take():8.0f} ms   (no first frame seen)")
     worst = worst_hand = 0.0
     p.screen_watch = screen_watch = ScreenWatch(screen)
+    frame_watch = FrameWatch(args.display, screen)
     clock = ProcessorTime(p.process.pid)
     chosen = steps(p, screen, watch, args)
     if wave_first:
@@ -622,7 +702,7 @@ def run(args, library, home, wave_first=False):
         first = [name for name, _ in chosen].index("open the wave browser")
         chosen = chosen[first:first + 4]
     print(f"{'':34} {'longest run':>11} {'hand to screen, worst':>22} {'median':>7} {'inputs':>7} "
-          f"{'renderer':>9} {'window':>7}")
+          f"{'renderer':>9} {'window':>7} {'frames':>7} {'unchanged':>9}")
     try:
         for name, action in chosen:
             if args.only and name not in args.only:
@@ -630,18 +710,20 @@ def run(args, library, home, wave_first=False):
             screen_watch.wait_still()
             p.hand.take()
             screen_watch.take()
+            frame_watch.take()
             renderer_before, window_before = clock.read()
             said = action()
             time.sleep(args.settle)
             longest = watch.take()
             renderer_after, window_after = clock.read()
             delays, unshown = hand_to_screen(p.hand.take(), screen_watch.take())
+            frames, unchanged = frame_watch.take()
             worst = max(worst, longest)
             worst_hand = max([worst_hand] + delays)
             hand = f"{max(delays):19.0f} ms {sorted(delays)[len(delays) // 2]:7.0f}" if delays else f"{'none shown':>22} {'':7}"
             shown = f"{len(delays)}" + (f"+{unshown}" if unshown else "")
             print(f"{name:34} {longest:8.0f} ms {hand} {shown:>7} {1000 * (renderer_after - renderer_before):6.0f} ms "
-                  f"{1000 * (window_after - window_before):4.0f} ms")
+                  f"{1000 * (window_after - window_before):4.0f} ms {frames:7} {unchanged:9}")
             if said:
                 print(said)
             if args.shots:
@@ -650,6 +732,7 @@ def run(args, library, home, wave_first=False):
     finally:
         watch.stop()
         screen_watch.stop()
+        frame_watch.stop()
         p.end()
     print(f"{'worst step after the first frame':34} {worst:8.0f} ms {worst_hand:19.0f} ms")
 

@@ -51,7 +51,11 @@ constexpr ui::ResizeCorner::Colors kResizeCornerColors = {ui::Rgba(100, 120, 180
 class Background final : public editor::Widget {
  public:
   explicit Background(editor::EditorContext& context) : Widget(context, {}) {}
-  void Draw(ui::Canvas& canvas) const override { canvas.FillRect(Bounds(), Pal(editor::Col::Background0)); }
+  // Only between the pages' opaque panels and displays.
+  void Draw(ui::Canvas& canvas) const override {
+    canvas.DrawAround(Bounds(), canvas.GroundsAhead(),
+                      [&] { canvas.FillRect(Bounds(), Pal(editor::Col::Background0)); });
+  }
   void OnAttached() override { Tick(); }
   void Tick() override { SetBounds(GetScene().Bounds()); }
 };

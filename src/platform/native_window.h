@@ -63,8 +63,9 @@ class NativeWindow {
   virtual void SetCursor(PointerShape shape) = 0;
   virtual void WarpPointer(int x, int y) = 0;
   /// Whether the pointer lies over the window now, as the system has it, which events yet to come may not have told;
-  /// true where the system cannot tell.
-  virtual bool PointerInside() = 0;
+  /// true where the system cannot tell; nothing while the system's own record may still lag behind the pointer, which
+  /// a later poll can tell.
+  virtual std::optional<bool> PointerInside() = 0;
   /// 0xRRGGBB; the position may lie outside the window.
   virtual std::optional<uint32_t> ScreenPixel(int x, int y) = 0;
   // Nothing where the system has no such setting.

@@ -1,6 +1,8 @@
 #include "ui/canvas.h"
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 
 #include <nanovg.h>
 
@@ -158,6 +160,32 @@ void Canvas::FillRoundRect(const Rect& rect, Corners radii, const Paint& paint) 
   FillTraced(paint);
 }
 
+void Canvas::FillOpaqueRoundRect(const Rect& rect, float radius, Color color) {
+  const float r = std::min({radius, rect.Width() / 2, rect.Height() / 2});
+  const Rect wide = rect.Inset(0, r).Intersection(clip_), tall = rect.Inset(r, 0).Intersection(clip_);
+  if (color.a != 255 || opacity_ != 1 || recording_ > 0 ||
+      (WholePixelsInside(wide).IsEmpty() && WholePixelsInside(tall).IsEmpty()))
+    return FillRoundRect(rect, radius, color);
+  // Around those pixels the fill itself, cut along them.
+  DrawAround(rect.Inset(-2), {wide, tall}, [&] { FillRoundRect(rect, radius, color); });
+  Suspend();
+  gl::glEnable(GL_SCISSOR_TEST);
+  gl::glClearColor(static_cast<float>(color.r) / 255, static_cast<float>(color.g) / 255,
+                   static_cast<float>(color.b) / 255, 1);
+  for (const Rect& band : {wide, tall}) {
+    const Rect inside = WholePixelsInside(band);
+    if (inside.IsEmpty()) continue;
+    Note(Hasher(kRoundRect).Add(inside).Add(color).Value());
+    const Rect pixels = inside.Scaled(target_.scale).Moved(target_.origin.x, target_.origin.y);
+    const int left = static_cast<int>(std::lround(pixels.left)), right = static_cast<int>(std::lround(pixels.right));
+    const int top = static_cast<int>(std::lround(pixels.top)), bottom = static_cast<int>(std::lround(pixels.bottom));
+    gl::glScissor(left, target_.height - bottom, right - left, bottom - top);
+    gl::glClear(GL_COLOR_BUFFER_BIT);
+  }
+  gl::glDisable(GL_SCISSOR_TEST);
+  Resume();
+}
+
 void Canvas::FillCircle(Point centre, float radius, const Paint& paint) { FillEllipse(Square(centre, radius), paint); }
 
 void Canvas::FillEllipse(const Rect& rect, const Paint& paint) {
@@ -272,7 +300,7 @@ Rect Canvas::WholePixelsInside(const Rect& rect) const {
   return inner.IsEmpty() ? Rect() : WholePixelsAround(inner);
 }
 
-std::vector<Rect> Canvas::PartsAround(const Rect& area, std::initializer_list<Rect> hidden) const {
+std::vector<Rect> Canvas::PartsAround(const Rect& area, std::span<const Rect> hidden) const {
   std::vector<Rect> parts{area}, cut;
   for (const Rect& opaque : hidden) {
     const Rect hole = opaque.IsEmpty() ? Rect() : WholePixelsInside(opaque);

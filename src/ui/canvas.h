@@ -64,6 +64,9 @@ class Canvas {
 
   void FillRect(const Rect& rect, const Paint& paint) { FillRoundRect(rect, 0, paint); }
   void FillRoundRect(const Rect& rect, Corners radii, const Paint& paint);
+  /// As `FillRoundRect` with one colour, but the whole pixels clear of the corners' curves that an opaque colour
+  /// covers are cleared to it, which costs the graphics card far less than shading them.
+  void FillOpaqueRoundRect(const Rect& rect, float radius, Color color);
   void FillCircle(Point centre, float radius, const Paint& paint);
   void FillEllipse(const Rect& rect, const Paint& paint);
   void FillTriangle(Point a, Point b, Point c, const Paint& paint);
@@ -103,6 +106,8 @@ class Canvas {
   };
   Scope Clip(const Rect& rect) { return {*this, clip_.Intersection(rect), shown_.Intersection(rect), opacity_}; }
   Scope Opacity(float opacity) { return {*this, clip_, shown_, opacity_ * opacity}; }
+  /// What the opacities in force multiply each drawing's alpha by.
+  float OpacityNow() const { return opacity_; }
 
   /// What can still be drawn on. A control with much to draw may skip what lies outside.
   const Rect& ClipRect() const { return clip_; }
@@ -126,11 +131,20 @@ class Canvas {
   /// edges the parts show as one drawing. Let `area` reach past what `draw` draws, so that its own edge stays as it is.
   template <class Draw>
   void DrawAround(const Rect& area, std::initializer_list<Rect> hidden, const Draw& draw) {
+    DrawAround(area, std::span(hidden.begin(), hidden.size()), draw);
+  }
+  template <class Draw>
+  void DrawAround(const Rect& area, std::span<const Rect> hidden, const Draw& draw) {
     for (const Rect& part : PartsAround(area, hidden)) {
-      const auto clip = Clip(part);
+      // Only the clip: larger labels are sized by what shows of the whole drawing, not of a part.
+      const Scope clip(*this, clip_.Intersection(part), shown_, opacity_);
       draw();
     }
   }
+  /// Where opaque grounds that the scene draws after the control being drawn hide part of its draw area, for
+  /// `DrawAround`. Set by the scene around each control's drawing.
+  std::span<const Rect> GroundsAhead() const { return ahead_; }
+  void SetGroundsAhead(std::span<const Rect> grounds) { ahead_ = grounds; }
   /// A hash of what this canvas has drawn so far that shows in the whole pixels around `rect`, which differs whenever
   /// those pixels may; 0 when they are not known from it: they reach outside what is repainted or what can be drawn
   /// on, a picture of unknown contents was drawn there, or the target started from pixels it did not draw.
@@ -174,12 +188,13 @@ class Canvas {
   const RenderTarget target_;
   const bool largeLabels_;
   /// The parts of `area` outside the whole pixels inside each of `hidden`, those that meet the clip.
-  std::vector<Rect> PartsAround(const Rect& area, std::initializer_list<Rect> hidden) const;
+  std::vector<Rect> PartsAround(const Rect& area, std::span<const Rect> hidden) const;
 
   Rect clip_;
   // A larger label is sized by what shows of its box, which must not depend on the part being repainted.
   Rect shown_;
   float opacity_ = 1;
+  std::span<const Rect> ahead_;
   std::vector<Drawn> drawn_;
   int recording_ = 0;
 };

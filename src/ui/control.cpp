@@ -40,6 +40,7 @@ void Control::Attach(Scene& scene) {
   scene_ = &scene;
   attached_ = true;
   if (coversBeneath_) scene.covering_.push_back(this);
+  if (opaqueGround_) scene.grounds_.push_back(this);
   ReadValues();
   SetDirty();
   for (Control* child : ChildrenOf(*this))
@@ -52,6 +53,7 @@ void Control::Detach() {
   attached_ = false;
   *self_ = nullptr;
   if (coversBeneath_) std::erase(scene_->covering_, this);
+  if (opaqueGround_) std::erase(scene_->grounds_, this);
   for (Control* child : ChildrenOf(*this)) child->Detach();
   OnDetached();
 }
@@ -137,6 +139,12 @@ void Control::SetCoversBeneath(bool covers) {
   if (std::exchange(coversBeneath_, covers) == covers || !attached_) return;
   covers ? scene_->covering_.push_back(this) : static_cast<void>(std::erase(scene_->covering_, this));
   SetTreeDirty();
+}
+
+void Control::SetOpaqueGround(bool opaque) {
+  if (std::exchange(opaqueGround_, opaque) == opaque || !attached_) return;
+  opaque ? scene_->grounds_.push_back(this) : static_cast<void>(std::erase(scene_->grounds_, this));
+  SetDirty();
 }
 
 void Control::SetDirty() { SetAreaDirty(DrawArea()); }

@@ -110,6 +110,11 @@ class Control {
   /// Has the scene ask `OpaqueArea` and `KeptArea` whenever it draws: for the few controls that cover much of the
   /// window.
   void SetCoversBeneath(bool covers);
+  /// Has the scene ask `OpaqueArea` whenever it draws, for a control whose opaque ground hides part of what lies
+  /// beneath it: controls drawn before it that lie wholly inside are not drawn, and those that draw around the grounds
+  /// ahead (`Canvas::GroundsAhead`) leave out what it hides. Unlike a cover, it keeps nothing of the window.
+  void SetOpaqueGround(bool opaque);
+  bool HasOpaqueGround() const { return opaqueGround_; }
 
   bool IsHovered() const;
   bool IsPressed() const;
@@ -147,7 +152,8 @@ class Control {
   /// The bounds, and a little more for an outline drawn on them.
   virtual Rect DrawArea() const { return bounds_.Inset(-1); }
   /// Where the control's own drawing hides all beneath it in opaque colour; empty where it hides nothing. Asked only
-  /// of a control that `SetCoversBeneath`: controls drawn before it that lie wholly inside are not drawn.
+  /// of a control that `SetCoversBeneath` or `SetOpaqueGround`: controls drawn before it that lie wholly inside are not
+  /// drawn.
   virtual Rect OpaqueArea() const { return {}; }
   /// A second such area, for a control whose opaque parts do not make one rectangle.
   virtual Rect SecondOpaqueArea() const { return {}; }
@@ -240,6 +246,7 @@ class Control {
   int tag_ = kNoTag;
   bool attached_ = false, hidden_ = false, disabled_ = false, inactive_ = false;
   bool ignoresMouse_ = false, clipsChildren_ = false, redrawsOnHover_ = false, coversBeneath_ = false;
+  bool opaqueGround_ = false;
 };
 
 /// Only holds other controls.

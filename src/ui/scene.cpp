@@ -177,8 +177,10 @@ void Scene::AddDrawnAfter(const Control& control, const Control* after, bool& pa
 // opacity.
 std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidden, bool kept) const {
   std::vector<Cover> covers;
-  for (const Control* control : covering_) {
-    if (!control->IsVisible()) continue;
+  const size_t count = covering_.size() + (kept ? 0 : grounds_.size());
+  for (size_t i = 0; i < count; ++i) {
+    const Control* control = i < covering_.size() ? covering_[i] : grounds_[i - covering_.size()];
+    if (!control->IsVisible() || control->bounds_.IsEmpty()) continue;
     // The kept area is one; what hides the controls beneath may be two.
     const Rect second = kept ? Rect() : control->SecondOpaqueArea();
     for (const Rect& area : {kept ? control->KeptArea() : control->OpaqueArea(), second}) {
@@ -207,7 +209,12 @@ void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>&
   const auto opacity = canvas.Opacity(control.disabled_ ? kDisabledOpacity : 1);
   if (inSight && !first) {
     const auto clip = canvas.Clip(control.DrawArea());
+    std::vector<Rect> ahead;
+    for (const Cover& cover : covers)
+      if (cover.rect.Intersects(drawn)) ahead.push_back(cover.rect);
+    canvas.SetGroundsAhead(ahead);
     control.Draw(canvas);
+    canvas.SetGroundsAhead({});
   }
   const auto clip = canvas.Clip(control.clipsChildren_ ? control.ChildClip() : canvas.ShownRect());
   for (const auto& child : control.children_) DrawTree(*child, canvas, covers, hidden, first);

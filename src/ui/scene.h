@@ -120,8 +120,8 @@ class Scene {
   static Control* HitTest(Control& control, Point pos);
   /// `source` is the control that asks, or null.
   void InvalidateFrom(const Control* source, const Rect& rect);
-  /// Of the controls in `covering_`, those that hide something inside `clip`, but for `hidden` and those inside it;
-  /// or, with `kept`, those whose kept area reaches into it.
+  /// Of the controls in `covering_` and `grounds_`, those that hide something inside `clip`, but for `hidden` and those
+  /// inside it; or, with `kept`, the covers whose kept area reaches into it.
   std::vector<Cover> CoversIn(const Rect& clip, const Control* hidden = nullptr, bool kept = false) const;
   /// `covers` holds the covers not yet drawn, which lie above the controls drawn before them.
   /// Until `first` (when not null) is reached, which then becomes null, nothing is drawn.
@@ -143,7 +143,8 @@ class Scene {
   std::vector<std::unique_ptr<Control>> removed_;
   std::vector<Control*> ticking_;
   std::vector<const Control*> covering_;
-  std::vector<DirtFrom> dirtFrom_;  // since `TakeDirty`
+  std::vector<const Control*> grounds_;  // those that `SetOpaqueGround`
+  std::vector<DirtFrom> dirtFrom_;       // since `TakeDirty`
 };
 
 }  // namespace ui

@@ -99,7 +99,11 @@ void WindowDesktop::HandleKey(const PuglKeyEvent& event) {
 bool WindowDesktop::WantsKeyRepeat() const { return lastKeyWasHosts_ || scene_.Input().WantsKeyboard(); }
 
 Point WindowDesktop::TrackPointer(double x, double y) {
-  pointer_ = Point(static_cast<float>(x), static_cast<float>(y));
+  const Point pixel(static_cast<float>(x), static_cast<float>(y));
+  // Moved on after the lock ended, the pointer stays where the hand takes it; the system may report it again where
+  // it was, such as when the release gives up the capture.
+  if (pixel != pointer_) returnTo_.reset();
+  pointer_ = pixel;
   if (!lock_) return viewport_.ToScene(pointer_);
   if (lock_->Move(pointer_)) WarpTo(lock_->Anchor());
   return viewport_.ToScene(lock_->Position());
@@ -111,15 +115,27 @@ void WindowDesktop::ViewportChanged() {
 
 void WindowDesktop::WarpTo(Point pixel) { native_->WarpPointer(Whole(pixel.x), Whole(pixel.y)); }
 
-// The pointer goes back to where the drag began, unless it has already been taken out of the window: brought back, it
-// would hover there, showing a tooltip, while the user looks elsewhere.
 void WindowDesktop::SetPointerLocked(bool locked) {
-  if (lock_ && (locked || native_->PointerInside())) WarpTo(lock_->Anchor());
+  if (lock_ && locked) WarpTo(lock_->Anchor());
+  returnTo_ = lock_ && !locked ? std::optional(lock_->Anchor()) : std::nullopt;
   lock_ = locked ? std::optional(PointerLock(pointer_)) : std::nullopt;
+  ReturnPointer();
+}
+
+// The pointer goes back to where the drag began, unless it has already been taken out of the window: brought back, it
+// would hover there, showing a tooltip, while the user looks elsewhere. Where the system cannot tell yet, it is asked
+// again at every poll until it can, or until the pointer is seen to move.
+void WindowDesktop::ReturnPointer() {
+  if (!returnTo_) return;
+  const std::optional<bool> inside = native_->PointerInside();
+  if (!inside) return;
+  if (*inside) WarpTo(*returnTo_);
+  returnTo_.reset();
 }
 
 void WindowDesktop::Poll() {
   native_->Poll();
+  ReturnPointer();
   UpdateKeyboardCapture();
 }
 

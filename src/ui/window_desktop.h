@@ -48,6 +48,7 @@ class WindowDesktop : public Desktop {
  private:
   Point TrackPointer(double x, double y);
   void WarpTo(Point pixel);
+  void ReturnPointer();
   void HandleButton(const PuglButtonEvent& event);
   void HandleKey(const PuglKeyEvent& event);
   void UpdateKeyboardCapture();
@@ -59,6 +60,7 @@ class WindowDesktop : public Desktop {
   float screenScale_ = 1;
   Point pointer_;  // pixels
   std::optional<PointerLock> lock_;
+  std::optional<Point> returnTo_;  // pixels: the end of a lock puts the pointer back there, once the system can tell
   std::optional<std::string> fileToDrag_;
   bool keyboardCaptured_ = false;
   std::set<uint32_t> keysOfHost_;

@@ -143,6 +143,50 @@ TEST_F(Drawing, WhatAnOpaqueGroundHidesIsDrawnAroundItAsIfWhole) {
   }
 }
 
+// An opaque round rectangle whose middle is cleared to its colour shows as the same fill shaded whole: over what lies
+// beneath, in clips whose edges fall between pixels, beneath a translucent fill, at scales whose edges fall between
+// pixels too; a translucent one and one beneath a faded parent are filled as before.
+TEST_F(Drawing, AnOpaqueFillClearedInItsMiddleShowsAsOneShadedWhole) {
+  bool cleared = false;
+  const auto fill = [&](Canvas& canvas, const Rect& rect, float radius, Color color) {
+    if (cleared)
+      canvas.FillOpaqueRoundRect(rect, radius, color);
+    else
+      canvas.FillRoundRect(rect, radius, color);
+  };
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Paint::Vertical({0, 0, 600, 400}, kRed, kBlue));
+    fill(canvas, {20.3f, 15.6f, 300.7f, 250.2f}, 5, Rgb(16, 18, 25));
+    fill(canvas, {310.4f, 20.2f, 590.9f, 120.6f}, 0, Rgb(200, 210, 40));
+    fill(canvas, {310.4f, 130.2f, 590.9f, 230.6f}, 12, Rgba(40, 200, 120, 90));
+    {
+      const auto clip = canvas.Clip({330.3f, 240.7f, 480.6f, 390.2f});
+      fill(canvas, {300.2f, 250.1f, 590.5f, 395.7f}, 8, Rgb(30, 33, 41));
+    }
+    {
+      const auto faded = canvas.Opacity(0.5f);
+      fill(canvas, {20.5f, 260.5f, 300.5f, 390.5f}, 4, Rgb(230, 230, 230));
+    }
+    canvas.FillRect({100.5f, 100.5f, 400.5f, 300.5f}, Rgba(255, 255, 255, 60));
+  });
+  for (const float scale : {0.7f, 1.0f, 1.6f}) {
+    scene.SetDrawScale(scale);
+    cleared = false;
+    scene.InvalidateAll();
+    const Image shaded = user.Screenshot();
+    cleared = true;
+    scene.InvalidateAll();
+    const Image image = user.Screenshot();
+    EXPECT_LE(Difference(image, shaded), 1) << scale;
+    int off = 0;
+    // A rounding's step, where a clip's edge that falls between pixels crosses it: a column along that edge at most.
+    for (size_t i = 0; i < image.pixels.size(); ++i) off += image.pixels[i] != shaded.pixels[i];
+    EXPECT_LE(off, static_cast<int>(160 * scale)) << scale;
+    // The middle cleared is the fill's colour, not what lay beneath.
+    EXPECT_EQ(image.At(static_cast<int>(150 * scale), static_cast<int>(50 * scale)), Rgb(16, 18, 25)) << scale;
+  }
+}
+
 // A larger label is sized by what shows of its box, not by the part of the window that is repainted: a neighbour
 // repainted over half of it leaves it as a full repaint draws it.
 TEST_F(Drawing, ALargerLabelRepaintedInPartLooksAsWhenRepaintedWhole) {

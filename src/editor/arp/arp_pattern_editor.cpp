@@ -246,9 +246,13 @@ void ArpPatternEditor::Tick() {
         SetDirty();
       }
   const int shown = playing < 0 || playing == bank.ArpPatternIndex() ? track->transport.playingStep.Get() : -1;
-  if (digest != drawnDigest_ || shown != drawnPlayhead_) {
+  const int songPosition = playing >= 0 ? track->transport.playingPosition.Get() : -1;
+  if (digest != drawnDigest_ || shown != drawnPlayhead_ || playing != drawnPlaying_ ||
+      songPosition != drawnSongPosition_) {
     drawnDigest_ = digest;
     drawnPlayhead_ = shown;
+    drawnPlaying_ = playing;
+    drawnSongPosition_ = songPosition;
     SetDirty();
   }
 }

@@ -134,6 +134,8 @@ class ArpPatternEditor : public ui::Control {
   std::array<int, kNumArps> lastPlayingPattern_{-2, -2};
   uint32_t drawnDigest_ = 0, bankDigest_ = 0;
   int drawnPlayhead_ = -1;
+  // The pattern that plays and the place in the song, as taken at the tick that last marked them: what the strips draw.
+  int drawnPlaying_ = -1, drawnSongPosition_ = -1;
 };
 
 }  // namespace editor

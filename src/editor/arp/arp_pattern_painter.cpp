@@ -417,7 +417,7 @@ void ArpPatternEditor::DrawStrips(ui::Canvas& c, const ArpEditorGeometry& g) con
   const ui::Rect strip = g.PatternStrip();
   c.FillRect({b.left + 5, strip.top - 3.5f, b.right - 5, strip.top - 2.5f}, ui::Argb(255, 46, 58, 76));
   c.Text("PATTERN", {strip.left + 4, strip.top, strip.left + 58, strip.bottom}, {9, kLabel, ui::Align::Left});
-  const int current = bank.ArpPatternIndex(), playing = track.transport.playingPattern, song = bank.currentSong;
+  const int current = bank.ArpPatternIndex(), playing = drawnPlaying_, song = bank.currentSong;
   const bool showChain = song < 0 || song >= kNumArpSongs || bank.songs[static_cast<size_t>(song)].IsEmpty();
   const std::vector<int> chain = bank.chain.Entries();
   const auto* drag = std::get_if<SlotDrag>(&gesture_);
@@ -474,7 +474,7 @@ void ArpPatternEditor::DrawStrips(ui::Canvas& c, const ArpEditorGeometry& g) con
     return;
   }
   const float width = std::min(area.Width() / static_cast<float>(entries.size()), 18.0f);
-  const int position = playing >= 0 ? track.transport.playingPosition.Get() : -1;
+  const int position = playing >= 0 ? drawnSongPosition_ : -1;
   for (size_t i = 0; i < entries.size(); ++i) {
     const ui::Rect cell{area.left + width * static_cast<float>(i), area.top,
                         area.left + width * static_cast<float>(i + 1), area.bottom};

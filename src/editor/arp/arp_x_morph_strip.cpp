@@ -175,11 +175,13 @@ void ArpXMorphStrip::Tick() {
   for (const ParamId id : kZoneParams)
     if (id != kNumParams && id != kArpXMorph) digest.Add(static_cast<uint32_t>(std::lround(Value(id)) + 1));
   digest.Add(static_cast<uint32_t>(std::lround(Value(kArpXMorph) * 4096)));
-  if (const ArpTracks* arps = context_.Links().arps)
-    digest.Add(static_cast<uint32_t>(std::lround(arps->xMorphPosition.Get() * 4096) + 7));
+  const ArpTracks* arps = context_.Links().arps;
+  const float position = arps ? arps->xMorphPosition.Get() : -1;
+  if (arps) digest.Add(static_cast<uint32_t>(std::lround(position * 4096) + 7));
   digest.Add(static_cast<uint32_t>(TickCount() * 131));
   if (digest.Value() != digest_) {
     digest_ = digest.Value();
+    shownPosition_ = position;
     SetDirty();
   }
 }
@@ -227,8 +229,8 @@ void ArpXMorphStrip::Draw(ui::Canvas& c) const {
   c.FillRoundRect(track, 2, frame);
   c.FillRoundRect({track.left, track.top, x, track.bottom}, 2, accent.WithAlpha(on ? 220 : 90));
   c.FillRoundRect({x - 4, zone.top + 3, x + 4, zone.bottom - 3}, 2, on ? kAmber : kAmber.WithAlpha(140));
-  if (const ArpTracks* arps = context_.Links().arps; on && arps) {
-    const float live = arps->xMorphPosition;
+  if (on) {
+    const float live = shownPosition_;
     if (live >= 0 && std::abs(live - value) > 0.002f)
       c.StrokeCircle({track.left + track.Width() * std::min(live, 1.0f), (track.top + track.bottom) / 2}, 5, accent,
                      ui::Pen(1.6f));

@@ -47,6 +47,7 @@ class ArpXMorphStrip : public ui::Control {
   bool dragging_ = false;
   double dragValue_ = 0;
   uint32_t digest_ = 0;
+  float shownPosition_ = -1;  ///< where the morph plays, as taken at the tick that last marked the strip; -1 for none
 };
 
 }  // namespace editor

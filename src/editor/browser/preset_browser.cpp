@@ -151,7 +151,9 @@ void KVPresetBrowser::SaveFromMenu() {
   SavePreset();
 }
 
-int KVPresetBrowser::SelectedRow() const {
+int KVPresetBrowser::SelectedRow() const { return SelectedRowFor(presets_.CurrentPath()); }
+
+int KVPresetBrowser::SelectedRowFor(std::string_view current) const {
   const auto byPath = [this](std::string_view path) {
     if (path.empty()) return -1;
     const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const PresetEntry& e) { return e.path == path; });
@@ -159,7 +161,6 @@ int KVPresetBrowser::SelectedRow() const {
   };
   const int selected = byPath(state_.selectedPath);
   if (selected >= 0) return selected;
-  const std::string current = presets_.CurrentPath();
   if (current.empty()) return !rows_.empty() && IsInit(rows_.front()) ? 0 : -1;
   return byPath(current);
 }
@@ -170,20 +171,23 @@ bool KVPresetBrowser::Filtered() const {
 
 void KVPresetBrowser::Select(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  const ListLook before = LookOfList(presets_.CurrentPath());
   const PresetEntry& entry = rows_[static_cast<size_t>(row)];
   state_.selectedPath = entry.path;
   // By its row: Init has no path to be found by, and the current preset is still the one it replaces.
   KeepInView(row);
   const FileAction action = IsInit(entry) ? FileAction::Init : FileAction::LoadPreset;
   if (presets_.ChooseFromList(action, entry.path, entry.name)) presets_.Preview().Queue(kPreviewNote, kPreviewMs);
-  SetListDirty(false);
+  SetListDirty(before, false);
 }
 
 int KVPresetBrowser::SideEntryCount() const {
   return static_cast<int>(banks_.size() + categories_.size()) + 3;  // "All" twice and the categories' heading
 }
 
-void KVPresetBrowser::Refilter() {
+void KVPresetBrowser::Refilter(std::optional<int> firstRow) {
+  const ListLook before = LookOfList(presets_.CurrentPath());
+  if (firstRow) state_.firstRow = *firstRow;
   PresetIndex& index = presets_.Index();
   generationSeen_ = index.Generation();
   std::vector<std::string> banks = index.Banks(), categories = index.Categories();
@@ -202,17 +206,46 @@ void KVPresetBrowser::Refilter() {
   if (sideChanged)
     SetDirty();
   else
-    SetListDirty(true);
+    SetListDirty(before, true);
 }
 
-void KVPresetBrowser::SetListDirty(bool withHeader) {
+KVPresetBrowser::ListLook KVPresetBrowser::LookOfList(std::string_view current) const {
+  ListLook look;
+  look.count = rows_.size();
+  look.firstRow = state_.firstRow;
+  const int selected = SelectedRowFor(current);
+  if (selected >= 0) look.described = rows_[static_cast<size_t>(selected)];
+  const int visible = Layout().VisibleRows();
+  look.rows.resize(static_cast<size_t>(std::max(0, visible)));
+  for (int slot = 0; slot < visible; ++slot) {
+    const int index = state_.firstRow + slot;
+    if (index >= static_cast<int>(rows_.size())) break;
+    const PresetEntry& entry = rows_[static_cast<size_t>(index)];
+    look.rows[static_cast<size_t>(slot)] = {entry, index % 2 == 1, index == selected, entry.path == current};
+  }
+  return look;
+}
+
+void KVPresetBrowser::SetListDirty(const ListLook& before, bool withHeader) {
   const PresetBrowserLayout layout = Layout();
-  SetAreaDirty(layout.ListBody());
+  const ListLook now = LookOfList(presets_.CurrentPath());
+  const ui::Rect body = layout.ListBody();
+  // The message of an empty list lies among the rows.
+  if (before.count <= 1 || now.count <= 1 || before.rows.size() != now.rows.size()) {
+    SetAreaDirty(body);
+  } else {
+    for (size_t slot = 0; slot < now.rows.size(); ++slot)
+      if (now.rows[slot] != before.rows[slot]) SetAreaDirty(layout.Row(static_cast<int>(slot)).Intersection(body));
+    // The scroll bar beside the rows.
+    if (now.count != before.count || now.firstRow != before.firstRow)
+      SetAreaDirty({body.right - 8, body.top, body.right, body.bottom});
+  }
   // The shadow of a selected row's name and tags may reach a little out of the description.
-  SetAreaDirty(layout.description.Inset(-2));
+  if (now.described != before.described) SetAreaDirty(layout.description.Inset(-2));
   if (!withHeader) return;
-  // The message of an empty list, which lies among the rows, the count and the search's text.
-  SetAreaDirty({layout.title.left, layout.title.top, layout.search.right, layout.title.bottom});
+  // The count and the search's text.
+  if (now.count != before.count)
+    SetAreaDirty({layout.title.left, layout.title.top, layout.search.right, layout.title.bottom});
   SetAreaDirty(layout.search.Inset(-2));
 }
 
@@ -229,8 +262,9 @@ void KVPresetBrowser::Tick() {
   if (!IsOpen()) return;
   if (presets_.Index().Generation() != generationSeen_) Refilter();
   if (std::string current = presets_.CurrentPath(); current != currentPathSeen_) {
+    const ListLook before = LookOfList(currentPathSeen_);
     currentPathSeen_ = std::move(current);
-    SetListDirty(false);
+    SetListDirty(before, false);
   }
 }
 
@@ -318,8 +352,7 @@ void KVPresetBrowser::ClickSide(ui::Point pos) {
     } else {
       return;  // the heading
     }
-    state_.firstRow = 0;
-    Refilter();
+    Refilter(0);
     return;
   }
 }
@@ -337,8 +370,7 @@ void KVPresetBrowser::EditSearch() {
                        .onChange =
                            [this](const std::string& text) {
                              state_.search = text;
-                             state_.firstRow = 0;
-                             Refilter();
+                             Refilter(0);
                            },
                        // The line has no use for Up and Down, nor for Home and End while it is empty.
                        .onOwnerKey =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -114,7 +116,6 @@ class KVPresetBrowser final : public Widget {
   bool TakesTyping() const override { return false; }
 
  private:
-  void Refilter();
   bool Filtered() const;
   void ClickList(ui::Point pos);
   void ClickSide(ui::Point pos);
@@ -141,8 +142,26 @@ class KVPresetBrowser final : public Widget {
     bool operator==(const Lit&) const = default;
   };
   Lit LitAt(ui::Point pos) const;
-  /// The list's rows, the footer's description and the header's count and search: what a new list or selection shows.
-  void SetListDirty(bool withHeader);
+  /// What decides the look of the rows in sight, the scroll bar, the footer's description and the header's count,
+  /// with `current` the preset loaded: a change marks only what differs from the look before it.
+  struct RowLook {
+    std::optional<PresetEntry> entry;
+    bool odd = false, selected = false, loaded = false;
+    bool operator==(const RowLook&) const = default;
+  };
+  struct ListLook {
+    std::vector<RowLook> rows;
+    std::optional<PresetEntry> described;
+    std::size_t count = 0;
+    int firstRow = 0;
+    bool operator==(const ListLook&) const = default;
+  };
+  ListLook LookOfList(std::string_view current) const;
+  int SelectedRowFor(std::string_view current) const;
+  /// Of the list's rows, the footer's description and the header's count and search, what differs from `before`: what
+  /// a new list or selection shows.
+  void SetListDirty(const ListLook& before, bool withHeader);
+  void Refilter(std::optional<int> firstRow = {});
 
   void DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;

@@ -70,7 +70,7 @@ void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
     return groundHides ? box.Inset(2, kBoxRadius + 2) : ui::Rect();
   };
   canvas.DrawAround(around, {hiddenByGround(layout.side), hiddenByGround(layout.list)},
-                    [&] { canvas.FillRoundRect(layout.card, kCardRadius, CardColor()); });
+                    [&] { canvas.FillOpaqueRoundRect(layout.card, kCardRadius, CardColor()); });
   const ui::Rect band = layout.card.TopStrip(44).Inset(2, 2, 2, 0);
   canvas.FillRoundRect(band, {kCardRadius - 2, kCardRadius - 2, 0, 0},
                        ui::Paint::Vertical(band, highlight.WithAlpha(30), highlight.WithAlpha(0)));
@@ -136,7 +136,7 @@ void KVPresetBrowser::DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& 
 ui::Color KVPresetBrowser::ListGround() const { return Skin(SkinRole::Display, Themed(ui::Rgb(16, 18, 25))); }
 
 void KVPresetBrowser::DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& layout) const {
-  canvas.FillRoundRect(layout.side, kBoxRadius, ListGround());
+  canvas.FillOpaqueRoundRect(layout.side, kBoxRadius, ListGround());
   canvas.StrokeRoundRect(layout.side, kBoxRadius, Pal(Col::Frame0), 1);
   const auto clip = canvas.Clip(layout.side);
   const ui::Color text = Skin(SkinRole::Text, Themed(ui::Rgb(220, 224, 232))), accent = Pal(Col::Accent0);
@@ -163,7 +163,7 @@ void KVPresetBrowser::DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& la
 }
 
 void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& layout) const {
-  canvas.FillRoundRect(layout.list, kBoxRadius, ListGround());
+  canvas.FillOpaqueRoundRect(layout.list, kBoxRadius, ListGround());
   canvas.StrokeRoundRect(layout.list, kBoxRadius, Pal(Col::Frame0), 1);
   const auto clip = canvas.Clip(layout.list);
   const ui::Color text = Skin(SkinRole::Text, Themed(ui::Rgb(220, 224, 232))), dim = Pal(Col::Text4);

@@ -91,8 +91,12 @@ std::pair<DisplayKind, int> DisplayOf(FxId id) {
 /// The ground of the page behind the strip, the cards and the master section.
 class RackBackdrop final : public Decoration {
  public:
-  explicit RackBackdrop(EditorContext& context) : Decoration(context, {}) {}
-  void Draw(ui::Canvas& canvas) const override { canvas.FillRect(Bounds(), Pal(Col::Panel7)); }
+  explicit RackBackdrop(EditorContext& context) : Decoration(context, {}) { SetOpaqueGround(true); }
+  ui::Rect OpaqueArea() const override { return OpaqueInside(Bounds(), 0, Pal(Col::Panel7)); }
+  // Only between the cards.
+  void Draw(ui::Canvas& canvas) const override {
+    canvas.DrawAround(DrawArea(), canvas.GroundsAhead(), [&] { canvas.FillRect(Bounds(), Pal(Col::Panel7)); });
+  }
 };
 
 /// A line of text on a card: a heading, or the name of what the controls beside it edit.

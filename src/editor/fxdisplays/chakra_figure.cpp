@@ -89,7 +89,10 @@ void ChakraFigure::Tick() {
   if (!IsVisible() || !tones_.enabled || !AnyOn() || !Context().Live().EngineAudible()) return;
   phase_ += kPulseStep;
   if (phase_ > 1000) phase_ -= 1000;
-  if (Context().Hooks().AnimTickDue(*this, kPulsePeriodMs)) SetDirty();
+  if (Context().Hooks().AnimTickDue(*this, kPulsePeriodMs)) {
+    shownPhase_ = phase_;
+    SetDirty();
+  }
 }
 
 void ChakraFigure::OnMouseDown(const ui::MouseEvent& event) {
@@ -117,7 +120,7 @@ void ChakraFigure::Draw(ui::Canvas& canvas) const {
     const ui::Point p = layout.points[static_cast<size_t>(i)];
     const ui::Color c = ChakraColour(i);
     if (IsOn(i)) {
-      const float pulse = (std::sin(0.4f * i + 2.5f * phase_) * 0.5f + 0.5f) * 0.4f + 0.6f;
+      const float pulse = (std::sin(0.4f * i + 2.5f * shownPhase_) * 0.5f + 0.5f) * 0.4f + 0.6f;
       for (int n = 3; n >= 1; --n)
         canvas.FillCircle(p, 1.3f * r + 2.6f * n, c.WithAlpha(static_cast<int>(34 * n * pulse)));
       canvas.FillCircle(p, 1.3f * r, c);

@@ -55,6 +55,7 @@ class ChakraFigure : public Widget {
   Tones tones_;
   int hover_ = -1;
   float phase_ = 0;
+  float shownPhase_ = 0;  ///< the pulse as taken at the tick that last marked the figure: what it draws
 };
 
 }  // namespace editor

@@ -131,7 +131,7 @@ float DistCurveDisplay::CurveAt(const DistCurveSettings& settings, float x) {
                     1.0f);
 }
 
-float DistCurveDisplay::Sweep() const { return std::clamp(1 - std::exp(-2.2f * level_), 0.0f, 1.0f); }
+float DistCurveDisplay::Sweep() const { return std::clamp(1 - std::exp(-2.2f * shownLevel_), 0.0f, 1.0f); }
 
 uint64_t DistCurveDisplay::SettingsHash() const {
   uint64_t hash = 0;
@@ -150,6 +150,8 @@ void DistCurveDisplay::Tick() {
   if (!IsVisible()) return;
   if (const uint64_t hash = SettingsHash(); hash != hash_) {
     hash_ = hash;
+    shownSettings_ = Settings();
+    shownLevel_ = level_;
     return SetDirty();
   }
   float published = 0;
@@ -159,7 +161,10 @@ void DistCurveDisplay::Tick() {
   const bool wasLit = level_ > kAudibleLevel;
   level_ = std::max(level_ * 0.9f, published);
   if (level_ < 0.0001f) level_ = 0;
-  if (level_ > kAudibleLevel ? AnimationDue(*this) : wasLit) SetDirty();
+  if (level_ > kAudibleLevel ? AnimationDue(*this) : wasLit) {
+    shownLevel_ = level_;
+    SetDirty();
+  }
 }
 
 void DistCurveDisplay::Draw(ui::Canvas& canvas) const {
@@ -172,7 +177,7 @@ void DistCurveDisplay::Draw(ui::Canvas& canvas) const {
   canvas.Line({midX, inner.top + 2}, {midX, inner.bottom - 2}, ui::Argb(180, 60, 62, 70), 0.7f);
   canvas.Line({inner.left + 2, inner.bottom - 2}, {inner.right - 2, inner.top + 2}, ui::Argb(80, 120, 130, 150), 0.6f);
 
-  const DistCurveSettings settings = Settings();
+  const DistCurveSettings& settings = shownSettings_;
   const auto at = [&](float x) { return Point{midX + x * halfW, midY - CurveAt(settings, x) * halfH}; };
   std::array<Point, kCurvePoints> curve;
   for (int i = 0; i < kCurvePoints; ++i) curve[i] = at(-1 + 2.0f * i / (kCurvePoints - 1));
@@ -218,7 +223,9 @@ void DistFilterDisplay::Tick() {
     Mix32(hash, static_cast<uint32_t>(value));
   for (const ParamId id : {kDistFCutoff, kDistFRes, kDistFBlend})
     Mix32(hash, static_cast<uint32_t>(static_cast<int>(OffsetSteps(Context(), id, 64))));
-  if (std::exchange(hash_, hash) != hash) SetDirty();
+  if (std::exchange(hash_, hash) == hash) return;
+  shown_ = s;
+  SetDirty();
 }
 
 void DistFilterDisplay::Draw(ui::Canvas& canvas) const {
@@ -227,7 +234,7 @@ void DistFilterDisplay::Draw(ui::Canvas& canvas) const {
   const float midY = (inner.top + inner.bottom) / 2;
   canvas.Line({plot.left, midY}, {plot.right, midY}, ui::Argb(180, 60, 62, 70), 0.7f);
   DecadeLines(canvas, plot, 20, 20000);
-  const Settings s = Current();
+  const Settings& s = shown_;
   const EngineReadouts* engine = Context().Links().engine;
   const double rate = engine ? engine->sampleRate.Get() : 48000;
   std::array<Point, kPlotPoints> points;
@@ -262,19 +269,24 @@ float BandSpectrumDisplay::YOf(float db) const {
   return plot.bottom - std::clamp((db + 60) / 60, 0.0f, 1.0f) * plot.Height();
 }
 
-uint32_t BandSpectrumDisplay::MarksHash() const {
-  uint32_t hash = 2166136261u;
-  const auto mix = [&hash](float value) { Mix32(hash, std::bit_cast<uint32_t>(value)); };
-  for (int band = 0; band < 3; ++band) mix(marks_.thresholdDb ? marks_.thresholdDb(band) : 0);
-  mix(marks_.lowCrossoverHz ? marks_.lowCrossoverHz() : 0);
-  mix(marks_.highCrossoverHz ? marks_.highCrossoverHz() : 0);
-  mix(marks_.bandMode ? static_cast<float>(marks_.bandMode()) : 0);
-  return hash;
+BandSpectrumDisplay::ShownMarks BandSpectrumDisplay::ReadMarks() const {
+  ShownMarks marks;
+  if (marks_.thresholdDb)
+    for (int band = 0; band < 3; ++band) marks.thresholdDb[static_cast<size_t>(band)] = marks_.thresholdDb(band);
+  if (marks_.lowCrossoverHz) marks.lowHz = marks_.lowCrossoverHz();
+  if (marks_.highCrossoverHz) marks.highHz = marks_.highCrossoverHz();
+  marks.threeBands = marks_.bandMode && marks_.bandMode() == 1;
+  return marks;
 }
 
 void BandSpectrumDisplay::Tick() {
   if (!IsVisible()) return;
-  const bool marksChanged = look_ == Look::Compressor && std::exchange(hash_, MarksHash()) != hash_;
+  bool marksChanged = false;
+  if (look_ == Look::Compressor)
+    if (const ShownMarks now = ReadMarks(); !marksTaken_ || !(now == shownMarks_)) {
+      shownMarks_ = now;
+      marksTaken_ = marksChanged = true;
+    }
   // The analyser runs only while it is read, so a silent engine is not asked.
   if (AnimationDue(*this)) {
     trails_.Step(bands_);
@@ -318,14 +330,15 @@ void BandSpectrumDisplay::Draw(ui::Canvas& canvas) const {
 
 void BandSpectrumDisplay::DrawMarks(ui::Canvas& canvas) const {
   const ui::Rect plot = Plot();
-  const auto threshold = [this](int band) { return marks_.thresholdDb ? marks_.thresholdDb(band) : -18.0f; };
-  if (!marks_.bandMode || marks_.bandMode() != 1) {
+  const ShownMarks& marks = shownMarks_;
+  const auto threshold = [&marks](int band) { return marks.thresholdDb[static_cast<size_t>(band)]; };
+  if (!marks.threeBands) {
     const float y = YOf(threshold(0));
     canvas.Line({plot.left + 1, y}, {plot.right - 1, y}, ui::Argb(220, 250, 200, 60), 1.4f);
     return;
   }
-  const float xl = XOf(marks_.lowCrossoverHz ? marks_.lowCrossoverHz() : 250);
-  const float xh = XOf(marks_.highCrossoverHz ? marks_.highCrossoverHz() : 2500);
+  const float xl = XOf(marks.lowHz);
+  const float xh = XOf(marks.highHz);
   for (const float x : {xl, xh}) canvas.Line({x, plot.top}, {x, plot.bottom}, ui::Argb(200, 250, 200, 60), 1);
   const float edges[] = {plot.left, xl, xh, plot.right};
   const ui::Color colours[] = {ui::Argb(220, 80, 230, 140), ui::Argb(220, 250, 200, 60), ui::Argb(220, 245, 80, 60)};

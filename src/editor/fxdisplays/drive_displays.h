@@ -43,10 +43,11 @@ class DistCurveDisplay : public Widget {
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
 
+  /// The settings as they sound now, with what the routes add.
   DistCurveSettings Settings() const;
   /// The curve's height, -1..1, for an input of -1..1.
   static float CurveAt(const DistCurveSettings& settings, float x);
-  /// The lit share of the input's range, 0 when silent.
+  /// The lit share of the input's range as drawn, 0 when silent.
   float Sweep() const;
 
  private:
@@ -54,6 +55,10 @@ class DistCurveDisplay : public Widget {
 
   float level_ = 0;
   uint64_t hash_ = ~uint64_t{0};
+  // What the display draws, as taken at the tick that last marked it for it: a repaint of a neighbour between two such
+  // ticks draws it as the window shows it.
+  DistCurveSettings shownSettings_{kvnode::ClipType::Tanh, 0, 0};
+  float shownLevel_ = 0;
 };
 
 /// The response of the distortion's filter, with its blend.
@@ -68,10 +73,12 @@ class DistFilterDisplay : public Widget {
     int type;
     float cutoffHz, resonance, blend;
   };
+  /// As they sound now, with what the routes add.
   Settings Current() const;
 
  private:
   uint32_t hash_ = ~uint32_t{0};
+  Settings shown_{0, 1000, 0, 1};  ///< as taken at the tick that last marked the display for it
 };
 
 /// Where the compressor acts: one threshold, or three over the bands between its crossovers.
@@ -101,14 +108,24 @@ class BandSpectrumDisplay : public Widget {
   ui::Rect Plot() const;
 
  private:
-  uint32_t MarksHash() const;
+  /// The compressor's marks as it runs now, or as its knobs stand while it rests.
+  struct ShownMarks {
+    std::array<float, 3> thresholdDb{-18, -18, -18};
+    float lowHz = 250, highHz = 2500;
+    bool threeBands = false;
+    bool operator==(const ShownMarks&) const = default;
+  };
+  ShownMarks ReadMarks() const;
   void DrawMarks(ui::Canvas& canvas) const;
 
   Look look_;
   BandTrails::Source bands_;
   CompressorMarks marks_;
   BandTrails trails_;
-  uint32_t hash_ = ~uint32_t{0};
+  /// As taken at the tick that last marked the display for them: what it draws, so that a repaint of a neighbour
+  /// draws it as the window shows it.
+  ShownMarks shownMarks_;
+  bool marksTaken_ = false;
 };
 
 }  // namespace editor

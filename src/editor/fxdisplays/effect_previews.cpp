@@ -20,6 +20,8 @@ namespace {
 constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 constexpr float kAudibleLevel = 0.0025f, kSilentMix = 0.005f;
 constexpr int kFramePeriodMs = 33;
+/// Modulation redraws a preview in steps of 1/this of its knob's travel.
+constexpr float kOffsetSteps = 24;
 constexpr float kLongestStepSeconds = 0.1f, kFastestCycles = 8;
 
 using ui::Point;
@@ -161,12 +163,33 @@ float EffectPreview::Live(ParamId id) const {
   return static_cast<float>(params->Plain(id));
 }
 
+float EffectPreview::Shown(ParamId id) const {
+  const ParamEdits* params = Context().Links().params;
+  if (!params) return 0;
+  const std::span<const ParamId> watched = Watched();
+  const auto at = std::ranges::find(watched, id);
+  if (at == watched.end()) return Live(id);
+  if (const float offset = shownOffsets_[static_cast<size_t>(at - watched.begin())]; offset != 0)
+    return static_cast<float>(Context().Params().ToPlain(id, std::clamp(params->Normalized(id) + offset, 0.0, 1.0)));
+  return static_cast<float>(params->Plain(id));
+}
+
+void EffectPreview::TakeShown() {
+  shownLevel_ = level_;
+  const LiveValues& live = Context().Live();
+  const std::span<const ParamId> watched = Watched();
+  for (size_t i = 0; i < watched.size() && i < shownOffsets_.size(); ++i) {
+    const int destination = live.ModDestFor(watched[i]);
+    shownOffsets_[i] = destination ? std::round(live.Modulation(destination).offset * kOffsetSteps) / kOffsetSteps : 0;
+  }
+}
+
 float EffectPreview::Tempo() const {
   const EngineReadouts* engine = Context().Links().engine;
   return engine ? engine->tempoBpm.Get() : 120;
 }
 
-float EffectPreview::Activity() const { return std::clamp(1 - std::exp(-2.2f * level_), 0.0f, 1.0f); }
+float EffectPreview::Activity() const { return std::clamp(1 - std::exp(-2.2f * shownLevel_), 0.0f, 1.0f); }
 
 std::span<const ParamId> EffectPreview::Watched() const {
   switch (look_) {
@@ -189,7 +212,8 @@ uint64_t EffectPreview::SettingsHash() const {
   const LiveValues& live = Context().Live();
   for (const ParamId id : Watched()) {
     mix(Plain(id));
-    if (const int destination = live.ModDestFor(id)) mix(std::round(live.Modulation(destination).offset * 24) / 24);
+    if (const int destination = live.ModDestFor(id))
+      mix(std::round(live.Modulation(destination).offset * kOffsetSteps) / kOffsetSteps);
   }
   return hash;
 }
@@ -240,11 +264,15 @@ void EffectPreview::Tick() {
       phase = Fraction(phase + std::clamp(Rate(band), 0.0f, kFastestCycles) * seconds);
     }
     lastTickMs_ = nowMs;
+    TakeShown();
     return SetDirty();
   }
   if (!moving) lastTickMs_ = -1;
   // The last frame of a sound that has ended shows the picture at rest.
-  if (changed || (wasMoving && !moving)) SetDirty();
+  if (changed || (wasMoving && !moving)) {
+    TakeShown();
+    SetDirty();
+  }
 }
 
 void EffectPreview::Draw(ui::Canvas& canvas) const {
@@ -266,7 +294,7 @@ void EffectPreview::DrawChorus(ui::Canvas& canvas) const {
   constexpr int kEnsembleVoices[] = {2, 2, 3, 4};
   const int ensemble = Choice(kChorusEnsemble);
   const int voices = ensemble >= 1 && ensemble <= 4 ? kEnsembleVoices[ensemble - 1] : Choice(kChorusVoices);
-  const float depth = Live(kChorusDepth), mix = Live(kChorusMix), act = Activity();
+  const float depth = Shown(kChorusDepth), mix = Shown(kChorusMix), act = Activity();
   if (mix < kSilentMix) return;
   const float x0 = r.left + 4, x1 = r.right - 4, mid = r.Centre().y, amp = (r.Height() - 6) * 0.42f;
   const float cycles = std::min(Rate(0) / 0.35f, 6.0f) + 1;
@@ -288,7 +316,8 @@ void EffectPreview::DrawChorus(ui::Canvas& canvas) const {
 
 void EffectPreview::DrawFlanger(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
-  const float depth = Live(kFlangerDepth), fb = std::abs(Live(kFlangerFb)), mix = Live(kFlangerMix), act = Activity();
+  const float depth = Shown(kFlangerDepth), fb = std::abs(Shown(kFlangerFb)), mix = Shown(kFlangerMix),
+              act = Activity();
   if (mix < kSilentMix) return;
   const float x0 = r.left + 4, x1 = r.right - 4, top = r.top + 3, bottom = r.bottom - 3, mid = (top + bottom) / 2,
               amp = (bottom - top) * 0.45f;
@@ -308,7 +337,7 @@ void EffectPreview::DrawFlanger(ui::Canvas& canvas) const {
 void EffectPreview::DrawPhaser(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   constexpr int kStages[] = {2, 4, 6, 8, 12, 24};
-  const float depth = Live(kPhaserDepth), fb = std::abs(Live(kPhaserFb)), mix = Live(kPhaserMix), act = Activity();
+  const float depth = Shown(kPhaserDepth), fb = std::abs(Shown(kPhaserFb)), mix = Shown(kPhaserMix), act = Activity();
   if (mix < kSilentMix) return;
   const int stages = kStages[std::clamp(Choice(kPhaserStages), 0, 5)];
   const int notches = std::min(stages / 2 < 2 ? 1 : stages / 2, 6);
@@ -338,7 +367,7 @@ void EffectPreview::DrawPhaser(ui::Canvas& canvas) const {
 
 std::span<const EffectPreview::Tap> EffectPreview::DelayTaps() const {
   const bool pingPong = Choice(kDelayPingPong) == 1;
-  const float gain = DelayRepeatGain(pingPong, Plain(kDelayHold) >= 0.5f, Choice(kDelaySacred), Live(kDelayFeedback));
+  const float gain = DelayRepeatGain(pingPong, Plain(kDelayHold) >= 0.5f, Choice(kDelaySacred), Shown(kDelayFeedback));
   tapCount_ = 0;
   float level = 1;
   for (int k = 0; k < 8 && level >= 0.04f; ++k) {
@@ -351,7 +380,7 @@ std::span<const EffectPreview::Tap> EffectPreview::DelayTaps() const {
 
 void EffectPreview::DrawDelay(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
-  const float amount = Live(kPiDelay), act = Activity();
+  const float amount = Shown(kPiDelay), act = Activity();
   if (amount < kSilentMix) return;
   const float x0 = r.left + 6, x1 = r.right - 6, top = r.top + 3, bottom = r.bottom - 3, mid = (top + bottom) / 2,
               H = bottom - top, amp = 0.4f * H;
@@ -381,18 +410,18 @@ void EffectPreview::DrawDelay(ui::Canvas& canvas) const {
 
 void EffectPreview::DrawReverb(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
-  const float amount = Live(kFibReverb), act = Activity();
+  const float amount = Shown(kFibReverb), act = Activity();
   if (amount < kSilentMix) return;
   kvnode::ReverbSettings settings;
-  settings.size = Live(kRevSize);
-  settings.damp = Live(kRevDamp);
+  settings.size = Shown(kRevSize);
+  settings.damp = Shown(kRevDamp);
   settings.algorithm = static_cast<kvnode::ReverbAlgorithm>(Choice(kRevAlgorithm));
   settings.lowDecay = Plain(kRevLowDecay);
   settings.highDecay = Plain(kRevHighDecay);
   const kvnode::ReverbDecay decay = kvnode::ReverbDecay::Of(settings);
   const bool hold = Plain(kReverbHold) >= 0.5f, reverse = Plain(kRevReverse) >= 0.5f;
-  const float gate = std::clamp(Plain(kRevGate), 0.0f, 1.0f), shimmer = Live(kRevShimmer);
-  const float pre = std::max(Live(kRevPreDelay), 0.0f) / 1000;
+  const float gate = std::clamp(Plain(kRevGate), 0.0f, 1.0f), shimmer = Shown(kRevShimmer);
+  const float pre = std::max(Shown(kRevPreDelay), 0.0f) / 1000;
   const float span = std::clamp(std::max(decay.mainSeconds, decay.lowSeconds) * 1.6f + pre, 0.6f, 12.0f);
   const float gateAt = std::max(Plain(kRevGateMs), 0.0f) / 1000 + pre;
   const float x0 = r.left + 4, x1 = r.right - 4, W = x1 - x0, top = r.top + 3, base = r.bottom - 10, h = base - top;
@@ -456,7 +485,7 @@ void EffectPreview::DrawRotary(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   constexpr const char* kNames[] = {"LO", "MID", "HI"};
   const ui::Color kColours[] = {ui::Rgb(255, 160, 90), ui::Rgb(130, 225, 150), ui::Rgb(120, 185, 255)};
-  const float mix = Live(kRotaryMix) / 100, b = mix < kSilentMix ? 0.35f : 1.0f, act = Activity();
+  const float mix = Shown(kRotaryMix) / 100, b = mix < kSilentMix ? 0.35f : 1.0f, act = Activity();
   const ui::Color text = ui::Rgb(190, 195, 210);
   const float x0 = r.left + 6, x1 = r.right - 6, t = r.top + 4, b4 = r.bottom - 4, s = t + 0.4f * (b4 - t);
   const float lo = Plain(kRotaryLoX), hi = std::max(Plain(kRotaryHiX), 1.5f * lo);
@@ -481,7 +510,7 @@ void EffectPreview::DrawRotary(ui::Canvas& canvas) const {
   const float radius = std::max(std::min((b4 - (s + 13)) / 2 - 2, (x1 - x0) / 6 - 6), 4.0f);
   for (int i = 0; i < 3; ++i) {
     const float x = x0 + (i + 0.5f) * (x1 - x0) / 3;
-    const float depth = std::clamp(Live(static_cast<ParamId>(kRotaryLoDepth + i)) / 100, 0.0f, 1.0f);
+    const float depth = std::clamp(Shown(static_cast<ParamId>(kRotaryLoDepth + i)) / 100, 0.0f, 1.0f);
     const int shape = Choice(static_cast<ParamId>(kRotaryLoShape + i));
     canvas.StrokeCircle({x, c}, radius, kColours[i].WithAlpha(static_cast<int>(b * 90)), 1);
     const ui::Color cross = text.WithAlpha(static_cast<int>(b * 40));
@@ -503,8 +532,8 @@ void EffectPreview::DrawBitcrusher(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   const auto range = Context().Params().GetRange(kCrushSr);
   const float crush =
-      std::max(static_cast<float>((Live(kCrushSr) - range.min) / std::max(range.max - range.min, 0.001)), 0.02f);
-  float bits = 16 - 14 * std::clamp(Live(kBitCrush), 0.0f, 1.0f);
+      std::max(static_cast<float>((Shown(kCrushSr) - range.min) / std::max(range.max - range.min, 0.001)), 0.02f);
+  float bits = 16 - 14 * std::clamp(Shown(kBitCrush), 0.0f, 1.0f);
   if (Choice(kCrushSacred) == 1) {
     constexpr float kSacredBits[] = {2, 3, 5, 8, 13};
     bits = kSacredBits[std::min(static_cast<int>((1 - std::clamp(Plain(kBitCrush), 0.0f, 1.0f)) * 4 + 0.5f), 4)];
@@ -530,7 +559,7 @@ void EffectPreview::DrawBitcrusher(ui::Canvas& canvas) const {
 void EffectPreview::DrawRingMod(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   const auto range = Context().Params().GetRange(kRingFreq);
-  const float n = static_cast<float>((Live(kRingFreq) - range.min) / std::max(range.max - range.min, 0.001));
+  const float n = static_cast<float>((Shown(kRingFreq) - range.min) / std::max(range.max - range.min, 0.001));
   const float cycles = 8 * n + 2, x0 = r.left + 3, W = r.right - 3 - x0, mid = r.Centre().y, Hh = r.Height() - 6;
   canvas.Line({x0, mid}, {x0 + W, mid}, ui::Argb(40, 80, 120, 160), 0.6f);
   std::vector<Point> wave(221), modulator(221);

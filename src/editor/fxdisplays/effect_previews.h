@@ -48,6 +48,11 @@ class EffectPreview : public Widget {
  private:
   /// The value of a parameter as it sounds, with its modulation; switches and choices read plainly.
   float Live(ParamId id) const;
+  /// The same with the modulation in the steps that redraw the preview, as taken at the tick that last marked it: what
+  /// it draws, so that a repaint of a neighbour between two such ticks draws it as the window shows it.
+  float Shown(ParamId id) const;
+  /// Takes the modulation and the level for drawing.
+  void TakeShown();
   float Plain(ParamId id) const;
   int Choice(ParamId id) const;
   float Tempo() const;
@@ -72,6 +77,8 @@ class EffectPreview : public Widget {
   std::array<float, 3> phases_{};
   int64_t lastTickMs_ = -1;
   uint64_t hash_ = 0;
+  float shownLevel_ = 0;
+  std::array<float, 16> shownOffsets_{};  ///< by place in `Watched()`
   mutable std::array<Tap, 8> taps_{};
   mutable int tapCount_ = 0;
 };

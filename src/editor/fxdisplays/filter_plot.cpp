@@ -183,6 +183,7 @@ kvnode::FilterCurveSettings FilterPlotSettings(const ParamEdits& params, const L
 
 FilterResponsePlot::FilterResponsePlot(EditorContext& context, const ui::Rect& bounds, int filter, bool titled)
     : Widget(context, bounds), filter_(filter), titled_(titled) {
+  SetOpaqueGround(true);
   SetIgnoresMouse(true);
 }
 
@@ -238,6 +239,12 @@ void FilterResponsePlot::Refresh() {
   const bool playing = links.engine && links.engine->heldNoteCount.Get() > 0;
   noteHz_ = playing ? links.engine->lastNoteFrequency.Get() : 0;
   hash_ = Fold(Fold(hash, noteHz_), Bounds().Width() + 7 * Bounds().Height());
+}
+
+ui::Rect FilterResponsePlot::OpaqueArea() const {
+  const ui::Color top = Skin(SkinRole::Display, ui::Rgb(14, 16, 24)),
+                  bottom = Skin(SkinRole::Display, ui::Rgb(8, 10, 14));
+  return OpaqueInside(Bounds(), 5, top.a < bottom.a ? top : bottom);
 }
 
 void FilterResponsePlot::Draw(ui::Canvas& canvas) const {

@@ -58,6 +58,8 @@ class FilterResponsePlot : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
 
   /// What it drew last, by filter; empty for a filter that it does not show.
   const std::optional<kvnode::FilterCurveSettings>& Shown(int filter) const { return shown_[filter]; }

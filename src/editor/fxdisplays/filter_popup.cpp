@@ -65,6 +65,11 @@ class TripleFilterPopup::Trace : public Widget {
   void Watch(int filter) { watched_ = FilterWatchList(filter); }
   void Tick() override {
     if (!Context().RedrawDue(*this, kTracePeriodMs)) return;
+    // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
+    if (!Context().Live().EngineAudible()) {
+      if (trace_.FollowDestination(Context(), watched_)) SetDirty();
+      return;
+    }
     const bool traced = trace_.Destination() >= 0;
     if (trace_.Update(Context(), watched_) || traced) SetDirty();
   }
@@ -80,6 +85,7 @@ TripleFilterPopup::TripleFilterPopup(EditorContext& context, const ui::Rect& bou
       layout_(layout),
       bodyFill_(Skin(SkinRole::Panel, ui::Rgb(48, 48, 48))),
       bodyFrame_(Skin(SkinRole::Frame, ui::Argb(190, 72, 190, 165))) {
+  SetOpaqueGround(true);
   const bool plotOnly = layout == Layout::PlotOnly;
   plot_ = &Add<FilterResponsePlot>(context, ui::Rect{}, plotOnly ? filter : FilterResponsePlot::kAllFilters,
                                    layout == Layout::Floating);
@@ -237,6 +243,11 @@ ui::Rect TripleFilterPopup::DrawArea() const {
   return layout_ == Layout::Floating
              ? ui::Rect{Bounds().left - 1, Bounds().top - 1, Bounds().right + 5, Bounds().bottom + 5}
              : Widget::DrawArea();
+}
+
+ui::Rect TripleFilterPopup::OpaqueArea() const {
+  if (layout_ == Layout::PlotOnly || !open_) return {};
+  return OpaqueInside(Bounds(), layout_ == Layout::Embedded ? 4 : 8, bodyFill_);
 }
 
 void TripleFilterPopup::Draw(ui::Canvas& canvas) const {

@@ -71,6 +71,7 @@ void LissajousPopup::Tick() {
     // One more picture once the sound stops, then none until it comes back.
     if (std::exchange(redrawNeeded_, false)) {
       UpdateTexts(nowMs);
+      shownFlashes_ = {pitchFlash_, ratioFlash_, chakraFlash_};
       SetDirty();
     }
     return;
@@ -87,6 +88,7 @@ void LissajousPopup::Tick() {
     if (written_ != lastAnalysed_) Analyse(written_, nowMs);
   }
   UpdateTexts(nowMs);
+  shownFlashes_ = {pitchFlash_, ratioFlash_, chakraFlash_};
   SetDirty();
 }
 
@@ -282,13 +284,13 @@ void LissajousPopup::DrawTextPanel(ui::Canvas& canvas) const {
   canvas.FillRoundRect({L + 4, B - 52, R - 4, B - 4}, 3, Pal(Col::Panel1));
   const ui::Rect pitchRow{L + 6, B - 51, R - 6, B - 39};
   if (texts_.pitchLocked)
-    canvas.FillRoundRect(pitchRow, 3, ui::Argb(static_cast<int>(90 * pitchFlash_ + 34), 255, 200, 90));
+    canvas.FillRoundRect(pitchRow, 3, ui::Argb(static_cast<int>(90 * shownFlashes_[0] + 34), 255, 200, 90));
   canvas.Text(texts_.pitch, pitchRow, {.size = 10.5f, .color = texts_.pitchLocked ? ui::Rgb(255, 238, 190) : kDim});
   canvas.Text(texts_.correlation, {L + 10, B - 38, middle, B - 27},
               {.size = 9, .color = ui::Rgb(170, 190, 215), .align = ui::Align::Left});
   const ui::Rect ratioBox{middle + 6, B - 38, R - 8, B - 27};
   if (texts_.ratioLocked) {
-    canvas.FillRoundRect(ratioBox, 5, texts_.ratioColour.WithAlpha(static_cast<int>(110 * ratioFlash_ + 70)));
+    canvas.FillRoundRect(ratioBox, 5, texts_.ratioColour.WithAlpha(static_cast<int>(110 * shownFlashes_[1] + 70)));
     canvas.StrokeRoundRect(ratioBox, 5, texts_.ratioColour, 1);
   }
   canvas.Text(texts_.ratio, ratioBox, {.size = 9.5f, .color = texts_.ratioLocked ? ui::kWhite : kDim});
@@ -302,7 +304,7 @@ void LissajousPopup::DrawTextPanel(ui::Canvas& canvas) const {
   const ui::Rect chakraRow{middle - 14, B - 15.5f, R - 10, B - 4.5f};
   if (texts_.chakrasLit)
     canvas.FillRoundRect(chakraRow.Inset(-1, -1), 3,
-                         texts_.chakraColour.WithAlpha(static_cast<int>(80 * chakraFlash_ + 20)));
+                         texts_.chakraColour.WithAlpha(static_cast<int>(80 * shownFlashes_[2] + 20)));
   canvas.Text(texts_.chakra, chakraRow,
               {.size = 9, .color = texts_.chakrasLit ? texts_.chakraColour : kDim, .align = ui::Align::Right});
 }

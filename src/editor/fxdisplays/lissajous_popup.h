@@ -72,6 +72,8 @@ class LissajousPopup : public Widget {
   int shownNote_ = -1;
   float shownCents_ = 0;
   float pitchFlash_ = 0, ratioFlash_ = 0, chakraFlash_ = 0;
+  /// The flashes as taken at the tick that last marked the pop-up to be drawn: what it draws between ticks.
+  std::array<float, 3> shownFlashes_{};
   std::array<int, kNumChakraTones> chakraHits_{};
   std::array<bool, kNumChakraTones> chakraLit_{};
   int shownRatio_ = -1, shownMode_ = -1;

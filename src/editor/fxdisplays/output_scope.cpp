@@ -114,6 +114,8 @@ void OutputScope::Tick() {
   if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
   lastTickMs_ = nowMs;
   Animate(fresh, seconds > kLongestStep ? 0 : seconds);
+  shownLevels_ = levels_;
+  for (int i = 0; i < kFrames; ++i) shownWave_[i] = gain_ * (left_[i] + right_[i]) / 2;
   SetDirty();
 }
 
@@ -197,9 +199,10 @@ void OutputScope::Draw(ui::Canvas& canvas) const {
   const float x0 = r.left + kSpectrumShare * W + 6, x1 = r.right - 4;
   const ui::Color track = Skin(SkinRole::Display, ui::Rgb(14, 15, 19)),
                   edge = Skin(SkinRole::Frame, ui::Rgb(52, 55, 66));
-  DrawLevelBar(canvas, {x0, r.top + 4, x1, r.top + 11.5f}, levels_.rms[0], levels_.peak[0], track, edge);
-  DrawLevelBar(canvas, {x0, r.top + 14.5f, x1, r.top + 22}, levels_.rms[1], levels_.peak[1], track, edge);
-  if (const OutputMonitors* output = Context().Links().output; output && output->clip.IsActive()) {
+  DrawLevelBar(canvas, {x0, r.top + 4, x1, r.top + 11.5f}, shownLevels_.rms[0], shownLevels_.peak[0], track, edge);
+  DrawLevelBar(canvas, {x0, r.top + 14.5f, x1, r.top + 22}, shownLevels_.rms[1], shownLevels_.peak[1], track, edge);
+  // As the last tick saw it, which marked the scope when it changed.
+  if (clipShown_) {
     const ui::Rect box = ClipBox();
     canvas.FillRoundRect(box, 2, ui::Argb(235, 240, 80, 70));
     canvas.StrokeRoundRect(box, 2, ui::Rgb(255, 220, 210), 1);
@@ -210,7 +213,7 @@ void OutputScope::Draw(ui::Canvas& canvas) const {
   std::array<ui::Point, kFrames + 2> fill;
   fill.front() = {x0, ym};
   for (int i = 0; i < kFrames; ++i) {
-    const float y = ym - std::clamp(gain_ * (left_[i] + right_[i]) / 2, -1.0f, 1.0f) * h;
+    const float y = ym - std::clamp(shownWave_[i], -1.0f, 1.0f) * h;
     fill[i + 1] = {x0 + (x1 - x0) * i / (kFrames - 1), std::clamp(y, y0 + 1, y1 - 1)};
   }
   fill.back() = {x1, ym};

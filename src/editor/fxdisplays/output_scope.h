@@ -48,6 +48,10 @@ class OutputScope : public Widget {
   std::array<float, GLSpectrum::kBins> bars_{}, peaks_{}, smoothBars_{}, smoothPeaks_{};
   ScopeLevels levels_;
   float gain_ = 1;
+  // What the scope draws, as taken at the tick that last marked it: the blocks arrive every frame, the pictures are
+  // paced, and a repaint of a neighbour between two such ticks draws the scope as the window shows it.
+  ScopeLevels shownLevels_;
+  std::array<float, kFrames> shownWave_{};
   int framesSinceMessage_ = 1000;
   int64_t lastTickMs_ = -1;
   uint64_t seenBlocks_ = 0;

@@ -64,8 +64,11 @@ void QualityMeter::Tick() {
                             float(now.playing), std::round(now.load), std::round(10 * now.load / HardwareThreads()),
                             float(std::round(now.gpu)), float(now.autoFactor)})
     hash = (hash ^ std::bit_cast<uint32_t>(value)) * 1099511628211ull;
+  // Taken only with the redraw that it asks for, so that a repaint of a neighbour draws the meter as the window shows
+  // it.
+  if (std::exchange(hash_, hash) == hash) return;
   shown_ = now;
-  if (std::exchange(hash_, hash) != hash) SetDirty();
+  SetDirty();
 }
 
 void QualityMeter::OnMouseDown(const ui::MouseEvent& event) {

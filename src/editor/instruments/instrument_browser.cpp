@@ -53,6 +53,7 @@ InstrumentBrowser::InstrumentBrowser(EditorContext& context, std::string root, s
       list_(std::move(root), std::move(favouritesFile)),
       actions_(std::move(actions)),
       drag_(context.State<BrowserDrag>()) {
+  SetOpaqueGround(true);
   SetTooltip(kHeaderTip);
 }
 

@@ -69,6 +69,8 @@ class InstrumentBrowser final : public Widget {
   ui::Rect MeterBox() const;
 
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
   void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }

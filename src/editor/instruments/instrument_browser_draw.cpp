@@ -50,6 +50,10 @@ std::string ShortenedPathLine(std::string_view line, float browserWidth) {
   return "…" + std::string(line.substr(starts[starts.size() - (most - 1)]));
 }
 
+ui::Rect InstrumentBrowser::OpaqueArea() const {
+  return OpaqueInside(Bounds(), 6, Skin(SkinRole::Panel, Pal(Col::Panel0)));
+}
+
 void InstrumentBrowser::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   canvas.FillRoundRect(b, 6, Skin(SkinRole::Panel, Pal(Col::Panel0)));

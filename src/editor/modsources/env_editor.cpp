@@ -217,7 +217,9 @@ EnvelopeGeometry EnvelopeEditor::Geometry() const {
   const auto* drag = std::get_if<Dragging>(&gesture_);
   // While a handle moves, the outline is the one that was grabbed: unmodulated, at the time scale of the press.
   if (Context().Links().params) {
-    const EnvelopeNow now = ReadEnvelope(Context(), envelope_);
+    std::optional<EnvelopeNow> fresh;  // only before the first tick, or without a table to follow
+    if (!shownEnvelope_) fresh = ReadEnvelope(Context(), envelope_);
+    const EnvelopeNow& now = shownEnvelope_ ? *shownEnvelope_ : *fresh;
     g.shape = drag ? now.unmodulated : now.stages;
     if (drag && now.timeScale > 0) {
       const float rescale = drag->timeScale / now.timeScale;
@@ -244,7 +246,12 @@ void EnvelopeEditor::Tick() {
   // trail lies on the old one.
   if (const SourceCurveTables* store = Context().Links().sourceCurves) {
     const uint32_t changes = store->ChangeCount(SourceCurveTables::EnvelopeSlot(envelope_));
-    if (std::exchange(shapeChanges_, changes) != changes) trailCount_ = 0, SetDirty();
+    if (std::exchange(shapeChanges_, changes) != changes || !shownEnvelope_) {
+      shownEnvelope_ = ReadEnvelope(Context(), envelope_);
+      trailCount_ = 0, SetDirty();
+    }
+  } else {
+    shownEnvelope_.reset();
   }
   if (overlay_.Follow(Context())) SetDirty();
   if (!IsMultiPoint()) {
@@ -294,8 +301,10 @@ void EnvelopeEditor::FollowPlayhead() {
   if (!now) {
     if (playhead_) playhead_.reset(), SetDirty();
     // The outline's trail fades out after the note; the drawn shape's stays.
-    if (!IsMultiPoint() && trailCount_ > 0 && Context().RedrawDue(*this, kPlayheadFrameMs))
+    if (!IsMultiPoint() && trailCount_ > 0 && Context().RedrawDue(*this, kPlayheadFrameMs)) {
       trailCount_ = std::max(trailCount_ - 2, 0);
+      SetDirty();
+    }
     return;
   }
   if (!Context().RedrawDue(*this, kPlayheadFrameMs)) return;

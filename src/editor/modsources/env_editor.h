@@ -7,6 +7,7 @@
 #include <string>
 #include <variant>
 
+#include "editor/modsources/env_curve_source.h"
 #include "editor/modsources/env_geometry.h"
 #include "editor/modsources/source_picture.h"
 #include "editor/passes/gl_backdrop.h"
@@ -160,6 +161,9 @@ class EnvelopeEditor : public Widget {
   SourcePicture overlay_;
   GLBackdrop backdrop_;
   uint32_t shapeChanges_ = 0;  ///< Of the envelope's published table, as last drawn.
+  /// The envelope with its modulation as taken when its table last changed, which marks the outline: what it draws, so
+  /// that a repaint of a neighbour draws it as the window shows it. None without a table to follow.
+  std::optional<EnvelopeNow> shownEnvelope_;
 };
 
 }  // namespace editor

@@ -39,6 +39,7 @@ std::optional<float> FixedLfoValue(int shapeMenuIndex, float phase) {
 
 LfoDisplay::LfoDisplay(EditorContext& context, const ui::Rect& bounds, int lfo)
     : Widget(context, bounds, kLfoIds.shape[lfo]), lfo_(lfo), picture_(LfoSourcePicture(lfo)) {
+  SetOpaqueGround(true);
   ReadPlugin();
   // What the window finds when it opens is left as it is.
   lastShape_ = Shown();
@@ -69,7 +70,7 @@ void LfoDisplay::Tick() {
   if (const LfoSmoothing smoothing = LfoSmoothingNow(Context(), lfo_); smoothing != shownSmoothing_)
     shownSmoothing_ = smoothing, SetDirty();
   if (const float activity = Activity(); activity != shownActivity_) shownActivity_ = activity, SetDirty();
-  if (const float depth = ShownDepth(); std::abs(depth - shownDepth_) > kDepthStep) shownDepth_ = depth, SetDirty();
+  if (const float depth = LiveDepth(); !(std::abs(depth - shownDepth_) <= kDepthStep)) shownDepth_ = depth, SetDirty();
   if (const bool unipolar = Plot().unipolar; unipolar != shownUnipolar_) shownUnipolar_ = unipolar, SetDirty();
   // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
   const ShapeEdits* shapes = Context().Links().shapes;
@@ -81,7 +82,9 @@ void LfoDisplay::Tick() {
   SetDirty();
 }
 
-float LfoDisplay::ShownDepth() const {
+float LfoDisplay::ShownDepth() const { return shownDepth_ >= 0 ? shownDepth_ : LiveDepth(); }
+
+float LfoDisplay::LiveDepth() const {
   const ParamEdits* params = Context().Links().params;
   if (!params) return 0;
   float depth = static_cast<float>(params->Normalized(kLfoIds.depth[lfo_]));

@@ -67,6 +67,8 @@ class LfoDisplay : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
   void OnValueChanged(int) override { SetDirty(); }
   bool OnWheel(const ui::WheelEvent& event) override;
   void OnMouseDown(const ui::MouseEvent& event) override;
@@ -104,7 +106,8 @@ class LfoDisplay : public Widget {
   bool GridSliderOpen() const { return gridOpen_; }
   /// Where a drag sets the depth: around the depth reading in the bottom corner.
   ui::Rect DepthZone() const;
-  /// The depth knob's value with what the routes add to it now, 0..1, as the corner shows it.
+  /// The depth knob's value with what the routes add to it, 0..1, as the corner shows it: as taken at the tick that
+  /// last marked the display for it.
   float ShownDepth() const;
   std::string HelpLine() const { return LfoHelpLine(Shown(), view_); }
   /// The node under the pointer, which is drawn larger; -1 for none. Nodes show while the pointer is over the
@@ -179,6 +182,10 @@ class LfoDisplay : public Widget {
   /// How strongly the LFO is drawn: fully while it modulates something, fainter while it modulates nothing, and
   /// faintest while its rate stands it still.
   float Activity() const;
+  /// The same as taken at the last tick, as the display draws it.
+  float ShownActivity() const { return shownActivity_ >= 0 ? shownActivity_ : Activity(); }
+  /// The depth knob's value with what the routes add to it now, 0..1.
+  float LiveDepth() const;
   void FollowPlayhead();
   bool NodeShown(int index) const;
 

@@ -145,11 +145,16 @@ void LfoDisplay::DrawFooter(ui::Canvas& canvas) const {
   char depth[16];
   std::snprintf(depth, sizeof depth, "D:%.0f%%", static_cast<double>(ShownDepth()) * 100);
   const bool held = std::holds_alternative<DraggingDepth>(gesture_);
-  canvas.Text(depth, {r.left, r.bottom - 14, r.right - 6, r.bottom - 2},
-              {.size = 11,
-               .color = held ? Themed(ui::Rgb(240, 250, 245)) : Themed(ui::Argb(180, 180, 240, 220)).Faded(Activity()),
-               .align = ui::Align::Right,
-               .valign = ui::VAlign::Bottom});
+  canvas.Text(
+      depth, {r.left, r.bottom - 14, r.right - 6, r.bottom - 2},
+      {.size = 11,
+       .color = held ? Themed(ui::Rgb(240, 250, 245)) : Themed(ui::Argb(180, 180, 240, 220)).Faded(ShownActivity()),
+       .align = ui::Align::Right,
+       .valign = ui::VAlign::Bottom});
+}
+
+ui::Rect LfoDisplay::OpaqueArea() const {
+  return OpaqueInside(Bounds(), kCorner, Skin(SkinRole::Display, Themed(ui::Rgb(12, 14, 22))));
 }
 
 void LfoDisplay::Draw(ui::Canvas& canvas) const {
@@ -159,7 +164,7 @@ void LfoDisplay::Draw(ui::Canvas& canvas) const {
                  {Pal(Col::Display10), Pal(Col::Display11), Pal(Col::Accent0)}, kCorner);
   const LfoPlot plot = Plot();
   const ui::Rect& a = plot.area;
-  const float activity = Activity();
+  const float activity = ShownActivity();
   {
     const auto clip = canvas.Clip({a.left, a.top, a.right, a.bottom + 1});
     DrawGuides(canvas);

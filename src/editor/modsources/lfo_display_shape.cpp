@@ -109,7 +109,8 @@ std::vector<float> LfoDisplay::DrawnCurve() const {
 }
 
 const std::vector<float>& LfoDisplay::SmoothedCycle(int menu) const {
-  const LfoSmoothing smoothing = LfoSmoothingNow(Context(), lfo_);
+  // As the display took it at its last tick, as the picture is drawn between ticks.
+  const LfoSmoothing smoothing = shownSmoothing_;
   if (!smoothing.Smooths()) {
     cycle_.values.clear();
     return cycle_.values;

@@ -67,7 +67,22 @@ void LiveValueStrip::SetTable(std::span<const LiveParamRow> table) {
   table_ = table;
   offsets_ = {};
   key_ = 0;
+  TakeCells();
   SetDirty();
+}
+
+bool LiveValueStrip::TakeCells() {
+  int extra = 0;
+  std::vector<Cell> cells = Cells(&extra);
+  if (cells == shown_ && extra == shownExtra_) return false;
+  shown_ = std::move(cells);
+  shownExtra_ = extra;
+  return true;
+}
+
+void LiveValueStrip::OnVisibilityChanged(bool visible) {
+  // Shown again, it is drawn whole, with the present.
+  if (visible) TakeCells();
 }
 
 double LiveValueStrip::ParamValue(int param) const {
@@ -141,15 +156,15 @@ void LiveValueStrip::Tick() {
   if (!IsVisible()) return;
   if (const uint32_t key = Key(); key != key_) {
     key_ = key;
-    SetDirty();
+    if (TakeCells()) SetDirty();
   }
 }
 
 void LiveValueStrip::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   if (r.Width() < kMinWidth || r.Height() < kMinHeight) return;
-  int extra = 0;
-  const std::vector<Cell> cells = Cells(&extra);
+  const std::vector<Cell>& cells = shown_;
+  const int extra = shownExtra_;
   if (cells.empty()) return;
   canvas.FillRoundRect(r, 3, ui::Argb(205, 6, 8, 12));
   const float width = r.Width() / static_cast<float>(cells.size() + (extra > 0 ? 1 : 0));

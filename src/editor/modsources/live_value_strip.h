@@ -32,10 +32,13 @@ class LiveValueStrip : public Widget {
   void SetTable(std::span<const LiveParamRow> table);
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  void OnAttached() override { TakeCells(); }
+  void OnVisibilityChanged(bool visible) override;
 
   struct Cell {
     std::string text;
     bool modulated;
+    bool operator==(const Cell&) const = default;
   };
   /// What it lists now, and how many more are live.
   std::vector<Cell> Cells(int* extra = nullptr) const;
@@ -49,10 +52,15 @@ class LiveValueStrip : public Widget {
   double ParamValue(int param) const;
   double ShownNormalized(size_t entry, int param) const;
   uint32_t Key() const;
+  /// Takes what it lists now as what it draws until it takes it again, so that a repaint of a neighbour between two
+  /// ticks draws the strip as the window shows it. True when that changed.
+  bool TakeCells();
 
   std::span<const LiveParamRow> table_;
   mutable std::array<float, 32> offsets_{};  ///< the offsets last shown, which small changes do not replace
   uint32_t key_ = 0;
+  std::vector<Cell> shown_;
+  int shownExtra_ = 0;
 };
 
 }  // namespace editor

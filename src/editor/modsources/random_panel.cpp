@@ -50,18 +50,32 @@ void RandomPanel::Tick() {
   const EngineReadouts* engine = Context().Links().engine;
   if (!engine || !IsVisible() || !Context().Live().EngineAudible()) return;
   const RandomReadout& readout = engine->random[static_cast<size_t>(source_)];
-  const bool active = readout.inUse.Get();
-  const int position = readout.historyCount.Get();
-  if (active == lastActive_ && position == lastPosition_) return;
-  lastActive_ = active, lastPosition_ = position;
+  if (readout.inUse.Get() == shown_.active && readout.historyCount.Get() == shown_.position) return;
+  Take();
   SetDirty();
+}
+
+void RandomPanel::OnVisibilityChanged(bool visible) {
+  // Shown again, it is drawn whole, with the present.
+  if (visible) Take();
+}
+
+void RandomPanel::Take() {
+  const EngineReadouts* engine = Context().Links().engine;
+  shown_ = {};
+  if (!engine) return;
+  const RandomReadout& readout = engine->random[static_cast<size_t>(source_)];
+  shown_.readout = true;
+  shown_.active = readout.inUse.Get();
+  shown_.position = readout.historyCount.Get();
+  for (int i = 0; i < kHistory; ++i)
+    shown_.values[static_cast<size_t>(i)] =
+        readout.history[static_cast<size_t>(((shown_.position + i) % kHistory + kHistory) % kHistory)].Get();
 }
 
 void RandomPanel::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds().Inset(1);
-  const EngineReadouts* engine = Context().Links().engine;
-  const RandomReadout* readout = engine ? &engine->random[static_cast<size_t>(source_)] : nullptr;
-  const bool active = readout && readout->inUse.Get();
+  const bool active = shown_.active;
   const Palette& palette = Context().GetPalette();
   canvas.FillRoundRect(r, 4,
                        Skin(SkinRole::Display, palette.Themed(active ? ui::Rgb(26, 28, 36) : ui::Rgb(22, 24, 30))));
@@ -72,21 +86,17 @@ void RandomPanel::Draw(ui::Canvas& canvas) const {
   const RandomPlotMap map{r.top + 14, r.bottom - 3, Unipolar()};
   // A panel too small for its plot shows only its background and outline.
   if (f - g < kMinPlotWidth || map.bottom - map.top < kMinPlotHeight) return;
-  if (!readout) return DrawStatus(canvas, r, active);
+  if (!shown_.readout) return DrawStatus(canvas, r, active);
   const float base = map.Baseline();
   canvas.Line({g, base}, {f, base}, Skin(SkinRole::Frame, ui::Argb(110, 90, 100, 140)), 1);
   const ui::Color tick = Skin(SkinRole::Frame, ui::Argb(50, 90, 100, 140));
   canvas.Line({g, map.top}, {g + 3, map.top}, tick, 1);
   canvas.Line({g, map.bottom}, {g + 3, map.bottom}, tick, 1);
 
-  const int position = readout->historyCount.Get();
-  const auto at = [&](int k) {
-    return readout->history[static_cast<size_t>(((k % kHistory) + kHistory) % kHistory)].Get();
-  };
   const float w = (f - g) / kHistory;
   const ui::Color bar = active ? kActive : Skin(SkinRole::Curve, ui::Rgb(90, 110, 130));
   for (int i = 0; i < kHistory; ++i) {
-    const float y = map.Y(at(position + i));
+    const float y = map.Y(shown_.values[static_cast<size_t>(i)]);
     if (std::abs(y - base) <= 0.8f) continue;
     const float x = g + (static_cast<float>(i) + 0.5f) * w, half = std::max(0.55f * w, 1.4f) / 2;
     const int alpha = (active ? 170 : 70) * i / (kHistory - 1) + 50;  // the newest strongest
@@ -94,7 +104,7 @@ void RandomPanel::Draw(ui::Canvas& canvas) const {
         {x - half, std::min(y, base), x + half, std::max(y, base)}, 1,
         ui::Paint::Linear({x, y}, {x, base}, {{0, bar.WithAlpha(alpha)}, {1, bar.WithAlpha(alpha / 5)}}));
   }
-  const ui::Point dot(f - 3, map.Y(at(position - 1)));
+  const ui::Point dot(f - 3, map.Y(shown_.values.back()));
   if (active)
     for (int k = 3; k >= 1; --k)
       canvas.FillCircle(dot, 1.6f * static_cast<float>(k) + 3.5f, ui::Argb(70 / k, 150, 220, 255));

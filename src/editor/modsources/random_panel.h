@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "editor/widgets/widget.h"
 
 namespace editor {
@@ -23,6 +25,8 @@ class RandomPanel : public Widget {
   RandomPanel(EditorContext& context, const ui::Rect& bounds, int source);
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  void OnAttached() override { Take(); }
+  void OnVisibilityChanged(bool visible) override;
   int Source() const { return source_; }
 
  private:
@@ -30,9 +34,19 @@ class RandomPanel : public Widget {
   /// The running light and "RAND n ACTIVE" or "RAND n idle" in the top strip.
   void DrawStatus(ui::Canvas& canvas, const ui::Rect& inner, bool active) const;
 
+  /// Takes the engine's readout as what the panel draws until it takes it again, so that a repaint of a neighbour
+  /// between two ticks draws it as the window shows it.
+  void Take();
+
+  /// The source as the panel last took it.
+  struct Shown {
+    bool readout = false, active = false;
+    int position = 0;
+    std::array<float, kHistory> values{};  ///< oldest first
+  };
+
   int source_;
-  bool lastActive_ = false;
-  int lastPosition_ = 0;
+  Shown shown_;
 };
 
 }  // namespace editor

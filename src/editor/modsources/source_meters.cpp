@@ -104,6 +104,7 @@ ui::Rect MeterBar(const ui::Rect& track, float value, bool bipolar) {
 }
 
 SourceMeters::SourceMeters(EditorContext& context, const ui::Rect& bounds) : Widget(context, bounds) {
+  SetOpaqueGround(true);
   SetIgnoresMouse(true);
 }
 
@@ -137,6 +138,10 @@ void SourceMeters::Tick() {
     Take();
     SetDirty();
   }
+}
+
+ui::Rect SourceMeters::OpaqueArea() const {
+  return OpaqueInside(Bounds(), 4, Skin(SkinRole::Panel, ui::Rgb(20, 22, 30)));
 }
 
 void SourceMeters::Draw(ui::Canvas& canvas) const {

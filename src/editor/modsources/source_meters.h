@@ -29,6 +29,8 @@ class SourceMeters : public Widget {
   SourceMeters(EditorContext& context, const ui::Rect& bounds);
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
 
   /// What entry `i` shows now, as last taken from the engine.
   float Shown(int i) const { return shown_[static_cast<size_t>(i)]; }

@@ -134,7 +134,9 @@ void XyPadControl::Draw(ui::Canvas& canvas) const {
     canvas.Line({x, f.top + 2}, {x, f.bottom - 2}, ui::Argb(60, 120, 130, 150), 1);
     canvas.Line({f.left + 2, y}, {f.right - 2, y}, ui::Argb(60, 120, 130, 150), 1);
   }
-  const ui::Point p = PointOf(Value(0), Value(1));
+  // As taken at the tick that last marked the pad, so that a repaint of a neighbour draws the pad as the window shows
+  // it.
+  const ui::Point p = PointOf(shown_[0], shown_[1]);
   const ui::Color stick = Pal(Col::XyStick);
   canvas.Line({p.x, f.top + 2}, {p.x, f.bottom - 2}, stick.WithAlpha(110), 1);
   canvas.Line({f.left + 2, p.y}, {f.right - 2, p.y}, stick.WithAlpha(110), 1);

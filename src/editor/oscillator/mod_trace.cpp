@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
@@ -54,8 +55,8 @@ bool ModTrace::FollowDestination(EditorContext& context, std::span<const LivePar
       winner = dest;
     }
   }
-  peak_ = depth;
-  if (winner == dest_) return false;
+  const bool rescaled = std::exchange(peak_, depth) != depth && dest_ >= 0;
+  if (winner == dest_) return rescaled;
   dest_ = winner;
   writePos_ = count_ = 0;
   source_ = -1;

@@ -20,7 +20,8 @@ class ModTrace {
   bool Update(EditorContext& context, int osc);
   /// The same over any list of parameters, which outlives the call.
   bool Update(EditorContext& context, std::span<const LiveParamRow> watched);
-  /// Only finds the destination again, as while nothing sounds and the values stand still; true when it changed.
+  /// Only finds the destination again, as while nothing sounds and the values stand still; true when it or the depth
+  /// that scales the curve changed, and the curve is drawn otherwise.
   bool FollowDestination(EditorContext& context, int osc);
   bool FollowDestination(EditorContext& context, std::span<const LiveParamRow> watched);
   /// The curve over `area` with its caption, which starts `captionIndent` in; nothing while fewer than four values are

@@ -62,6 +62,7 @@ float WaveFrames::At(int frame, float phase) const {
 
 OscWaveDisplay::OscWaveDisplay(EditorContext& context, int osc)
     : Widget(context, {}, kOscIds.wave[std::clamp(osc, 0, 2)]), osc_(std::clamp(osc, 0, 2)) {
+  SetOpaqueGround(true);
   links_.used = {true, true, true};
   SetRedrawsOnHover(true);
 }

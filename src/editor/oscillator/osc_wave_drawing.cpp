@@ -40,6 +40,10 @@ void OscWaveDisplay::DrawGrains(ui::Canvas& canvas) const {
   }
 }
 
+ui::Rect OscWaveDisplay::OpaqueArea() const {
+  return OpaqueInside(Bounds(), 8, Skin(SkinRole::Display, ui::Rgb(10, 10, 10)));
+}
+
 void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   const ui::Color colour = Pal(kWaveColours[osc_]);

@@ -7,6 +7,7 @@
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
 #include "editor/theme/palette.h"
+#include "editor/widgets/widget.h"
 #include "model/effects/fx_sends.h"
 #include "model/params/modulated_level.h"
 #include "ui/canvas.h"
@@ -110,7 +111,7 @@ float ChainMapModel::NodeY(float contentTop, int index, int count) const {
   return contentTop + 34 + index * pitch;
 }
 
-ChainMap::ChainMap(EditorContext& context) : context_(context) {}
+ChainMap::ChainMap(EditorContext& context) : context_(context) { SetOpaqueGround(true); }
 
 bool ChainMap::IsNodeActive(const ParamEdits* params, int node) {
   if (!params || node == ChainMapModel::kFilterNode) return true;
@@ -217,6 +218,13 @@ ChainMap::Columns ChainMap::Layout() const {
   targetWidth = std::clamp(targetWidth + 18, 69.0f, std::max(69.0f, 0.34f * b.Width()));
   const float i0 = b.left + 6 + sourceWidth + 3, j0 = b.right - 6 - e - targetWidth - 3;
   return {i0, j0, b.top + 22 - scroll_, e, j0 - i0 >= 40};
+}
+
+ui::Rect ChainMap::OpaqueArea() const {
+  const ui::Rect& b = Bounds();
+  if (b.Width() < 20 || b.Height() < 20) return {};
+  return OpaqueInside({b.left, b.top + 5, b.right, b.bottom}, 4,
+                      context_.GetPalette().Skin(SkinRole::Panel, ui::Rgb(48, 48, 48)));
 }
 
 void ChainMap::Draw(ui::Canvas& c) const {

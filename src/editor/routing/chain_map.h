@@ -57,6 +57,8 @@ class ChainMap : public ui::Control {
   static bool IsNodeActive(const ParamEdits* params, int node);
 
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
   void Tick() override;
   bool OnWheel(const ui::WheelEvent& event) override;
   void OnMouseDown(const ui::MouseEvent& event) override;

@@ -10,6 +10,7 @@
 #include "editor/modulation/modulation_host.h"
 #include "editor/routing/golden_spiral.h"
 #include "editor/theme/palette.h"
+#include "editor/widgets/widget.h"
 #include "model/engine_readouts.h"
 #include "model/routes/route_queries.h"
 #include "plugin/session/matrix_store.h"
@@ -69,7 +70,10 @@ CurvePoint RemapGeometry::ToUnit(ui::Point point) const {
           std::clamp((plot.bottom - point.y) / height, 0.0f, 1.0f)};
 }
 
-RemapEditor::RemapEditor(EditorContext& context) : context_(context), store_(context.Links().matrix) { Refresh(); }
+RemapEditor::RemapEditor(EditorContext& context) : context_(context), store_(context.Links().matrix) {
+  SetOpaqueGround(true);
+  Refresh();
+}
 
 std::optional<float> RemapEditor::Marker() const {
   const EngineReadouts* engine = context_.Links().engine;
@@ -247,6 +251,12 @@ void RemapEditor::OnMouseOut() {
   if (hoverPreset_ < 0) return;
   hoverPreset_ = -1;
   SetDirty();
+}
+
+ui::Rect RemapEditor::OpaqueArea() const {
+  const ui::Rect& b = Bounds();
+  if (b.Width() < 8 || b.Height() < 8) return {};
+  return OpaqueInside(b, 6, context_.GetPalette().Skin(SkinRole::Panel, ui::Rgb(10, 12, 18)));
 }
 
 void RemapEditor::Draw(ui::Canvas& c) const {

@@ -11,6 +11,7 @@
 #include "editor/modulation/modulation_host.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/theme/palette.h"
+#include "editor/widgets/widget.h"
 #include "engine/voice/voice_routes.h"
 #include "model/engine_readouts.h"
 #include "model/routes/mod_dests.h"
@@ -189,6 +190,7 @@ G::Zone G::ZoneAt(int row, ui::Point p) const {
 // ---- The control
 
 RouteList::RouteList(EditorContext& context) : RouteView(context, {.wheelStep = 72, .onlyWhileSounding = true}) {
+  SetOpaqueGround(true);
   SetRedrawsOnHover(true);
   shown_ = Routes().Rows();
 }
@@ -203,8 +205,19 @@ void RouteList::Refresh() { shown_ = Routes().Rows(); }
 uint64_t RouteList::LiveDigest() const {
   uint64_t digest = kEmptyDigest;
   for (const RouteRow& row : shown_)
-    if (!row.bind) digest = MixDigest(digest, std::lround(SourceLevel(row.route.source) * 24));
+    if (!row.bind) digest = MixDigest(digest, std::lround(SourceLevel(row.route.source) * kLiveDotSteps));
   return digest;
+}
+
+void RouteList::TakeLiveValues() {
+  RouteView::TakeLiveValues();
+  for (int i = 0; i < kNumModSources; ++i)
+    shownLevels_[static_cast<size_t>(i)] = InLiveSteps(SourceLevel(ModSourceFromIndex(i)));
+}
+
+float RouteList::ShownLevel(ModSourceId source) const {
+  const int index = Index(source);
+  return index > 0 && index < kNumModSources ? shownLevels_[static_cast<size_t>(index)] : 0;
 }
 
 void RouteList::TickMore() {
@@ -399,6 +412,12 @@ void RouteList::OnMouseOut() {
   SetDirty();
 }
 
+ui::Rect RouteList::OpaqueArea() const {
+  const ui::Rect& b = Bounds();
+  if (b.Width() < 4 || b.Height() < 4) return {};
+  return OpaqueInside(b, 0, Context().GetPalette().Skin(SkinRole::Panel, ui::Rgb(22, 24, 28)));
+}
+
 void RouteList::Draw(ui::Canvas& c) const {
   const ui::Rect& b = Bounds();
   if (b.Width() < 4 || b.Height() < 4) return;
@@ -484,7 +503,7 @@ void RouteList::Draw(ui::Canvas& c) const {
         c.StrokeCircle(n, 5, ui::Rgba(150, 115, 95, 230), ui::Pen(1.6f));
         c.Text(number, cells.number, {9, ui::Rgba(120, 112, 102, 150)});
       } else if (active) {
-        const float level = SourceLevel(route.source);
+        const float level = ShownLevel(route.source);
         c.FillCircle(n, 6 + 2.5f * level, colour.WithAlpha(static_cast<uint8_t>(50 + 130 * level)));
         c.StrokeCircle(n, 3, colour, ui::Pen(1));
         c.Text(number, cells.number, {9, colour});

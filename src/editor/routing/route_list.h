@@ -61,6 +61,8 @@ class RouteList : public RouteView {
   explicit RouteList(EditorContext& context);
 
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
@@ -84,13 +86,17 @@ class RouteList : public RouteView {
   void PressButton(RouteListGeometry::Button button);
   void SourceMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor);
   void DepthMenu(const RouteRow& row);
+  void TakeLiveValues() override;
   /// How far a source swings now, 0..1, for the glow of the route numbers.
   float SourceLevel(ModSourceId source) const;
+  /// The same as the list last took it, in steps of 1/24: what the glow draws.
+  float ShownLevel(ModSourceId source) const;
 
-  std::vector<RouteRow> shown_;  // as of the last tick
-  int polyRoutes_ = 0;           ///< As the engine last counted them, for the warning past what a voice evaluates.
-  int tablesUnread_ = 0;         ///< The oscillators that read no wavetable, as the rows last drew them.
-  RemapCurves curves_;           // as the routes' remap cells draw them
+  std::vector<RouteRow> shown_;                      // as of the last tick
+  std::array<float, kNumModSources> shownLevels_{};  // by Index(ModSourceId)
+  int polyRoutes_ = 0;    ///< As the engine last counted them, for the warning past what a voice evaluates.
+  int tablesUnread_ = 0;  ///< The oscillators that read no wavetable, as the rows last drew them.
+  RemapCurves curves_;    // as the routes' remap cells draw them
   RemapTables tables_;
   int hoverRow_ = -1;
   RouteListGeometry::Zone hoverZone_ = RouteListGeometry::None;

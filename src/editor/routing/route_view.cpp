@@ -34,14 +34,29 @@ bool RouteView::RoutesChanged() {
 }
 
 void RouteView::Tick() {
-  if (RoutesChanged()) Changed();
+  // New rows are drawn whole, with the live values of now.
+  const bool routesChanged = RoutesChanged();
+  if (routesChanged) Changed();
   const uint64_t digest = LiveDigest();
-  if (digest != liveDigest_ && (!pacing_.onlyWhileSounding || context_.Live().EngineAudible()) &&
-      context_.RedrawDue(*this, kLivePeriodMs)) {
+  if (routesChanged || (digest != liveDigest_ && (!pacing_.onlyWhileSounding || context_.Live().EngineAudible()) &&
+                        context_.RedrawDue(*this, kLivePeriodMs))) {
     liveDigest_ = digest;
+    TakeLiveValues();
     SetDirty();
   }
   TickMore();
+}
+
+void RouteView::OnAttached() { TakeLiveValues(); }
+
+void RouteView::OnVisibilityChanged(bool visible) {
+  // Shown again, it is drawn whole, with the present.
+  if (visible) TakeLiveValues();
+}
+
+void RouteView::TakeLiveValues() {
+  for (int i = 0; i < kNumModDests; ++i)
+    shownModulation_[static_cast<size_t>(i)] = InLiveSteps(DestinationModulation(ModDestFromIndex(i)));
 }
 
 bool RouteView::OnWheel(const ui::WheelEvent& event) {
@@ -104,8 +119,11 @@ float RouteView::DestinationModulation(ModDestId destination) const {
 }
 
 float RouteView::ShownModulation(ModDestId destination) const {
-  return static_cast<float>(std::lround(DestinationModulation(destination) * kLiveDotSteps)) / kLiveDotSteps;
+  const int index = Index(destination);
+  return index > 0 && index < kNumModDests ? shownModulation_[static_cast<size_t>(index)] : 0;
 }
+
+float InLiveSteps(float value) { return static_cast<float>(std::lround(value * kLiveDotSteps)) / kLiveDotSteps; }
 
 uint64_t MixDigest(uint64_t digest, int64_t value) {
   return (digest ^ static_cast<uint64_t>(value)) * 1099511628211ull;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,8 @@ struct ThumbDrag {
 class RouteView : public ui::Control {
  public:
   void Tick() final;
+  void OnAttached() override;
+  void OnVisibilityChanged(bool visible) override;
   bool OnWheel(const ui::WheelEvent& event) final;
   /// Moves the scrollbar's thumb, or the amount of the route that the press took.
   void OnMouseDrag(const ui::MouseEvent& event) final;
@@ -50,9 +53,12 @@ class RouteView : public ui::Control {
 
   /// The routes or the binds changed since the last tick.
   virtual void Refresh() = 0;
-  /// A digest of the live values that the view draws, in the steps in which they show. The view redraws when it
-  /// changes rather than on a clock, so values that stand still cost nothing.
+  /// A digest of the engine's live values that the view draws, in the steps in which they show. The view redraws when
+  /// it changes rather than on a clock, so values that stand still cost nothing.
   virtual uint64_t LiveDigest() const = 0;
+  /// Takes the live values that the view draws, at the tick that marks it to be drawn for them, as what it shows until
+  /// it takes them again: a repaint of its neighbours between two such ticks draws it as the window shows it.
+  virtual void TakeLiveValues();
   /// What else a tick looks at.
   virtual void TickMore() {}
   virtual float MaxScroll() const = 0;
@@ -80,8 +86,7 @@ class RouteView : public ui::Control {
 
   /// What the engine adds to a destination now, -1..1; 0 for none.
   float DestinationModulation(ModDestId destination) const;
-  /// The same in the steps by which the live dots move, 1/24 each: what a view draws and what redraws it, so that a
-  /// repaint of its neighbours draws it as it stands.
+  /// The same as the view last took it, in the steps by which the live dots move: what it draws.
   float ShownModulation(ModDestId destination) const;
 
   float scroll_ = 0;
@@ -95,6 +100,7 @@ class RouteView : public ui::Control {
   uint32_t revision_ = ~0u;
   std::vector<ParamId> binds_;
   uint64_t liveDigest_ = 0;
+  std::array<float, kNumModDests> shownModulation_{};  // by Index(ModDestId)
   ThumbDrag thumb_;
   int dragRoute_ = -1;
   float dragStart_ = 0;
@@ -104,8 +110,10 @@ class RouteView : public ui::Control {
 /// Adds a value to a digest of the live values.
 uint64_t MixDigest(uint64_t digest, int64_t value);
 inline constexpr uint64_t kEmptyDigest = 1469598103934665603ull;
-/// The live dots move in steps of 1/this of the way along their cables.
+/// The live dots move in steps of 1/this of the way along their cables, and the route numbers glow in steps of 1/this.
 inline constexpr int kLiveDotSteps = 24;
+/// A live value in those steps.
+float InLiveSteps(float value);
 
 /// The texts of a bind row: "OSC %d" and "Filter %d".
 std::string BindSourceLabel(const FilterBind& bind);

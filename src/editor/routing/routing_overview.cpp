@@ -11,6 +11,7 @@
 #include "editor/modulation/modulation_host.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/theme/palette.h"
+#include "editor/widgets/widget.h"
 #include "model/engine_readouts.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_sources.h"
@@ -44,6 +45,7 @@ float OverviewLayout::NodeY(float top, float scroll, int index, int count) const
 }
 
 RoutingOverview::RoutingOverview(EditorContext& context) : RouteView(context, {.wheelStep = 30}) {
+  SetOpaqueGround(true);
   SetRedrawsOnHover(true);
 }
 
@@ -69,7 +71,7 @@ void RoutingOverview::TickMore() {
 uint64_t RoutingOverview::LiveDigest() const {
   uint64_t digest = kEmptyDigest;
   for (const ModDestId destination : layout_.destinations)
-    digest = MixDigest(digest, std::lround(ShownModulation(destination) * kLiveDotSteps) + 100);
+    digest = MixDigest(digest, std::lround(DestinationModulation(destination) * kLiveDotSteps) + 100);
   return digest;
 }
 
@@ -116,6 +118,13 @@ void RoutingOverview::OnMouseOut() {
   hoveredSource_ = {};
   hoveredDestination_ = {};
   SetDirty();
+}
+
+ui::Rect RoutingOverview::OpaqueArea() const {
+  const ui::Rect& b = Bounds();
+  if (b.Width() < 20 || b.Height() < 20) return {};
+  return OpaqueInside({b.left, b.top + 5, b.right, b.bottom}, 4,
+                      Context().GetPalette().Skin(SkinRole::Panel, ui::Rgb(22, 24, 28)));
 }
 
 void RoutingOverview::Draw(ui::Canvas& c) const {

@@ -12,6 +12,7 @@
 #include "editor/modulation/modulation_host.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/theme/palette.h"
+#include "editor/widgets/widget.h"
 #include "model/engine_readouts.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_sources.h"
@@ -59,7 +60,7 @@ G::Zone G::ZoneAt(int row, ui::Point p) const {
   return OnCable;
 }
 
-RoutingRail::RoutingRail(EditorContext& context) : RouteView(context, {.wheelStep = 32}) {}
+RoutingRail::RoutingRail(EditorContext& context) : RouteView(context, {.wheelStep = 32}) { SetOpaqueGround(true); }
 
 void RoutingRail::Refresh() { shown_ = Routes().Rows(); }
 
@@ -67,7 +68,7 @@ uint64_t RoutingRail::LiveDigest() const {
   uint64_t digest = kEmptyDigest;
   for (const RouteRow& row : shown_)
     if (!row.bind)
-      digest = MixDigest(digest, std::lround(ShownModulation(row.route.destination) * kLiveDotSteps) + 100);
+      digest = MixDigest(digest, std::lround(DestinationModulation(row.route.destination) * kLiveDotSteps) + 100);
   return digest;
 }
 
@@ -155,6 +156,12 @@ void RoutingRail::OnMouseOut() {
   hoverZone_ = G::None;
   plusHovered_ = false;
   SetDirty();
+}
+
+ui::Rect RoutingRail::OpaqueArea() const {
+  const ui::Rect& b = Bounds();
+  if (b.Width() < 8 || b.Height() < 8) return {};
+  return OpaqueInside(b, 9, Context().GetPalette().Skin(SkinRole::Panel, ui::Rgb(22, 24, 28)));
 }
 
 void RoutingRail::Draw(ui::Canvas& c) const {

@@ -35,6 +35,8 @@ class RoutingRail : public RouteView {
   explicit RoutingRail(EditorContext& context);
 
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;

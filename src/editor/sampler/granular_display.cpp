@@ -40,15 +40,20 @@ std::uint64_t GranularDisplay::SettingsHash() const {
 
 void GranularDisplay::Tick() {
   if (const std::uint64_t settings = SettingsHash(); std::exchange(settings_, settings) != settings) SetDirty();
-  const GrainDots grains = Grains();
+  GrainDots grains = Grains();
   const bool showing = !grains.dots.empty();
   // The grains move at the pace of live displays while the instrument sounds; once they are gone, one more picture.
+  // Drawn, they are as taken then.
   if (showing && grains.version != grainVersion_ && Context().Live().EngineAudible() &&
       Context().RedrawDue(*this, kFrameMs)) {
     grainVersion_ = grains.version;
+    shownGrains_ = std::move(grains);
     SetDirty();
   }
-  if (showedGrains_ && !showing) SetDirty();
+  if (showedGrains_ && !showing) {
+    shownGrains_ = {};
+    SetDirty();
+  }
   showedGrains_ = showing;
 }
 
@@ -67,7 +72,7 @@ void GranularDisplay::Draw(ui::Canvas& canvas) const {
 
   const float size = 8 * normal(kGranSize) + 3;
   const ui::Color dot = Pal(Col::Accent0);
-  for (const GrainDot& grain : Grains().dots) {
+  for (const GrainDot& grain : shownGrains_.dots) {
     const float s = std::sin(std::numbers::pi_v<float> * std::clamp(grain.phase, 0.0f, 1.0f));
     const float height = (0.75f * s + 0.35f) * size;
     const ui::Point at{b.left + 7 + (b.Width() - 14) * std::clamp(grain.position, 0.0f, 1.0f),

@@ -28,6 +28,7 @@ class GranularDisplay final : public Widget {
   std::uint64_t settings_ = 0;
   std::uint32_t grainVersion_ = 0;
   bool showedGrains_ = false;
+  GrainDots shownGrains_;  ///< as taken at the tick that last marked the display for them
 };
 
 }  // namespace editor

@@ -21,6 +21,7 @@ SampleView::SampleView(EditorContext& context, ParamEdits* params, SamplerEditin
       editing_(editing),
       instruments_(instruments),
       actions_(params, editing, [this](std::string text) { ShowMessage(std::move(text)); }) {
+  SetOpaqueGround(true);
   actions_.onKeyBMapped = [this](int zone) {
     Context().State<ZoneSelection>().Select(editing_, zone);
     GetScene().InvalidateAll();

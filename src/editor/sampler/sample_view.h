@@ -159,6 +159,8 @@ class SampleView : public Widget {
   ui::Menu TempoGridMenu(ui::Control& owner, std::function<void()> beforeChop = {});
 
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
   void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;

@@ -94,6 +94,10 @@ void SampleView::DrawCloseWave(ui::Canvas& canvas, const ui::Rect& area, double 
   if (run.size() > 1) finish();
 }
 
+ui::Rect SampleView::OpaqueArea() const {
+  return OpaqueInside(Bounds(), 6, Skin(SkinRole::Display, ui::Rgb(16, 18, 24)));
+}
+
 void SampleView::Draw(ui::Canvas& canvas) const {
   const ui::Rect frame = Bounds();
   canvas.FillRoundRect(frame, 6, Skin(SkinRole::Display, ui::Rgb(16, 18, 24)));

@@ -47,7 +47,7 @@ std::string CategoryLabel(const std::string& category, int count, float width) {
 int WavetableTwin(int source) { return IsSampleSource(source) ? source - 1 : source; }
 
 void DrawFlatWave(ui::Canvas& canvas, const ui::Rect& area, const float* points, ui::Color colour) {
-  canvas.FillRect(area, ui::Rgb(12, 14, 22));
+  canvas.FillOpaqueRoundRect(area, 0, ui::Rgb(12, 14, 22));
   const float mid = (area.top + area.bottom) / 2;
   canvas.Line({area.left, mid}, {area.right, mid}, ui::Rgba(120, 130, 150, 70), 1);
   std::vector<ui::Point> curve(WaveCardPreview::kPoints);
@@ -531,8 +531,9 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   if (WaveScrollBar(panel.content, contentHeight_, scroll_).track.IsEmpty()) return true;
   ScrollTo(scroll_ - event.delta * kWheelStep);
   scrolledSinceTick_ = true;
-  // The cards and their bar move within the list: the column and the page around it stay as they are.
-  GetScene().Invalidate(panel.list.Inset(-kListEdge));
+  // The cards and their bar move within the list: its outline, the column and the page around it stay as they are.
+  // The list's opaque middle holds them, and the page beneath it is not drawn again.
+  GetScene().Invalidate(panel.list.Inset(kPanelRadius));
   return true;
 }
 
@@ -606,7 +607,7 @@ void WaveBrowser::Draw(ui::Canvas& canvas) const {
     const ui::Rect shadow{box.left + 2, box.top + 3, box.right + 2, box.bottom + 3};
     canvas.DrawAround(shadow.Inset(-2), {opaque ? box.Inset(kPanelRadius) : ui::Rect()},
                       [&] { canvas.FillRoundRect(shadow, kPanelRadius, ui::Rgba(0, 0, 0, 160)); });
-    canvas.FillRoundRect(box, kPanelRadius, pal.Themed(kPanelFill));
+    canvas.FillOpaqueRoundRect(box, kPanelRadius, pal.Themed(kPanelFill));
     canvas.StrokeRoundRect(box, kPanelRadius, pal[Col::Curve1].WithAlpha(170), 1.4f);
   }
   const int current = CurrentWave();
@@ -637,7 +638,7 @@ void WaveBrowser::DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rec
   const bool hovered = index == hoveredEntry_, isCurrent = entry.id == current;
   const ui::Rect area{r.left + 2, r.top + 2, r.right - 2, r.bottom - 18};
   // The wave's opaque ground hides the card's body beneath it.
-  canvas.DrawAround(r.Inset(-2), {area}, [&] { canvas.FillRoundRect(r, 4, pal.Themed(kPanelFill)); });
+  canvas.DrawAround(r.Inset(-2), {area}, [&] { canvas.FillOpaqueRoundRect(r, 4, pal.Themed(kPanelFill)); });
   if (hovered)
     canvas.StrokeRoundRect(r, 4, kHoverOutline, 1.6f);
   else if (isCurrent)
@@ -646,7 +647,7 @@ void WaveBrowser::DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rec
     canvas.StrokeRoundRect(r, 4, pal.Themed(ui::Rgba(96, 100, 116, 110)), 1);
   const ui::Color colour = WaveKindColour(entry.kind);
   if (!entry.preview) {
-    canvas.FillRect(area, ui::Rgb(12, 14, 22));
+    canvas.FillOpaqueRoundRect(area, 0, ui::Rgb(12, 14, 22));
   } else if (entry.preview->frames < 2 || !entry.waterfall) {
     DrawFlatWave(canvas, area, entry.preview->rows.data(), colour);
   } else {
@@ -656,7 +657,7 @@ void WaveBrowser::DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rec
     inputs.framesVersion = entry.id;
     inputs.waveColor = colour;
     inputs.view = {kCardYaw + entry.yawOffset, kCardPitch + entry.pitchOffset, kCardZoom, 0.5f};
-    canvas.FillRect(area, ui::Rgb(12, 14, 22));
+    canvas.FillOpaqueRoundRect(area, 0, ui::Rgb(12, 14, 22));
     entry.waterfall->Draw(canvas, area, inputs);
   }
   // A long name ends in an ellipsis inside its strip, clear of the star and the play mark.

@@ -7,6 +7,8 @@ namespace editor {
 namespace {
 
 constexpr int64_t kModulationFrameMs = 125;
+/// What the modulation must move by for a fader to be drawn again.
+constexpr float kModulationRedrawStep = 0.0015f;
 constexpr ui::Color kCapOutline = ui::Argb(255, 30, 34, 42);
 constexpr ui::Color kCapGrip = ui::Argb(255, 70, 76, 90);
 constexpr ui::Color kModDot = ui::Argb(230, 100, 180, 255);
@@ -34,9 +36,18 @@ Fader::Fader(EditorContext& context, const ui::Rect& bounds, int param, std::str
 }
 
 void Fader::Tick() {
-  // Live modulation redraws about eight times a second while the instrument sounds.
-  if (ModDest() != 0 && Context().Live().EngineAudible() && Context().Hooks().AnimTickDue(*this, kModulationFrameMs))
+  // Live modulation redraws about eight times a second while the instrument sounds; drawn, it shows what it was then.
+  if (const ModReadout now = LiveModulation();
+      ModulationMoved(now, shownModulation_, kModulationRedrawStep, Context().Live().EngineAudible()) &&
+      Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
+    shownModulation_ = now;
     SetDirty();
+  }
+}
+
+void Fader::OnVisibilityChanged(bool visible) {
+  // Shown again, it is drawn whole, with the present.
+  if (visible) shownModulation_ = LiveModulation();
 }
 
 void Fader::OnMouseDown(const ui::MouseEvent& event) {
@@ -107,8 +118,8 @@ void LevelFader::Draw(ui::Canvas& canvas) const {
     canvas.Line({dx, m - 6}, {dx, m - 3}, tick, ui::Pen(1));
     canvas.Line({dx, m + 3}, {dx, m + 6}, tick, ui::Pen(1));
   }
-  if (const int destination = ModDest(); destination != 0) {
-    const float o = std::clamp(Context().Live().Modulation(destination).offset, -1.0f, 1.0f);
+  if (ModDest() != 0) {
+    const float o = std::clamp(ShownModulation().offset, -1.0f, 1.0f);
     if (std::abs(o) > 0.005f)
       canvas.FillCircle({x0 + tw * static_cast<float>(std::clamp(v + o, 0.0, 1.0)), m}, 2.6f, kModDot);
   }
@@ -177,8 +188,8 @@ void MiniVFader::Draw(ui::Canvas& canvas) const {
     canvas.Line({track.left - 5, yd}, {track.left - 2, yd}, tick, ui::Pen(1));
     canvas.Line({track.right + 2, yd}, {track.right + 5, yd}, tick, ui::Pen(1));
   }
-  if (const int destination = ModDest(); destination != 0) {
-    const ModReadout readout = Context().Live().Modulation(destination);
+  if (ModDest() != 0) {
+    const ModReadout& readout = ShownModulation();
     const double depth = std::clamp(readout.depth, 0.0f, 1.0f);
     if (depth > 0.0001) {
       canvas.FillRect({track.right + 3, ValueToY(std::clamp(v + depth, 0.0, 1.0)), track.right + 5,

@@ -18,6 +18,8 @@ class Fader : public Widget {
   Fader(EditorContext& context, const ui::Rect& bounds, int param, std::string label);
 
   void Tick() override;
+  void OnAttached() override { shownModulation_ = LiveModulation(); }
+  void OnVisibilityChanged(bool visible) override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
@@ -30,12 +32,15 @@ class Fader : public Widget {
   /// Sets a dragged value.
   virtual void SetDragged(double value) { SetValueFromUser(value); }
   bool IsDragging() const { return dragging_; }
+  /// The engine's modulation of the parameter, as taken at the tick that last marked the fader to be drawn for it.
+  const ModReadout& ShownModulation() const { return shownModulation_; }
 
   std::string label_;
 
  private:
   bool dragging_ = false;
   double dragValue_ = 0;
+  ModReadout shownModulation_;
 };
 
 /// The horizontal master fader: caption, value text, a thin track with the default's ticks and a cap. Drags relative

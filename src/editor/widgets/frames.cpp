@@ -12,6 +12,17 @@ constexpr const char* kOffMark = "  \u00B7  OFF";
 
 /// The plate that a title sits on, cutting the frame line at `lineY`.
 constexpr float kPlateInset = 12, kPlateHalfHeight = 7;
+/// Of the frame's colour over the background.
+constexpr int kTintAlpha = 9;
+
+/// `over`, translucent, drawn on `under`, opaque, as the renderer blends eight-bit channels: the colour multiplied by
+/// its alpha and rounded, then what lies under by the rest, rounded.
+ui::Color BlendedOver(ui::Color over, ui::Color under) {
+  const auto mix = [a = over.a](int top, int bottom) {
+    return (top * a + 127) / 255 + (bottom * (255 - a) + 127) / 255;
+  };
+  return ui::Rgb(mix(over.r, under.r), mix(over.g, under.g), mix(over.b, under.b));
+}
 
 ui::Rect TitlePlateAt(float left, float lineY, const std::string& text, float indent = 0) {
   const float width = ui::TextWidth(text, kTitleSize);
@@ -24,7 +35,9 @@ ui::Rect TitlePlateAt(float left, float lineY, const std::string& text, float in
 // ---- Panel
 
 Panel::Panel(EditorContext& context, const ui::Rect& bounds, ui::Color background, ui::Color frame, float radius)
-    : Widget(context, bounds), background_(background), frameColor_(frame), radius_(radius) {}
+    : Widget(context, bounds), background_(background), frameColor_(frame), radius_(radius) {
+  SetOpaqueGround(true);
+}
 
 void Panel::SetTitle(std::string title, ui::Color color) {
   title_ = std::move(title);
@@ -47,18 +60,35 @@ ui::Rect Panel::TitlePlate() const {
   return TitlePlateAt(b.left, b.top + d, IsOff() ? title_ + kOffMark : title_, TitleIndent());
 }
 
+ui::Rect Panel::OpaqueArea() const { return OpaqueInside(Bounds(), radius_, background_); }
+
 void Panel::Draw(ui::Canvas& canvas) const {
   const ui::Rect& b = Bounds();
-  canvas.FillRoundRect(b, radius_, background_);
-  if (radius_ > 0.5f) {
-    canvas.FillRoundRect(b, radius_, frameColor_.WithAlpha(9));
-    if (b.Height() > 30) {
-      const ui::Rect sheen(b.left + 2, b.top + 2, b.right - 2, b.top + 2 + std::min(22.0f, 0.26f * b.Height()));
-      canvas.FillRoundRect(sheen, 0.8f * radius_,
-                           ui::Paint::Vertical(sheen, frameColor_.WithAlpha(18), frameColor_.WithAlpha(0)));
+  const bool tinted = radius_ > 0.5f;
+  const ui::Color tint = frameColor_.WithAlpha(kTintAlpha);
+  // What the opaque grounds drawn over it hide (its inner panels, the displays) is left out. Where the background is
+  // opaque in whole pixels, the tint is blended over it here, one fill for two.
+  const ui::Rect opaque = tinted && HasOpaqueGround() && canvas.OpacityNow() >= 1 ? OpaqueArea() : ui::Rect();
+  const ui::Rect blended = opaque.IsEmpty() ? ui::Rect() : canvas.WholePixelsInside(opaque);
+  std::vector<ui::Rect> hidden(canvas.GroundsAhead().begin(), canvas.GroundsAhead().end());
+  if (!blended.IsEmpty()) hidden.push_back(opaque);
+  canvas.DrawAround(DrawArea(), hidden, [&] {
+    if (background_.a > 0) canvas.FillRoundRect(b, radius_, background_);
+    if (tinted) canvas.FillRoundRect(b, radius_, tint);
+  });
+  if (!blended.IsEmpty())
+    canvas.DrawAround(blended.Inset(-1), canvas.GroundsAhead(),
+                      [&] { canvas.FillRect(blended, BlendedOver(tint, background_)); });
+  canvas.DrawAround(DrawArea(), canvas.GroundsAhead(), [&] {
+    if (tinted) {
+      if (b.Height() > 30) {
+        const ui::Rect sheen(b.left + 2, b.top + 2, b.right - 2, b.top + 2 + std::min(22.0f, 0.26f * b.Height()));
+        canvas.FillRoundRect(sheen, 0.8f * radius_,
+                             ui::Paint::Vertical(sheen, frameColor_.WithAlpha(18), frameColor_.WithAlpha(0)));
+      }
     }
-  }
-  if (!framedByOverlay_) DrawFrame(canvas);
+    if (!framedByOverlay_) DrawFrame(canvas);
+  });
 }
 
 void Panel::DrawFrame(ui::Canvas& canvas) const {

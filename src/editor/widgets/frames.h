@@ -10,7 +10,7 @@ namespace editor {
 
 /// A card behind a group of controls: background, a faint tint, a header sheen, a frame and a title that is marked
 /// off and dimmed while the card's unit is switched off.
-class Panel : public Widget {
+class Panel final : public Widget {
  public:
   Panel(EditorContext& context, const ui::Rect& bounds, ui::Color background, ui::Color frame, float radius);
 
@@ -46,6 +46,8 @@ class Panel : public Widget {
   ui::Rect TitlePlate() const;
 
   void Draw(ui::Canvas& canvas) const override;
+  /// Inside its rounded corners, when its background is opaque.
+  ui::Rect OpaqueArea() const override;
   /// The frame and the title, also drawn by `PanelFrames`.
   void DrawFrame(ui::Canvas& canvas) const;
   bool OnWheel(const ui::WheelEvent& event) override;

@@ -90,7 +90,10 @@ Knob::Knob(EditorContext& context, const ui::Rect& bounds, int param, std::strin
 
 Knob::~Knob() = default;
 
-void Knob::OnAttached() { createdMs_ = GetScene().NowMs(); }
+void Knob::OnAttached() {
+  createdMs_ = GetScene().NowMs();
+  TakeModulation();
+}
 
 void Knob::OnDetached() {
   // A name being typed is dropped with the knob.
@@ -212,14 +215,20 @@ void Knob::Tick() {
   UpdateValueText();
   if (valueText_ != before) SetDirty();
 
-  // Live modulation redraws at most eight times a second.
-  if (ValueCount() > 0 && IsModulatedParam(Context(), Param())) {
-    const float offset = Context().Live().Modulation(ModDest()).offset;
-    if (std::abs(offset - lastModOffset_) >= kModulationRedrawStep && Context().RedrawDue(*this, kModulationFrameMs)) {
-      lastModOffset_ = offset;
-      SetDirty();
-    }
+  // Live modulation redraws at most eight times a second; a knob bound to another parameter at once.
+  const bool modulated = ValueCount() > 0 && IsModulatedParam(Context(), Param());
+  const bool moved = modulated != shownModulated_ ||
+                     (modulated && ModulationMoved(LiveModulation(), shownModulation_, kModulationRedrawStep));
+  if ((modulated && ModDest() != shownDest_) || (moved && Context().RedrawDue(*this, kModulationFrameMs))) {
+    TakeModulation();
+    SetDirty();
   }
+}
+
+void Knob::TakeModulation() {
+  shownModulated_ = ValueCount() > 0 && IsModulatedParam(Context(), Param());
+  shownDest_ = shownModulated_ ? ModDest() : 0;
+  shownModulation_ = shownModulated_ ? Context().Live().Modulation(shownDest_) : ModReadout{};
 }
 
 void Knob::OnResize() {
@@ -234,6 +243,8 @@ void Knob::OnResize() {
 
 void Knob::OnVisibilityChanged(bool visible) {
   if (!visible && name_.IsEditing()) EndLabelEdit(false);
+  // Shown again, it is drawn whole, with the present.
+  if (visible) TakeModulation();
 }
 
 ui::Rect Knob::DrawArea() const {
@@ -257,10 +268,9 @@ ui::Look Knob::LookOf() const {
   look.Add(DisplayValue()).Add(Bounds()).Add(knobSize_);
   for (const Col col : {Col::KnobRing, Col::KnobBody8, Col::FaderTrack, Col::Text4, Col::Text3}) look.Add(Pal(col));
   look.Add(IsBipolar()).Add(dragging_).Add(IsInactive()).Add(ValueTextHidden());
-  const bool modulated = IsModulatedParam(Context(), Param());
-  look.Add(modulated);
-  if (modulated) {
-    const ModReadout readout = Context().Live().Modulation(ModDest());
+  look.Add(shownModulated_);
+  if (shownModulated_) {
+    const ModReadout& readout = shownModulation_;
     look.Add(readout.low).Add(readout.high).Add(readout.offset).Add(readout.depth);
     look.Add(IsStepped() ? stepPosition_[static_cast<size_t>(SelectedStep())] : -1);
   }
@@ -325,8 +335,8 @@ void Knob::DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double positi
 }
 
 void Knob::DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const {
-  if (!IsModulatedParam(Context(), Param())) return;
-  const ModReadout readout = Context().Live().Modulation(ModDest());
+  if (!shownModulated_) return;
+  const ModReadout& readout = shownModulation_;
   float lo = readout.low, hi = readout.high;
   if (lo >= -1e-6f && hi <= 1e-6f) {
     lo = -readout.depth;

@@ -100,6 +100,8 @@ class Knob : public Widget {
   ui::Look LookOf() const;
   void DrawDirectly(ui::Canvas& canvas) const;
   ui::Rect LabelStrip() const;
+  /// Takes the engine's modulation of the parameter as what the knob shows until it takes it again.
+  void TakeModulation();
 
   std::function<int()> indexGetter_;
   std::function<int()> highestValue_;
@@ -109,7 +111,11 @@ class Knob : public Widget {
   double stepAccumulator_ = 0;
   std::string label_;
   float dragSensitivity_ = 0;
-  float lastModOffset_ = 0;
+  // The modulation that the knob draws, as it took it when it last marked itself to be drawn for it: a repaint of a
+  // neighbour between two such ticks draws the knob as the window shows it, not a little further on.
+  bool shownModulated_ = false;
+  int shownDest_ = 0;
+  ModReadout shownModulation_;
   ui::Rect lastGoodBounds_;
   bool hasGoodBounds_ = false;
   float knobSize_ = 0;

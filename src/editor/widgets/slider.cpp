@@ -8,6 +8,8 @@ namespace {
 
 constexpr int64_t kModulationFrameMs = 125;
 constexpr float kModulationShown = 0.005f;
+/// What the modulation must move by for the slider to be drawn again.
+constexpr float kModulationRedrawStep = 0.0015f;
 constexpr ui::Color kGreyVeil = ui::Argb(190, 8, 10, 16);
 constexpr ui::Color kRangeShade = ui::Rgba(8, 10, 16, 170);
 constexpr ui::Color kBracket = ui::Rgb(255, 190, 90);
@@ -73,10 +75,7 @@ double Slider::DisplayPosition(double value) const {
   return std::clamp(r.lo + (r.hi - r.lo) * std::clamp(value, 0.0, 1.0), 0.0, 1.0);
 }
 
-float Slider::ModOffset() const {
-  const int destination = ModDest();
-  return destination == 0 ? 0 : std::clamp(Context().Live().Modulation(destination).offset, -1.0f, 1.0f);
-}
+float Slider::ModOffset() const { return std::clamp(shownModulation_.offset, -1.0f, 1.0f); }
 
 Slider::Span Slider::VerticalTrackSpan() const {
   const ui::Rect& b = Bounds();
@@ -242,8 +241,18 @@ void Slider::Tick() {
       SetDirty();
     }
   }
-  if (ModDest() != 0 && Context().Live().EngineAudible() && Context().Hooks().AnimTickDue(*this, kModulationFrameMs))
+  // Live modulation redraws about eight times a second while the instrument sounds; drawn, it shows what it was then.
+  if (const ModReadout now = LiveModulation();
+      ModulationMoved(now, shownModulation_, kModulationRedrawStep, Context().Live().EngineAudible()) &&
+      Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
+    shownModulation_ = now;
     SetDirty();
+  }
+}
+
+void Slider::OnVisibilityChanged(bool visible) {
+  // Shown again, it is drawn whole, with the present.
+  if (visible) shownModulation_ = LiveModulation();
 }
 
 void Slider::DragTrack(const ui::MouseEvent& event) {

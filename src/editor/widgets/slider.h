@@ -49,6 +49,8 @@ class Slider : public Widget {
   bool OnWheel(const ui::WheelEvent& event) override;
   bool HandlesRightClick() const override { return true; }
   void SetInactive(bool inactive) override;
+  void OnAttached() override { shownModulation_ = LiveModulation(); }
+  void OnVisibilityChanged(bool visible) override;
 
  private:
   struct Range {
@@ -78,6 +80,7 @@ class Slider : public Widget {
   int rangeStart_ = ui::kNoParam, rangeEnd_ = ui::kNoParam;
   Handle dragMode_ = Handle::None;
   double lastRangeKey_ = -1;
+  ModReadout shownModulation_;  ///< as taken at the tick that last marked the slider to be drawn for it
   float lastHoverY_ = 0;
   double dragValue_ = 0;
   ui::GestureSet gestures_;

@@ -1,5 +1,8 @@
 #include "editor/widgets/widget.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace editor {
 
 bool Widget::HasParamFacts(int index) const {
@@ -23,6 +26,17 @@ int Widget::ModDest() const {
   return ValueCount() > 0 && Param() != ui::kNoParam ? context_.Live().ModDestFor(Param()) : 0;
 }
 
+ModReadout Widget::LiveModulation() const {
+  const int destination = ModDest();
+  return destination != 0 ? context_.Live().Modulation(destination) : ModReadout{};
+}
+
+bool ModulationMoved(const ModReadout& now, const ModReadout& shown, float step, bool offsetToo) {
+  const auto apart = [step](float a, float b) { return !(std::abs(a - b) < step); };
+  return apart(now.depth, shown.depth) || apart(now.low, shown.low) || apart(now.high, shown.high) ||
+         (offsetToo && apart(now.offset, shown.offset));
+}
+
 void Widget::OpenParamMenu(ui::Point pos) {
   if (ValueCount() > 0 && Param() != ui::kNoParam) context_.Hooks().OpenContextMenu(*this, Param(), pos);
 }
@@ -31,6 +45,12 @@ bool InsideScrollingContainer(const ui::Control& control) {
   for (const ui::Control* parent = control.Parent(); parent; parent = parent->Parent())
     if (const auto* scroller = dynamic_cast<const WheelScroller*>(parent)) return scroller->CanScroll();
   return false;
+}
+
+ui::Rect OpaqueInside(const ui::Rect& rect, float radius, ui::Color colour) {
+  if (colour.a < 255) return {};
+  // A rounded corner of radius r leaves the square 0.3 r in from both its edges, the smoothed edge a unit more.
+  return rect.Inset(0.3f * std::max(radius, 0.0f) + 1);
 }
 
 }  // namespace editor

@@ -29,6 +29,8 @@ class Widget : public ui::Control {
   std::string ParamDisplayWithUnit(int index = 0) const;
   /// The modulation destination of the first parameter; 0 when it has none.
   int ModDest() const;
+  /// What the engine does to that destination now; all 0 without one.
+  ModReadout LiveModulation() const;
 
  protected:
   /// The shared right-click menu of the first parameter; nothing without one.
@@ -37,6 +39,10 @@ class Widget : public ui::Control {
  private:
   EditorContext& context_;
 };
+
+/// Where a fill of `colour` over `rect` with corners of `radius` hides all beneath it, for `OpaqueArea`: inside the
+/// corners and the smoothed edge; empty for a colour that is not opaque.
+ui::Rect OpaqueInside(const ui::Rect& rect, float radius, ui::Color colour);
 
 /// Which part of a control the pointer is over: a row, a cell, a tab; -1 for none.
 class HoverPart {
@@ -57,6 +63,11 @@ class WheelScroller {
   virtual ~WheelScroller() = default;
   virtual bool CanScroll() const = 0;
 };
+
+/// Whether a readout of the engine's modulation has moved from the one a control shows by `step` or more in its depth
+/// or extents, or, with `offsetToo`, in its offset. A control draws the readout that it took when it last marked itself
+/// to be drawn for it, so that a repaint of a neighbour between two such ticks draws it as the window shows it.
+bool ModulationMoved(const ModReadout& now, const ModReadout& shown, float step, bool offsetToo = true);
 
 /// Whether a scrolling container around `control` wants the wheel.
 bool InsideScrollingContainer(const ui::Control& control);

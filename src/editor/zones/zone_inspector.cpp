@@ -110,6 +110,7 @@ ZoneInspector::ZoneInspector(EditorContext& context)
       history_(context.Links().history),
       params_(context.Links().params),
       selection_(context.State<ZoneSelection>()) {
+  SetOpaqueGround(true);
   SetTooltip(kTooltip);
 }
 
@@ -487,6 +488,8 @@ void ZoneInspector::OnMouseOut() {
   hoverField_ = -1;
   SetDirty();
 }
+
+ui::Rect ZoneInspector::OpaqueArea() const { return OpaqueInside(Bounds(), 0, Pal(Col::Panel0)); }
 
 void ZoneInspector::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();

@@ -27,6 +27,8 @@ constexpr const char* kTooltip =
 // The loading bar: its size, the share of it that its light band takes, and how often it moves on.
 constexpr float kLoadBarWidth = 280, kLoadBarShare = 0.55f, kLoadBarHeight = 12, kSweepShare = 0.18f;
 constexpr std::int64_t kSweepMs = 6000, kLoadFrameMs = 125;
+/// How often the zones that play now are looked at again.
+constexpr int kChosenPeriodMs = 125;
 
 /// The zone's name without its folder and extension, or its index when it has none.
 std::string ZoneLabel(const kvnode::Zone& zone, int index) {
@@ -79,6 +81,7 @@ ZoneMatrix::ZoneMatrix(EditorContext& context)
       selection_(context.State<ZoneSelection>()),
       published_(context.State<ZoneMatrixView>()),
       browserDrag_(context.State<BrowserDrag>()) {
+  SetOpaqueGround(true);
   SetTooltip(kTooltip);
 }
 
@@ -224,6 +227,12 @@ void ZoneMatrix::Tick() {
     SetDirty();
   }
   if (!busy) loadCounts_ = {};
+  if (const auto set = Zones();
+      set && (shownChosen_.size() != set->zones.size() || Context().RedrawDue(*this, kChosenPeriodMs)))
+    if (std::vector<bool> chosen = zones.ChosenNow(*set); chosen != shownChosen_) {
+      shownChosen_ = std::move(chosen);
+      SetDirty();
+    }
   if (busy == seenBusy_ && generation == seenGeneration_ && version == seenVersion_ &&
       selection_.zone == seenSelection_)
     return;
@@ -449,6 +458,8 @@ void ZoneMatrix::DrawZoneLabels(ui::Canvas& canvas, const std::vector<kvnode::Zo
   }
 }
 
+ui::Rect ZoneMatrix::OpaqueArea() const { return OpaqueInside(Bounds(), 0, Pal(Col::Display0)); }
+
 void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds(), p = Plot();
   canvas.FillRect(b, Pal(Col::Display0));
@@ -485,7 +496,9 @@ void ZoneMatrix::Draw(ui::Canvas& canvas) const {
   const auto set = Zones();
   if (!set) return;
   const std::vector<kvnode::Zone>& zones = set->zones;
-  const std::vector<bool> matching = sampler_->Zones().ChosenNow(*set);
+  std::vector<bool> fresh;  // only for a list that changed since the last tick
+  if (shownChosen_.size() != zones.size()) fresh = sampler_->Zones().ChosenNow(*set);
+  const std::vector<bool>& matching = shownChosen_.size() == zones.size() ? shownChosen_ : fresh;
   const int selected = SelectedZone();
   const auto shownRect = [&](const kvnode::Zone& z) {
     const ui::Rect r{XOfKey(static_cast<float>(z.lowKey)), YOfVelocity(z.velHigh),

@@ -57,6 +57,8 @@ class ZoneMatrix : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  /// Its opaque ground, which hides what lies beneath it.
+  ui::Rect OpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
@@ -98,6 +100,9 @@ class ZoneMatrix : public Widget {
   std::pair<int, int> loadCounts_;  ///< Samples read while busy, and of how many (0 when not known).
   std::int64_t loadFrameMs_ = 0;    ///< When the loading bar last moved on.
   int seenSelection_ = -2;
+  /// Which zones play now, as the key switch that the notes chose picks them: taken a few times a second, and drawn as
+  /// taken, so that a repaint of a neighbour draws the matrix as the window shows it.
+  std::vector<bool> shownChosen_;
 
   // The press and its drag.
   std::vector<int> hitList_;

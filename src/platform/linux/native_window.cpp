@@ -113,7 +113,7 @@ class X11Window final : public NativeWindow {
     XWarpPointer(display_, None, window_, 0, 0, 0, 0, x, y);
   }
 
-  bool PointerInside() override {
+  std::optional<bool> PointerInside() override {
     const WindowErrorTrap trap(display_);
     Window root = None, child = None;
     int rootX = 0, rootY = 0, x = 0, y = 0;

@@ -14,6 +14,10 @@ namespace {
 constexpr const wchar_t* kSelfProperty = L"OstraluneNativeWindow";
 // A window that never runs out of messages must not keep the frame from being drawn.
 constexpr int kMaxMessagesPerPoll = 256;
+// With a margin over Wine's 100, for the time between a move's report and its handling.
+constexpr DWORD kRecordLagMs = 130;
+// A pointer that rests is not watched: asking where it is costs Wine a round trip to the screen's server each time.
+constexpr DWORD kLeaveWatchMs = 1000;
 
 HCURSOR SystemCursor(PointerShape shape) {
   const LPCWSTR names[] = {IDC_ARROW,  IDC_IBEAM,  IDC_CROSS,    IDC_HAND,
@@ -59,6 +63,8 @@ class Win32Window final : public NativeWindow {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
+    if (pointerIn_ && GetCapture() != window_ && GetTickCount() - lastPointerChangeMs_ < kLeaveWatchMs)
+      LeaveUnlessOver();
   }
 
   void SetCursor(PointerShape shape) override {
@@ -71,9 +77,11 @@ class Win32Window final : public NativeWindow {
   void WarpPointer(int x, int y) override {
     POINT point{x, y};
     if (ClientToScreen(window_, &point)) SetCursorPos(point.x, point.y);
+    NotePointerChange();
   }
 
-  bool PointerInside() override {
+  std::optional<bool> PointerInside() override {
+    if (RecordMayLag()) return std::nullopt;
     POINT point{};
     RECT client{};
     if (!GetCursorPos(&point) || !ScreenToClient(window_, &point) || !GetClientRect(window_, &client)) return true;
@@ -156,15 +164,45 @@ class Win32Window final : public NativeWindow {
       return 0;
     }
     if (IsKeyMessage(id)) lastKey_ = {.message = id, .wParam = wParam, .lParam = lParam};
+    if (id == WM_MOUSEMOVE || id == WM_MOUSELEAVE) pointerIn_ = id == WM_MOUSEMOVE;
+    if (id == WM_MOUSEMOVE || (id >= WM_LBUTTONDOWN && id <= WM_MBUTTONDBLCLK)) NotePointerChange();
+    const bool captureLost = id == WM_CAPTURECHANGED && reinterpret_cast<HWND>(lParam) != window_;
     // A release gives up the capture before it is reported.
-    if (id == WM_CAPTURECHANGED && !inRelease_ && reinterpret_cast<HWND>(lParam) != window_) listener_.onPointerLost();
+    if (captureLost && !inRelease_) listener_.onPointerLost();
+    captureEnded_ = captureEnded_ || captureLost;
     if (id == WM_KILLFOCUS && listener_.onKeyboardLost) listener_.onKeyboardLost();
     const HWND window = window_;
     if (id == WM_DESTROY) Disconnect();
     const bool release = id == WM_LBUTTONUP || id == WM_RBUTTONUP || id == WM_MBUTTONUP;
     const ScopedValue releasing(inRelease_, inRelease_ || release);
-    return CallWindowProcW(reinterpret_cast<WNDPROC>(innerProcedure_), window, id, wParam, lParam);
+    LRESULT result = 0;
+    {
+      const ScopedValue nested(depth_, depth_ + 1);
+      result = CallWindowProcW(reinterpret_cast<WNDPROC>(innerProcedure_), window, id, wParam, lParam);
+    }
+    if (depth_ == 0 && std::exchange(captureEnded_, false)) LeaveUnlessOver();
+    return result;
   }
+
+  // The system tells of the pointer's leaving late (Wine up to its hover time after), or, when it left while captured,
+  // only at a later move: meanwhile the window holds what lay under the pointer as hovered, and its help opens though
+  // the pointer is elsewhere. So the leaving is told at once once the capture's message is handled, such as the
+  // release's, and at every poll while the pointer is taken to be inside and has lately moved.
+  void LeaveUnlessOver() {
+    POINT pointer{};
+    if (Of(window_) != this || GetCapture() == window_ || !GetCursorPos(&pointer)) return;
+    if (const HWND over = WindowFromPoint(pointer); over == window_ || IsChild(window_, over)) return;
+    TRACKMOUSEEVENT tracking{.cbSize = sizeof tracking, .dwFlags = TME_CANCEL | TME_LEAVE, .hwndTrack = window_};
+    TrackMouseEvent(&tracking);
+    pointerIn_ = false;
+    CallWindowProcW(reinterpret_cast<WNDPROC>(innerProcedure_), window_, WM_MOUSELEAVE, 0, 0);
+  }
+
+  // Wine keeps a record of the pointer's place, which it takes afresh from the screen only once it is 100 ms old:
+  // until then a pointer taken out of the window, which no window of its own reports, still lies over it there.
+  // Windows itself holds the place as it is.
+  bool RecordMayLag() const { return underWine_ && GetTickCount() - lastPointerChangeMs_ <= kRecordLagMs; }
+  void NotePointerChange() { lastPointerChangeMs_ = GetTickCount(); }
 
   void HandleCharacter(wchar_t unit) {
     typed_ += unit;
@@ -201,6 +239,11 @@ class Win32Window final : public NativeWindow {
   MSG lastKey_{};
   std::wstring typed_;
   bool inRelease_ = false;
+  bool captureEnded_ = false;  // since the outermost message began
+  int depth_ = 0;              // of messages being handled
+  bool pointerIn_ = false;     // moved over the window since it last heard of the pointer's leaving
+  const bool underWine_ = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+  DWORD lastPointerChangeMs_ = 0;  // of the system's clock, when a move was reported or the pointer was put somewhere
 };
 
 }  // namespace

@@ -198,6 +198,54 @@ TEST_F(InEditor, TheBrowsersListDrawsOnlyWhatChanged) {
   ExpectAsDrawnWhole("larger labels", true);
 }
 
+// A letter of a search that leaves the list as it was draws none of its rows; a star clicked draws its row alone, and
+// a step of the selection the two rows it leaves and lights; the window then shows what its whole drawing shows.
+TEST_F(InEditor, TheBrowsersListDrawsOnlyTheRowsThatChanged) {
+  for (int i = 0; i < 60; ++i)
+    ASSERT_TRUE(Synth().Presets().Save(i % 2 ? "Keys" : "Leads", "Sound " + std::to_string(i), {}));
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Wait(40);
+  const editor::PresetBrowserLayout layout = Browser().Layout();
+  const ui::Rect body = layout.ListBody();
+  // What the browser asked to draw since the last picture, within the rows, lies inside `rows`; the picture is then
+  // drawn. The new sound of a preset chosen asks the pages beneath to draw again, which the card hides.
+  const auto expectRowsWithin = [&](const ui::Rect& rows, const std::string& step) {
+    const ui::DirtyRegion asked = editor->GetScene().DirtyBeside(nullptr);
+    for (const ui::Rect& rect : asked.Rects()) {
+      const ui::Rect inRows = rect.Intersection(body);
+      EXPECT_TRUE(inRows.IsEmpty() || rows.Contains(inRows)) << step;
+    }
+    ExpectAsDrawnWhole(step);
+  };
+  user->Click(layout.search.Centre());
+  user->Type("S");
+  user->Wait(40);
+  ExpectAsDrawnWhole("a search");
+  user->Type("o");
+  user->Wait(40);
+  expectRowsWithin({}, "a letter that leaves the rows as they were");
+
+  const ui::Rect row = layout.Row(3), star = layout.StarOf(row);
+  user->MoveTo(star.Centre());
+  (void)user->Screenshot();
+  user->Click(star.Centre());
+  user->Wait(40);
+  ASSERT_TRUE(Browser().Rows()[static_cast<size_t>(Browser().State().firstRow + 3)].favourite);
+  // The pointer lights the row it rests on a little beyond its edges.
+  expectRowsWithin(row.Inset(0, -2), "a star");
+
+  user->MoveTo(layout.description.Centre());
+  (void)user->Screenshot();
+  user->Click(layout.Row(5).Centre());
+  user->Wait(40);
+  (void)user->Screenshot();
+  user->PressKey(ui::Key::Down);
+  user->Wait(40);
+  ASSERT_EQ(Browser().SelectedRow(), Browser().State().firstRow + 6);
+  expectRowsWithin(layout.Row(5).Union(layout.Row(6)), "the next row chosen");
+}
+
 TEST_F(InEditor, TheSkinEditorAndTheBrowserTakeTurns) {
   const auto skinEditorOpen = [&] { return editor->GetScene().Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag); };
   const auto chooseSkinEditor = [&] {

@@ -7,6 +7,7 @@
 #include "editor/modsources/live_value_strip.h"
 #include "editor/widgets/switches.h"
 #include "model/params/param_families.h"
+#include "model/routes/mod_route_list.h"
 
 namespace {
 
@@ -138,6 +139,19 @@ TEST_F(FilterPopup, TheStripListsTheWatchedFiltersMovedSettings) {
   ASSERT_EQ(cells.size(), 7u);
   EXPECT_EQ(extra, 2);
   EXPECT_TRUE(cells[0].text.starts_with("Cut ")) << cells[0].text;
+}
+
+// A route to the watched filter's cutoff is traced over the plot while the sound plays; once nothing sounds the trace
+// stands still with it, and the window rests.
+TEST_F(FilterPopup, ItsTraceRestsWhileNothingSounds) {
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.6f);
+  PlayFrames(30);
+  EXPECT_EQ(RepaintsOver(60), 0) << "no note yet";
+  host.NoteOn(60, 100);
+  EXPECT_GT(RepaintsOver(15), 10) << "the trace runs with the note";
+  host.NoteOff(60);
+  PlayFrames(150);
+  EXPECT_EQ(RepaintsOver(60), 0) << "after the note";
 }
 
 }  // namespace

@@ -9,14 +9,18 @@
 #include "editor/header/preset_selector.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pacing/animation_pacing.h"
+#include "editor/pages/page_kind.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
+#include "editor/theme/palette.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/tab_strip.h"
 #include "files/library/preference_keys.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_route_list.h"
+#include "model/routes/param_dests.h"
 
 namespace {
 
@@ -41,10 +45,66 @@ void ExpectAsWhole(test::UiDriver& user, ui::Scene& scene, const std::string& st
                                  << " pixels differ by more than " << kLevels << " levels, at most " << most;
 }
 
+/// The whole window drawn with every opaque ground taken back for the while, each layer whole beneath the next, as it
+/// was drawn before the grounds were known: what they leave out must not show.
+ui::Image DrawnLayerByLayer(test::UiDriver& user, ui::Scene& scene) {
+  std::vector<ui::Control*> grounds;
+  const std::function<void(ui::Control&)> visit = [&](ui::Control& control) {
+    if (control.HasOpaqueGround()) grounds.push_back(&control);
+    for (const auto& child : control.Children()) visit(*child);
+  };
+  visit(scene.Root());
+  for (ui::Control* control : grounds) control->SetOpaqueGround(false);
+  scene.InvalidateAll();
+  ui::Image image = user.Screenshot();
+  for (ui::Control* control : grounds) control->SetOpaqueGround(true);
+  scene.InvalidateAll();
+  (void)user.Screenshot();
+  return image;
+}
+
+/// How many pixels of `a` and `b` differ by more than a level, and by how many levels at most.
+std::pair<int, int> Unlike(const ui::Image& a, const ui::Image& b) {
+  int unlike = 0, most = 0;
+  for (std::size_t i = 0; i < a.pixels.size() && i < b.pixels.size(); ++i) {
+    const ui::Color x = a.pixels[i], y = b.pixels[i];
+    const int apart = std::max({std::abs(x.r - y.r), std::abs(x.g - y.g), std::abs(x.b - y.b)});
+    unlike += apart > 1;
+    most = std::max(most, apart);
+  }
+  return {unlike, most};
+}
+
+/// The tab strips in sight but the pages' own, each with its tabs.
+std::vector<ui::ControlRef> StripsShown(ui::Control& root, const editor::TabStrip& pageTabs) {
+  std::vector<ui::ControlRef> strips;
+  const std::function<void(ui::Control&)> visit = [&](ui::Control& control) {
+    if (!control.IsVisible() || control.Bounds().IsEmpty()) return;
+    if (auto* strip = dynamic_cast<editor::TabStrip*>(&control); strip && strip != &pageTabs) strips.push_back(strip);
+    for (const auto& child : control.Children()) visit(*child);
+  };
+  visit(root);
+  return strips;
+}
+
 /// An instrument whose editor opens in a test.
 class Startup : public test::LibraryFixture {
  protected:
+  ~Startup() override { OpensOn(0, false); }
   Ostralune& Synth() { return host.Instance<Ostralune>(); }
+  /// The page, or the simple view, that the next window opens on, as the preferences keep it.
+  void OpensOn(int page, bool simple) {
+    (void)Synth().UserPreferences().Stored().Set(preference::kLastTab, page);
+    (void)Synth().UserPreferences().Stored().Set(preference::kSimpleView, simple);
+  }
+  /// The host renders about 400 ms, with no note, while the window paints each frame.
+  static void RenderWhileShown(test::TestHost& on, test::UiDriver& user) {
+    for (int frame = 0; frame < 12; ++frame) {
+      on.Render(1600);
+      user.Frame(33);
+      (void)user.Screenshot();
+    }
+  }
   test::TestHost host{MakePlug};
 };
 
@@ -237,6 +297,47 @@ TEST_F(WindowPicture, ThePresetBrowserClosedShowsWhatChangedBeneathItsCard) {
   }
 }
 
+// Each page shown by its tab in every theme, and each tab of the strips on it at the smallest scale, at 1 and at the
+// largest: the window as the change left it shows what the whole window draws, and what the opaque grounds of the
+// panels and displays leave out beneath them would not have shown. Where a layer is cut around a ground, a pixel may
+// round a level otherwise.
+TEST_F(WindowPicture, EveryPageAndTabShowsWhatItsLayersDrawnWholeShow) {
+  const Pages& pages = editor->Controls().pages;
+  ui::Scene& scene = editor->GetScene();
+  const auto check = [&](const std::string& step) {
+    PlayFor(100);
+    const ui::Image shown = user.Screenshot(step);
+    const auto [unlike, most] = Unlike(shown, DrawnLayerByLayer(user, scene));
+    EXPECT_LE(unlike, kEdgePixels) << step << ": " << unlike << " pixels differ by more than a level, by up to "
+                                   << most;
+    ::ExpectAsWhole(user, scene, step);
+  };
+  for (int theme = editor::kThemeCount - 1; theme >= 0; --theme) {
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+    PlayFor(1300);  // a new theme builds the layout again
+    const bool everyTab = theme == 0;
+    for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+      if (!everyTab && scale != 1.0f) continue;
+      UseScale(scale);
+      for (const int page : {1, 2, 3, 0}) {
+        user.Click(pages.Tabs().TabCell(page).Centre());
+        const std::string where =
+            "theme " + std::to_string(theme) + " at " + std::to_string(scale) + ", page " + std::to_string(page);
+        check(where);
+        if (!everyTab) continue;
+        for (const ui::ControlRef& ref : StripsShown(scene.Root(), pages.Tabs()))
+          for (int tab = static_cast<editor::TabStrip*>(ref.Get())->TabCount() - 1; tab >= 0; --tab) {
+            // A tab may change what the page shows, its other strips with it.
+            const auto* strip = static_cast<editor::TabStrip*>(ref.Get());
+            if (!strip || !strip->IsVisible() || strip->Bounds().IsEmpty()) break;
+            user.Click(strip->TabCell(tab).Centre());
+            check(where + ", tab " + std::to_string(tab) + " of " + std::to_string(strip->TabCount()));
+          }
+      }
+    }
+  }
+}
+
 // A knob whose modulation moves under the browser's card marks its part of the kept picture stale as it moves, though
 // it is not drawn there, so that the card's going shows where the modulation stands and not where it stood when the
 // picture beneath was last refreshed.
@@ -278,6 +379,112 @@ TEST_F(Startup, AKeptModulatedSoundIsDrawnWholeInTheFirstPicture) {
     test::UiDriver user(editor.GetScene());
     user.Frame();
     ExpectAsWhole(user, editor.GetScene(), "the first picture");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+/// The destinations of the first `count` controls of that kind that the window shows and routes can reach.
+template <class Kind>
+std::vector<ModDestId> ModulatableShown(Editor& editor, std::size_t count) {
+  std::vector<ModDestId> found;
+  for (const Kind* control : editor.GetScene().Root().All<Kind>()) {
+    if (control->ValueCount() == 0 || !control->IsVisible() || control->Bounds().IsEmpty()) continue;
+    const ModDestId destination = ModDestForParam(control->Param());
+    if (found.size() < count && destination != ModDestId::Off && std::ranges::find(found, destination) == found.end())
+      found.push_back(destination);
+  }
+  return found;
+}
+
+// A kept sound reaches the engine's readouts only with the host's first block, which may come after the window's first
+// pictures: with no note playing, so that no dot moves, once the host has rendered every knob that its routes reach
+// shows its ring, on each page and in the simple view, at each scale; and so again after sounds loaded from the host
+// between two blocks, with no routes and with them again. Each source keeps its offset still without a note: LFOs,
+// an envelope and a macro, a tiny depth, a large one and a remap curve.
+TEST_F(Startup, AKeptModulatedSoundShowsItsRingsOnceTheHostRenders) {
+  struct Source {
+    ModSourceId source;
+    float amount;
+    int remap = -1;
+  };
+  const Source sources[] = {{ModSourceId::Lfo1, 0.6f},
+                            {ModSourceId::Lfo2, -0.4f, 3},
+                            {ModSourceId::Lfo3, 0.0012f},
+                            {ModSourceId::Env2, 0.5f},
+                            {ModSourceId::Macro1, -1.0f}};
+  const Bytes plain = host.Save();
+  std::vector<ModDestId> destinations;
+  for (int shown = 0; shown <= editor::kPageCount; ++shown) {
+    const bool simple = shown == editor::kPageCount;
+    const int page = simple ? 0 : shown;
+    OpensOn(page, simple);
+    // The matrix page holds no knobs: it lists the routes to the effects page's.
+    if (page != static_cast<int>(editor::PageKind::Matrix) || simple) {
+      Editor probe(Synth());
+      destinations = ModulatableShown<editor::Knob>(probe, std::size(sources));
+    }
+    ASSERT_EQ(destinations.size(), std::size(sources)) << shown;
+    for (const float scale : {kMinEditorScale, 1.0f, 1.3f, 1.56f}) {
+      const std::string where = (simple ? "the simple view" : "page " + std::to_string(page)) + " at " +
+                                std::to_string(static_cast<int>(std::lround(scale * 100))) + " %: ";
+      test::TestHost kept{MakePlug};
+      ModRouteList& routes = kept.Instance<Ostralune>().Engine().Inputs().routes;
+      for (std::size_t i = 0; i < destinations.size(); ++i) {
+        const int slot = routes.AddMatrixSlot(sources[i].source, destinations[i], sources[i].amount);
+        if (sources[i].remap >= 0) routes.SetMatrixSlotRemap(slot, sources[i].remap);
+      }
+      const Bytes modulated = kept.Save();
+      (void)Synth().UserPreferences().Stored().Set(preference::kGuiScalePct,
+                                                   static_cast<int>(std::lround(scale * 100)));
+      Editor editor(kept.Instance<Ostralune>());
+      test::UiDriver user(editor.GetScene());
+      user.Frame();
+      ExpectAsWhole(user, editor.GetScene(), where + "the first picture");
+      RenderWhileShown(kept, user);
+      ExpectAsWhole(user, editor.GetScene(), where + "once the host rendered");
+      ASSERT_TRUE(kept.Restore(plain));
+      user.Frame();
+      RenderWhileShown(kept, user);
+      ExpectAsWhole(user, editor.GetScene(), where + "a sound without routes loaded");
+      ASSERT_TRUE(kept.Restore(modulated));
+      user.Frame();
+      RenderWhileShown(kept, user);
+      ExpectAsWhole(user, editor.GetScene(), where + "the modulated sound loaded again");
+    }
+  }
+}
+
+// The same for every control that routes can reach, each page's and the simple view's knobs, faders and sliders, from
+// a macro that stands at 0 and at a half: once the host has rendered, the window shows each one's modulation.
+TEST_F(Startup, EveryModulatedControlShowsItsModulationOnceTheHostRenders) {
+  for (int shown = 0; shown <= editor::kPageCount; ++shown) {
+    const bool simple = shown == editor::kPageCount;
+    const int page = simple ? 0 : shown;
+    OpensOn(page, simple);
+    std::vector<ModDestId> destinations;
+    {
+      Editor probe(Synth());
+      destinations = ModulatableShown<ui::Control>(probe, kNumModDests);
+    }
+    for (const float macro : {0.0f, 0.5f}) {
+      const std::string where = (simple ? "the simple view" : "page " + std::to_string(page)) + " with the macro at " +
+                                std::to_string(std::lround(macro * 100)) + " %: ";
+      test::TestHost kept{MakePlug};
+      for (const ModDestId destination : destinations)
+        ASSERT_GE(
+            kept.Instance<Ostralune>().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Macro1, destination, 0.5f),
+            0);
+      kept.Set(kEnergy, macro);
+      Editor editor(kept.Instance<Ostralune>());
+      test::UiDriver user(editor.GetScene());
+      user.Frame();
+      (void)user.Screenshot();
+      RenderWhileShown(kept, user);
+      ExpectAsWhole(user, editor.GetScene(), where + "once the host rendered");
+    }
   }
 }
 

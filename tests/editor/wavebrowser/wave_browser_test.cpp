@@ -643,6 +643,12 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   (void)user.Screenshot();
   user.Wheel(cards, -2);
   ASSERT_GT(browser.Scroll(), 0);
+  // The cards and their bar, inside the list's opaque middle: nothing of the page beneath it is drawn again.
+  const ui::DirtyRegion wheeled = scene.TakeDirty();
+  for (const ui::Rect& rect : wheeled.Rects()) {
+    EXPECT_TRUE(browser.OpaqueArea().Contains(rect)) << "the wheel repaints inside the list";
+    scene.Invalidate(rect);
+  }
   ExpectSpared(browser.CategoryRow(0), "the column is left as it was");
   Settle(browser);
   expectAsWhole("scrolled");

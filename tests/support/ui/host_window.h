@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 namespace test {
 
@@ -19,6 +20,8 @@ class HostWindow {
   std::pair<int, int> ChildSize() const;
   /// The colour that the screen shows at a point of the window, with what is embedded in it, as 0xRRGGBB.
   uint32_t ColorAt(int x, int y) const;
+  /// The same for each point of a rectangle of the window, row by row.
+  std::vector<uint32_t> ColorsIn(int x, int y, int width, int height) const;
   /// As a host does when the view asks for another size.
   void Resize(int width, int height);
   /// Takes the embedded window with it, as a careless host does.

@@ -150,10 +150,6 @@ TEST_F(Windows, ALockedPointerTravelsFurtherThanTheScreenAndComesBack) {
 // The pointer taken out of the window right after the release, before the window has seen the release, stays out:
 // the lock does not bring it back to where the drag began, where it would hover.
 TEST_F(Windows, APointerTakenOutRightAfterALockedDragStaysOut) {
-#ifdef _WIN32
-  // Under Wine the window still holds the control under the pointer as hovered once the pointer has left.
-  GTEST_SKIP() << "the hover outlives the pointer's leaving on Windows";
-#endif
   left.probe.onDown = [&](const MouseEvent&) { left.probe.LockPointer(); };
   PressAt(150, 160);
   Act([] { test::MovePointerBy(0, -20); });
@@ -162,6 +158,34 @@ TEST_F(Windows, APointerTakenOutRightAfterALockedDragStaysOut) {
   Settle();
   EXPECT_TRUE(Eventually([&] { return left.probe.log == Log{"down", "up"}; }));
   Settle();
+  EXPECT_EQ(left.scene.Input().Hovered(), nullptr);
+}
+
+// Let go outside after a drag, the pointer has left the window, though the system could not tell of it while the button
+// was down: a new scale, which lays the scene under the place where it was let go, hovers nothing there.
+TEST_F(Windows, APointerLetGoOutsideAfterADragHasLeftTheWindow) {
+  PressAt(150, 160);
+  Act([] { test::MovePointer(260, 160); });  // between the two windows
+  test::SetLeftButton(false);
+  ASSERT_TRUE(Eventually([&] { return left.probe.log == Log{"down", "up"}; }));
+  EXPECT_EQ(left.scene.Input().Hovered(), nullptr);
+  left.scene.SetDrawScale(1.25f);
+  Settle();
+  EXPECT_EQ(left.scene.Input().Hovered(), nullptr);
+}
+
+// The pointer taken out while a menu is open, and the menu closed by a key after: what lay beneath it is not hovered,
+// and no help would open over it.
+TEST_F(Windows, AMenuClosedAfterThePointerLeftLeavesNothingHovered) {
+  PressAt(150, 160);
+  Release();
+  Menu menu;
+  menu.Add("One", [] {});
+  ShowMenu(left.probe, menu, Point(10, 10));
+  Settle();
+  Act([] { test::MovePointer(260, 160); });
+  Act([] { test::TapKey('\x1b'); });
+  ASSERT_EQ(left.scene.TopPopup(), nullptr);
   EXPECT_EQ(left.scene.Input().Hovered(), nullptr);
 }
 
@@ -276,6 +300,7 @@ TEST_F(Windows, AFileDraggedOutOfOneIsDroppedOnTheOther) {
   EXPECT_EQ(platform::ToPath(right.probe.log.at(0)), platform::ToPath(path));
   EXPECT_EQ(right.probe.dropPos, Point(20, 30));
   EXPECT_EQ(left.probe.log, (Log{"down", "cancel"}));
+  EXPECT_EQ(left.scene.Input().Hovered(), nullptr);
 }
 
 TEST_F(Windows, ADroppedPathArrivesWholeHoweverLong) {

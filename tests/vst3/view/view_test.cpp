@@ -3,8 +3,14 @@
 #include <future>
 #include <thread>
 
+#include "editor/editor.h"
+#include "editor/widgets/knob.h"
 #include "files/library/user_data_folder.h"
+#include "model/routes/mod_route_list.h"
+#include "model/routes/param_dests.h"
 #include "platform/files.h"
+#include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
 #include "support/ui/display.h"
 #include "support/ui/system_user.h"
 #include "view_frame.h"
@@ -73,6 +79,90 @@ TEST_F(EditorView, OpensAtTheSizeThatTheHostRestored) {
   frame.Drag(1272, 2000);
   ASSERT_EQ(frame.Attach(), kOk);
   EXPECT_TRUE(frame.Reaches({1272, 725}));
+}
+
+/// Routes whose sources stand still while no note plays: the rings show their depth and the dots do not move.
+constexpr std::array<std::pair<ModSourceId, ModDestId>, 3> kStillRoutes = {
+    {{ModSourceId::Lfo1, ModDestId::Filter1Cutoff},
+     {ModSourceId::Lfo2, ModDestId::Osc1Level},
+     {ModSourceId::Macro1, ModDestId::Filter1Resonance}}};
+
+/// The areas, in the editor's units at 1, of the knobs that those routes reach.
+std::vector<ui::Rect> StillRoutesKnobs() {
+  test::TestHost host(MakePlug);
+  Editor editor(host.Instance<Ostralune>());
+  std::vector<ui::Rect> areas;
+  for (const editor::Knob* knob : editor.GetScene().Root().All<editor::Knob>())
+    if (std::ranges::any_of(kStillRoutes,
+                            [&](const auto& route) { return ModDestForParam(knob->Param()) == route.second; }) &&
+        knob->IsVisible())
+      areas.push_back(knob->DrawArea());
+  return areas;
+}
+
+Bytes SoundWithStillRoutes() {
+  test::TestHost host(MakePlug);
+  for (const auto& [source, destination] : kStillRoutes)
+    host.Instance<Ostralune>().Engine().Inputs().routes.AddMatrixSlot(source, destination, 0.6f);
+  return host.Save();
+}
+
+/// How many pixels of two pictures differ by more than two levels in a channel.
+int Unlike(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+  if (a.size() != b.size()) return static_cast<int>(std::max(a.size(), b.size()));
+  int unlike = 0;
+  for (size_t i = 0; i < a.size(); ++i)
+    for (const int shift : {0, 8, 16}) {
+      if (std::abs(static_cast<int>((a[i] >> shift) & 0xFF) - static_cast<int>((b[i] >> shift) & 0xFF)) > 2) {
+        ++unlike;
+        break;
+      }
+    }
+  return unlike;
+}
+
+// A restored sound's routes reach what the engine reports with the host's first processed block, which may come long
+// after the view opened. Once the host processes, with no note playing, the knobs that the routes reach show their
+// rings as a resize draws them, whether the state came before the view was made, before it was attached or after.
+TEST_F(EditorView, ShowsARestoredSoundsModulationOnceTheHostProcesses) {
+  if (!test::ScreenShowsEmbeddedWindows()) GTEST_SKIP() << "the screen does not show what the view draws";
+  const Bytes sound = SoundWithStillRoutes();
+  const std::vector<ui::Rect> knobs = StillRoutesKnobs();
+  ASSERT_EQ(knobs.size(), kStillRoutes.size());
+  enum class Restored { BeforeTheView, BeforeItsAttaching, AfterIt };
+  for (const Restored when : {Restored::BeforeTheView, Restored::BeforeItsAttaching, Restored::AfterIt}) {
+    SCOPED_TRACE(static_cast<int>(when));
+    test::TestHost fresh;
+    const auto restoreAt = [&](Restored step) { return when != step || fresh.Restore(sound); };
+    ASSERT_TRUE(restoreAt(Restored::BeforeTheView));
+    ViewFrame frame(fresh, 1600, 920);
+    ASSERT_TRUE(restoreAt(Restored::BeforeItsAttaching));
+    ASSERT_EQ(frame.Attach(), kOk);
+    ASSERT_TRUE(restoreAt(Restored::AfterIt));
+    ASSERT_TRUE(frame.Reaches({1590, 906}));
+    const auto picture = [&] {
+      std::vector<std::vector<uint32_t>> pictures;
+      for (const ui::Rect& knob : knobs)
+        pictures.push_back(frame.window.ColorsIn(static_cast<int>(knob.left), static_cast<int>(knob.top),
+                                                 static_cast<int>(knob.Width()), static_cast<int>(knob.Height())));
+      return pictures;
+    };
+    frame.Frames(10);
+    const auto unprocessed = picture();
+    RunningAudio audio(fresh);
+    frame.Frames(30);
+    const auto processed = picture();
+    frame.Drag(1400, 800);
+    ASSERT_TRUE(frame.Reaches({1400, 798}));
+    frame.Drag(1590, 906);
+    ASSERT_TRUE(frame.Reaches({1590, 906}));
+    frame.Frames(10);
+    const auto resized = picture();
+    for (size_t knob = 0; knob < knobs.size(); ++knob) {
+      EXPECT_LE(Unlike(processed[knob], resized[knob]), 8) << "knob " << knob;
+      EXPECT_GT(Unlike(unprocessed[knob], resized[knob]), 40) << "knob " << knob << " has a ring once processed";
+    }
+  }
 }
 
 std::string StoredPreferences() {

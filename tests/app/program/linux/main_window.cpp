@@ -6,7 +6,10 @@
 #include "editor/editor.h"
 #include "editor/widgets/knob.h"
 #include "model/params/param_info.h"
+#include "model/routes/mod_route_list.h"
+#include "model/routes/param_dests.h"
 #include "plugin/make_plug.h"
+#include "plugin/ostralune.h"
 // After the test framework and the program's own headers, whose names its macros would take.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -215,6 +218,100 @@ TEST(Program, KeepsItsSoundWhileItRunsSoThatAKillLosesNothing) {
   std::filesystem::remove(platform::ToPath(kept));
   EXPECT_EQ(program->Stop(), 0);
   EXPECT_NEAR(KeptValue(kept, param).value_or(-1), turned, 1e-6);
+  XCloseDisplay(display);
+}
+
+/// The colours of a window's rectangle, as 0xRRGGBB row by row; empty when it cannot be read.
+std::vector<uint32_t> ColorsIn(Display* display, Window window, const ui::Rect& rect) {
+  const auto width = static_cast<unsigned>(rect.Width()), height = static_cast<unsigned>(rect.Height());
+  XImage* image = XGetImage(display, window, static_cast<int>(rect.left), static_cast<int>(rect.top), width, height,
+                            AllPlanes, ZPixmap);
+  std::vector<uint32_t> colors;
+  if (!image) return colors;
+  for (unsigned row = 0; row < height; ++row)
+    for (unsigned column = 0; column < width; ++column)
+      colors.push_back(
+          static_cast<uint32_t>(XGetPixel(image, static_cast<int>(column), static_cast<int>(row)) & 0xFFFFFF));
+  XDestroyImage(image);
+  return colors;
+}
+
+/// The light cyan of a modulation ring and its dot, which no knob shows without one.
+int RingPixels(const std::vector<uint32_t>& colors) {
+  return static_cast<int>(std::ranges::count_if(colors, [](uint32_t c) {
+    const uint32_t r = c >> 16, g = (c >> 8) & 0xFF, b = c & 0xFF;
+    return r < 190 && g > 200 && b > 200;
+  }));
+}
+
+// A kept sound whose routes stand still while no note plays (an LFO that runs only while something sounds, a macro at
+// 0): the program shows its window a few frames before its audio starts, and once the audio runs the knobs show their
+// modulation rings, as a resize draws them.
+TEST(Program, ShowsAKeptSoundsModulationOnceItsAudioRuns) {
+  if (!platform::EnvironmentValue("OSTRALUNE_TEST_SOUND")) GTEST_SKIP() << "run it under scripts/with-sound-server";
+  test::HoldDisplay();
+  const test::TempFolder folder;
+  const std::pair<ModSourceId, ModDestId> routes[] = {{ModSourceId::Lfo1, ModDestId::Filter1Cutoff},
+                                                      {ModSourceId::Lfo2, ModDestId::Osc1Level},
+                                                      {ModSourceId::Macro1, ModDestId::Filter1Resonance}};
+  std::vector<ui::Rect> knobs;
+  {
+    app::SystemDevices devices;
+    app::AppHost host(devices, {.makePlugin = MakePlug, .noIo = true});
+    auto& synth = static_cast<Ostralune&>(host.GetPlugin());
+    for (const auto& [source, destination] : routes)
+      synth.Engine().Inputs().routes.AddMatrixSlot(source, destination, 0.6f);
+    std::filesystem::create_directories(platform::ToPath(folder / "Ostralune"));
+    ASSERT_TRUE(platform::WriteFileSafely(folder / "Ostralune/last-sound.state", synth.SerializeState().value()));
+    Editor editor(synth);
+    for (const editor::Knob* knob : editor.GetScene().Root().All<editor::Knob>())
+      if (knob->IsVisible() && std::ranges::any_of(routes, [&](const auto& route) {
+            return ModDestForParam(knob->Param()) == route.second;
+          }))
+        knobs.push_back(knob->DrawArea());
+  }
+  ASSERT_EQ(knobs.size(), std::size(routes));
+  Display* display = XOpenDisplay(nullptr);
+  ASSERT_NE(display, nullptr);
+  test::ChildProcess program({"env", "XDG_CONFIG_HOME=" + folder.Path(), OSTRALUNE_PROGRAM}, folder / "log");
+  std::optional<Sizes> sizes;
+  ASSERT_TRUE(test::Eventually([&] { return (sizes = ProgramWindow(display)).has_value(); }));
+  const Window frame = ShownProgramWindow(display).value();
+  const auto editorWindow = [&] {
+    Window largest = 0;
+    int height = 0;
+    for (const Window child : ChildrenOf(display, frame)) {
+      XWindowAttributes attributes = {};
+      if (XGetWindowAttributes(display, child, &attributes) && attributes.height > height) {
+        largest = child;
+        height = attributes.height;
+      }
+    }
+    return largest;
+  };
+  const float scale = static_cast<float>(sizes->editor.width) / 1590;
+  const auto picture = [&] {
+    std::vector<std::vector<uint32_t>> pictures;
+    for (const ui::Rect& knob : knobs)
+      pictures.push_back(ColorsIn(display, editorWindow(),
+                                  {knob.left * scale, knob.top * scale, knob.right * scale, knob.bottom * scale}));
+    return pictures;
+  };
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const auto running = picture();
+  XResizeWindow(display, frame, static_cast<unsigned>(sizes->frame.width - 40),
+                static_cast<unsigned>(sizes->frame.height - 20));
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  XResizeWindow(display, frame, static_cast<unsigned>(sizes->frame.width), static_cast<unsigned>(sizes->frame.height));
+  XSync(display, False);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const auto resized = picture();
+  for (size_t knob = 0; knob < knobs.size(); ++knob) {
+    EXPECT_GT(RingPixels(resized[knob]), 20) << "knob " << knob << " shows its ring after a resize";
+    EXPECT_EQ(RingPixels(running[knob]), RingPixels(resized[knob])) << "knob " << knob;
+  }
+  EXPECT_EQ(program.Stop(), 0);
   XCloseDisplay(display);
 }
 

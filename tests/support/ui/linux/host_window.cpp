@@ -47,6 +47,22 @@ uint32_t HostWindow::ColorAt(int x, int y) const {
   return pixel;
 }
 
+std::vector<uint32_t> HostWindow::ColorsIn(int x, int y, int width, int height) const {
+  auto* display = static_cast<Display*>(display_);
+  int rootX = 0, rootY = 0;
+  Window child;
+  XTranslateCoordinates(display, handle_, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
+  XImage* image = XGetImage(display, DefaultRootWindow(display), rootX, rootY, static_cast<unsigned>(width),
+                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
+  std::vector<uint32_t> colors;
+  if (!image) return colors;
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column)
+      colors.push_back(static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
+  XDestroyImage(image);
+  return colors;
+}
+
 void HostWindow::Resize(int width, int height) {
   XResizeWindow(static_cast<Display*>(display_), handle_, width, height);
   XSync(static_cast<Display*>(display_), False);
