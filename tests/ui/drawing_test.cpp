@@ -507,6 +507,36 @@ TEST_F(Drawing, AFrameIsDrawnAsIfNothingHadBeenDrawnBefore) {
   }
 }
 
+// A shape that crosses itself is filled through the stencil; clipped, it marks the stencil beyond its clip too. What
+// is drawn after it in the same frame, outside its clip, through the stencil (another such shape, a stroke), is drawn
+// as though it had not been there.
+TEST_F(Drawing, AClippedFillLeavesNothingInTheStencilForWhatFollows) {
+  bool first = true;
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Rgb(22, 24, 30));
+    if (first) {
+      const auto clip = canvas.Clip({40.3f, 40.6f, 160.4f, 150.7f});
+      canvas.Fill(Path().AddRect({20, 20, 580, 380}).AddEllipse({60, 60, 100, 100}).AsHole(), kRed);
+    }
+    canvas.Fill(Path().AddRect({200, 60, 560, 340}).AddEllipse({300, 120, 400, 220}).AsHole(), Rgba(40, 200, 120, 200));
+    canvas.Stroke(Path().MoveTo({180, 360}).CubicTo({300, 200}, {420, 420}, {590, 250}), kWhite, 2.5f);
+  });
+  for (const float scale : {0.7f, 1.0f, 1.6f}) {
+    scene.SetDrawScale(scale);
+    first = true;
+    scene.InvalidateAll();
+    const Image with = user.Screenshot();
+    first = false;
+    scene.InvalidateAll();
+    const Image without = user.Screenshot();
+    int off = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = static_cast<int>(170 * scale); x < with.width; ++x)
+        off += Difference(with.At(x, y), without.At(x, y)) > 1;
+    EXPECT_EQ(off, 0) << scale;
+  }
+}
+
 TEST_F(Drawing, ABitmapComesFromAPngAndCanBeReplaced) {
   Image source(2, 2, kBlue);
   source.At(0, 0) = kRed;
