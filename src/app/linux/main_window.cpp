@@ -25,6 +25,7 @@ bool MainWindow::Open() {
   frame_->Adopt(bar_.GetWindow().NativeHandle(), bar_.GetWindow().Size().height, editor_.GetWindow().NativeHandle());
   OnEditorResized(editor_.GetWindow().Size());
   editor_.KeepWindowOnMonitor();
+  editor_.FitWindowToMonitor();
   frame_->Show();
   return true;
 }
