@@ -26,6 +26,8 @@ bool MainWindow::Open() {
   OnEditorResized(editor_.GetWindow().Size());
   editor_.KeepWindowOnMonitor();
   editor_.FitWindowToMonitor();
+  // The editor's new size reaches the server before the frame is shown around it.
+  editor_.GetWindow().Pump();
   frame_->Show();
   return true;
 }
