@@ -141,6 +141,38 @@ TEST_F(InEditor, TheBrowsersCardHidesThePagesAfterItsListScrolls) {
   ExpectCardOpaque("scrolled back to the top");
 }
 
+// A sound loaded from the list while the card hides the pages: the window puts on the screen the frames that show the
+// choice, and none for what the new sound changes beneath the card, drawn there into the kept picture afterwards.
+TEST_F(InEditor, ASoundLoadedUnderTheCardPutsNoUnchangedPictureOnTheScreen) {
+  using namespace std::chrono_literals;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  ASSERT_TRUE(Browser().IsOpen());
+  const auto window = ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      user->Frame();
+      window->Pump();
+      std::this_thread::sleep_for(4ms);
+    }
+  };
+  run(60);
+  for (const std::string name : {"Sound 1", "Sound 2"}) {
+    const auto row = std::ranges::find(Browser().Rows(), name, &PresetEntry::name) - Browser().Rows().begin();
+    ASSERT_LT(row, Browser().Layout().VisibleRows()) << name;
+    const int64_t before = window->PicturesShown();
+    user->Click(Browser().Layout().Row(static_cast<int>(row)).Centre());
+    ASSERT_EQ(Synth().Sound().PresetName(), name);
+    run(4);
+    const int64_t shown = window->PicturesShown();
+    EXPECT_GT(shown, before) << name;
+    run(90);
+    EXPECT_EQ(window->PicturesShown(), shown) << name << ": pictures put on the screen after the choice was shown";
+  }
+}
+
 // A step of the wheel, a move of the pointer and a new selection draw what they change and nothing where nothing
 // changed; the window then shows what its whole drawing shows, in every theme.
 TEST_F(InEditor, TheBrowsersListDrawsOnlyWhatChanged) {
