@@ -137,6 +137,9 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   if (beneath_ && !drewMuch && !drewMuch_ && HasWorkLeft()) {
     RefreshBeneath(scene);
     drewMuch_ = true;
+    // A frame that drew only beneath the cover is not put on the screen, whose swap waited for the drawing to end: it
+    // waits here, so that the window's thread does not go on into the next frame beside the renderer's threads.
+    if (!shownChanged_) gl::glFinish();
   } else {
     drewMuch_ = drewMuch;
   }
