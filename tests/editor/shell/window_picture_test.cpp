@@ -581,3 +581,45 @@ TEST_F(Startup, EveryModulatedControlShowsItsModulationOnceTheHostRenders) {
 }
 
 }  // namespace
+
+// The page tabs clicked in turn as on a loaded machine: frames come late and unevenly, some ticks are not painted
+// before the next, and a click lands while the underline still glides. Once the glide has had time to end, the
+// underline stands under the chosen tab and the window shows what a whole drawing shows.
+TEST_F(WindowPicture, ThePageTabsUnderlineEndsUnderTheChosenTabOnALoadedMachine) {
+  const Pages& pages = editor->Controls().pages;
+  ui::Scene& scene = editor->GetScene();
+  const int order[] = {editor::PageIndex(editor::PageKind::Fx), editor::PageIndex(editor::PageKind::Sampler),
+                       editor::PageIndex(editor::PageKind::Matrix), editor::PageIndex(editor::PageKind::Voice)};
+  // Frame lengths in ms as a busy machine gives them; a negative one is a tick whose frame is not painted.
+  const int steps[] = {16, 90, -7, 160, 33, -1, 240, 12, 70, -45, 110, 5, 300, 33, -33, 48};
+  for (const bool large : {true, false})
+    for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+      scene.SetLargeLabels(large);
+      UseScale(scale);
+      size_t step = 0;
+      for (int round = 0; round < 2; ++round)
+        for (const int page : order) {
+          user.Click(pages.Tabs().TabCell(page).Centre());
+          (void)user.TakeRepaint();
+          // A few frames of the glide, then the next click lands during it.
+          for (int frame = 0; frame < 3; ++frame, ++step) {
+            const int ms = steps[step % std::size(steps)];
+            host.Render(64);
+            user.Frame(std::abs(ms));
+            if (ms > 0) (void)user.TakeRepaint();
+          }
+          if (page != order[std::size(order) - 1]) continue;
+          for (int ms = 0; ms < 1600; ms += 100, ++step) {
+            host.Render(64);
+            user.Frame(steps[step % std::size(steps)] > 0 ? 100 : 1);
+            (void)user.TakeRepaint();
+          }
+          const std::string where = "round " + std::to_string(round) + (large ? ", large labels" : "");
+          EXPECT_EQ(pages.Tabs().Underline().position, page) << where << " at " << scale;
+          EXPECT_FALSE(pages.Tabs().Underline().IsMoving()) << where << " at " << scale;
+          EXPECT_FALSE(scene.NeedsRepaint()) << where << " at " << scale;
+          ::ExpectAsWhole(user, scene, where);
+        }
+    }
+  scene.SetLargeLabels(false);
+}
