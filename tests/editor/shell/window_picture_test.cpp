@@ -46,6 +46,34 @@ void ExpectAsWhole(test::UiDriver& user, ui::Scene& scene, const std::string& st
                                  << " pixels differ by more than " << kLevels << " levels, at most " << most;
 }
 
+/// The window's picture against the same window with every page and panel hidden and shown again, as a page switch and
+/// back draws it: each control then draws what it takes afresh, so that one that missed a change it draws shows it.
+/// Drawing the whole window alone would not tell, as a live control draws what it took when it last marked itself. A
+/// control follows its modulation in steps (0.0015 of a knob's travel), which leaves a few levels along the edges of a
+/// ring whose offset glided in; a mark missed or left behind differs by hundreds.
+void ExpectAsShownAgain(test::UiDriver& user, ui::Scene& scene, const std::string& step) {
+  constexpr int kStepLevels = 16;
+  const ui::Image kept = user.Screenshot();
+  std::vector<ui::Control*> shown;
+  for (const auto& child : scene.Root().Children())
+    if (child->IsVisible()) shown.push_back(child.get());
+  for (ui::Control* control : shown) control->SetHidden(true);
+  for (ui::Control* control : shown) control->SetHidden(false);
+  scene.InvalidateAll();
+  const ui::Image again = user.Screenshot();
+  ASSERT_EQ(again.pixels.size(), kept.pixels.size()) << step;
+  int unlike = 0, most = 0;
+  for (std::size_t i = 0; i < again.pixels.size(); ++i) {
+    const ui::Color a = again.pixels[i], b = kept.pixels[i];
+    const int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    unlike += apart > kStepLevels;
+    most = std::max(most, apart);
+  }
+  EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
+                                 << " pixels differ from the window shown again by more than " << kStepLevels
+                                 << " levels, at most " << most;
+}
+
 /// The whole window drawn with every opaque ground taken back for the while, each layer whole beneath the next, as it
 /// was drawn before the grounds were known: what they leave out must not show.
 ui::Image DrawnLayerByLayer(test::UiDriver& user, ui::Scene& scene) {
@@ -493,20 +521,24 @@ TEST_F(Startup, AKeptModulatedSoundShowsItsRingsOnceTheHostRenders) {
       ExpectAsWhole(user, editor.GetScene(), where + "the first picture");
       RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "once the host rendered");
+      ExpectAsShownAgain(user, editor.GetScene(), where + "once the host rendered");
       ASSERT_TRUE(kept.Restore(plain));
       user.Frame();
       RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "a sound without routes loaded");
+      ExpectAsShownAgain(user, editor.GetScene(), where + "a sound without routes loaded");
       ASSERT_TRUE(kept.Restore(modulated));
       user.Frame();
       RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "the modulated sound loaded again");
+      ExpectAsShownAgain(user, editor.GetScene(), where + "the modulated sound loaded again");
     }
   }
 }
 
 // The same for every control that routes can reach, each page's and the simple view's knobs, faders and sliders, from
-// a macro that stands at 0 and at a half: once the host has rendered, the window shows each one's modulation.
+// a macro that stands at 0 and at a half: once the host has rendered, the window shows each one's modulation; and so
+// again, with no note, after the macro is turned, the routes are taken away and they are made again.
 TEST_F(Startup, EveryModulatedControlShowsItsModulationOnceTheHostRenders) {
   for (int shown = 0; shown <= editor::kPageCount; ++shown) {
     const bool simple = shown == editor::kPageCount;
@@ -521,10 +553,12 @@ TEST_F(Startup, EveryModulatedControlShowsItsModulationOnceTheHostRenders) {
       const std::string where = (simple ? "the simple view" : "page " + std::to_string(page)) + " with the macro at " +
                                 std::to_string(std::lround(macro * 100)) + " %: ";
       test::TestHost kept{MakePlug};
-      for (const ModDestId destination : destinations)
-        ASSERT_GE(
-            kept.Instance<Ostralune>().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Macro1, destination, 0.5f),
-            0);
+      ModRouteList& routes = kept.Instance<Ostralune>().Engine().Inputs().routes;
+      const auto route = [&] {
+        for (const ModDestId destination : destinations)
+          ASSERT_GE(routes.AddMatrixSlot(ModSourceId::Macro1, destination, 0.5f), 0);
+      };
+      route();
       kept.Set(kEnergy, macro);
       Editor editor(kept.Instance<Ostralune>());
       test::UiDriver user(editor.GetScene());
@@ -532,8 +566,60 @@ TEST_F(Startup, EveryModulatedControlShowsItsModulationOnceTheHostRenders) {
       (void)user.Screenshot();
       RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "once the host rendered");
+      ExpectAsShownAgain(user, editor.GetScene(), where + "once the host rendered");
+      kept.Set(kEnergy, 1 - macro);
+      RenderWhileShown(kept, user);
+      ExpectAsShownAgain(user, editor.GetScene(), where + "the macro turned");
+      routes.ClearMatrix();
+      RenderWhileShown(kept, user);
+      ExpectAsShownAgain(user, editor.GetScene(), where + "the routes taken away");
+      route();
+      RenderWhileShown(kept, user);
+      ExpectAsShownAgain(user, editor.GetScene(), where + "the routes made again");
     }
   }
 }
 
 }  // namespace
+
+// The page tabs clicked in turn as on a loaded machine: frames come late and unevenly, some ticks are not painted
+// before the next, and a click lands while the underline still glides. Once the glide has had time to end, the
+// underline stands under the chosen tab and the window shows what a whole drawing shows.
+TEST_F(WindowPicture, ThePageTabsUnderlineEndsUnderTheChosenTabOnALoadedMachine) {
+  const Pages& pages = editor->Controls().pages;
+  ui::Scene& scene = editor->GetScene();
+  const int order[] = {editor::PageIndex(editor::PageKind::Fx), editor::PageIndex(editor::PageKind::Sampler),
+                       editor::PageIndex(editor::PageKind::Matrix), editor::PageIndex(editor::PageKind::Voice)};
+  // Frame lengths in ms as a busy machine gives them; a negative one is a tick whose frame is not painted.
+  const int steps[] = {16, 90, -7, 160, 33, -1, 240, 12, 70, -45, 110, 5, 300, 33, -33, 48};
+  for (const bool large : {true, false})
+    for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+      scene.SetLargeLabels(large);
+      UseScale(scale);
+      size_t step = 0;
+      for (int round = 0; round < 2; ++round)
+        for (const int page : order) {
+          user.Click(pages.Tabs().TabCell(page).Centre());
+          (void)user.TakeRepaint();
+          // A few frames of the glide, then the next click lands during it.
+          for (int frame = 0; frame < 3; ++frame, ++step) {
+            const int ms = steps[step % std::size(steps)];
+            host.Render(64);
+            user.Frame(std::abs(ms));
+            if (ms > 0) (void)user.TakeRepaint();
+          }
+          if (page != order[std::size(order) - 1]) continue;
+          for (int ms = 0; ms < 1600; ms += 100, ++step) {
+            host.Render(64);
+            user.Frame(steps[step % std::size(steps)] > 0 ? 100 : 1);
+            (void)user.TakeRepaint();
+          }
+          const std::string where = "round " + std::to_string(round) + (large ? ", large labels" : "");
+          EXPECT_EQ(pages.Tabs().Underline().position, page) << where << " at " << scale;
+          EXPECT_FALSE(pages.Tabs().Underline().IsMoving()) << where << " at " << scale;
+          EXPECT_FALSE(scene.NeedsRepaint()) << where << " at " << scale;
+          ::ExpectAsWhole(user, scene, where);
+        }
+    }
+  scene.SetLargeLabels(false);
+}
