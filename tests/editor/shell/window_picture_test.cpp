@@ -5,6 +5,7 @@
 
 #include "editor/browser/preset_browser.h"
 #include "editor/editor_size.h"
+#include "editor/fx/fx_rack.h"
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/header/preset_selector.h"
 #include "editor/oscillator/osc_wave_display.h"
@@ -335,6 +336,53 @@ TEST_F(WindowPicture, EveryPageAndTabShowsWhatItsLayersDrawnWholeShow) {
           }
       }
     }
+  }
+}
+
+// The rack's cards come, scroll partly out of its view and go: the panels, the filter plots and the rack's backdrop
+// leave out only what a ground drawn over them hides, also where the view cuts a card.
+TEST_F(WindowPicture, TheEffectsRackShowsWhatItsLayersDrawnWholeShowAsCardsComeScrollAndGo) {
+  ui::Scene& scene = editor->GetScene();
+  const Pages& pages = editor->Controls().pages;
+  const auto rack = [&]() -> editor::FxRackSection& {
+    for (const auto& section : pages.Page(editor::PageKind::Fx).Sections())
+      if (auto* found = dynamic_cast<editor::FxRackSection*>(section.get())) return *found;
+    throw std::logic_error("no rack");
+  };
+  const auto check = [&](const std::string& step) {
+    PlayFor(100);
+    const ui::Image shown = user.Screenshot(step);
+    const auto [unlike, most] = Unlike(shown, DrawnLayerByLayer(user, scene));
+    EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
+                                   << " pixels differ by more than a level, by up to " << most;
+    ::ExpectAsWhole(user, scene, step);
+  };
+  const std::vector<ParamId> sends = {kOsc1ToEq,       kOsc1ToFilterFx, kOsc1ToComp,   kOsc1ToDist,
+                                      kOsc1ToReverb,   kOsc1ToDelay,    kOsc1ToGate,   kOsc1ToWah,
+                                      kOsc1ToChorus,   kOsc1ToFlanger,  kOsc1ToPhaser, kOsc1ToTrem,
+                                      kOsc1ToBitcrush, kOsc1ToRingMod,  kOsc1ToGran,   kOsc1ToTransient};
+  for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+    UseScale(scale);
+    user.Click(pages.Tabs().TabCell(editor::PageIndex(editor::PageKind::Fx)).Centre());
+    for (std::size_t i = 0; i < sends.size(); ++i) {
+      Set(sends[i], 1);
+      if (i == 2 || i == 7 || i + 1 == sends.size()) check("cards added, " + std::to_string(i + 1));
+    }
+    // On the first card's body, clear of its controls.
+    const ui::Rect first = rack().Cards()[FxId::Gate].rect;
+    const ui::Point inside{first.CentreX(), first.bottom - 6};
+    const float top = rack().Cards()[FxId::Eq].knobs.front()->Bounds().top;
+    for (const float notches : {-1.0f, -2.0f, -20.0f}) {
+      user.Wheel(inside, notches);
+      EXPECT_LT(rack().Cards()[FxId::Eq].knobs.front()->Bounds().top, top) << "the rack scrolls";
+      check("rack scrolled by " + std::to_string(notches));
+    }
+    Set(kOsc1ToFilterFx, 0);
+    check("a card taken out while scrolled");
+    user.Wheel(inside, 1);
+    check("rack scrolled back a step");
+    for (const ParamId send : sends) Set(send, 0);
+    check("every card taken out");
   }
 }
 
