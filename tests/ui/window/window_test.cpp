@@ -161,6 +161,21 @@ TEST_F(Windows, APointerTakenOutRightAfterALockedDragStaysOut) {
   EXPECT_EQ(left.scene.Input().Hovered(), nullptr);
 }
 
+// A hand that stirs the pointer a pixel as it lets go has not taken it anywhere: the pointer goes back to where the
+// drag began, though the system may not yet tell whether it is still over the window.
+TEST_F(Windows, APointerStirredAsALockedDragIsLetGoGoesBack) {
+  left.probe.onDown = [&](const MouseEvent&) { left.probe.LockPointer(); };
+  PressAt(150, 160);
+  Act([] { test::MovePointerBy(0, -20); });
+  test::SetLeftButton(false);
+  ASSERT_TRUE(Eventually([&] { return left.probe.log == Log{"down", "up"}; }));
+  test::MovePointerBy(1, 0);
+  Settle();
+  // Within the stir: the system may put it back before the hand stirs it or after.
+  EXPECT_TRUE(Eventually([&] { return Distance(left.scene.Input().MousePos(), Point(50, 30)) <= 0.5f; }))
+      << left.scene.Input().MousePos().x << ", " << left.scene.Input().MousePos().y;
+}
+
 // Let go outside after a drag, the pointer has left the window, though the system could not tell of it while the button
 // was down: a new scale, which lays the scene under the place where it was let go, hovers nothing there.
 TEST_F(Windows, APointerLetGoOutsideAfterADragHasLeftTheWindow) {
