@@ -353,6 +353,13 @@ class FrameWatch:
             if not reports:
                 continue
             rows = self.look()
+            # The report may come before the server has written all of the put's pixels: rows that look unchanged are
+            # read again for 20 ms, less than any frame of the window takes with the software renderer.
+            for _ in range(10):
+                if rows != self.last:
+                    break
+                time.sleep(0.002)
+                rows = self.look()
             with self.lock:
                 self.frames += 1
                 self.unchanged += rows == self.last

@@ -38,6 +38,8 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   bool Open(ui::WindowOptions options);
   /// For a program's own window, which moves back onto the monitor when it reaches past it.
   void KeepWindowOnMonitor() { scaleWatch_.KeepFrameOnMonitor(); }
+  /// For a program's own window, once its frame holds it and before it is shown.
+  void FitWindowToMonitor() { scaleWatch_.FitBeforeShown(); }
 
   ui::Scene& GetScene() { return scene_; }
   /// After a successful `Open`. Its owner pumps it, and gives the plug-in its idle tick on the same thread.

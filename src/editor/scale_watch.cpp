@@ -53,6 +53,15 @@ void ScaleWatch::Opened() {
   lastScreenScale_ = 0;
 }
 
+void ScaleWatch::FitBeforeShown() {
+  const std::optional<platform::WindowPlace> place = window_.Place();
+  if (!place || place->width <= 0 || place->height <= 0) return;
+  if (const std::optional<float> scale = DrawScaleForMonitor(*place, window_.DrawScale())) {
+    window_.SetDrawScale(*scale);
+    TakeOwnScale();
+  }
+}
+
 void ScaleWatch::Tick() {
   CountDownToFit();
   FollowScreenScale();

@@ -55,6 +55,9 @@ class ScaleWatch {
 
   /// After the editor has taken its opening scale.
   void Opened();
+  /// Fits the editor to its monitor at once, before its first picture: a stored scale chosen on a larger screen is
+  /// not drawn first and fitted ticks later. The fit after the opening follows still, for what a window manager adds.
+  void FitBeforeShown();
   void Tick();
   void Closed() { fitCountdown_ = -1; }
 

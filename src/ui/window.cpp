@@ -46,6 +46,7 @@ class PuglWindow final : public Window {
   std::optional<platform::WindowPlace> Place() const override { return desktop_->Native().Place(); }
   void MoveFrame(int left, int top) override { desktop_->Native().MoveFrame(left, top); }
   Image Screenshot() override;
+  int64_t PicturesShown() const override { return picturesShown_; }
 
  private:
   static PuglStatus OnEvent(PuglView* view, const PuglEvent* event);
@@ -57,7 +58,11 @@ class PuglWindow final : public Window {
   void FollowScene();
   void ApplyScreenScale(float scale);
   void FollowKeyRepeat();
-  bool Paint() { return renderer_->Paint(scene_, viewport_, size_.width, size_.height); }
+  bool Paint() {
+    pictured_ = renderer_->Paint(scene_, viewport_, size_.width, size_.height);
+    unshown_ |= renderer_->TakeShownChange();
+    return pictured_;
+  }
 
   Scene& scene_;
   WindowOptions options_;
@@ -68,6 +73,9 @@ class PuglWindow final : public Window {
   PixelSize size_;
   PixelSize presentedSize_;  // of the last picture shown
   bool presentAgain_ = false;
+  bool pictured_ = false;  // the last paint left a picture
+  bool unshown_ = false;   // the picture has changed since it was last put on the screen
+  int64_t picturesShown_ = 0;
   Viewport viewport_;
   bool busy_ = false;     // inside a handler, which may run a message loop of the system's that pumps again
   bool fitting_ = false;  // the scene follows the window, not the other way round
@@ -159,11 +167,19 @@ void PuglWindow::Handle(const PuglEvent& event) {
   switch (event.type) {
     case PUGL_UPDATE:
       scene_.Tick();
-      if (scene_.NeedsRepaint() || (renderer_ && renderer_->HasWorkLeft()) || presentAgain_) puglPostRedisplay(view_);
+      // Painted here, so that a frame that leaves the picture as it was (what changed lies beneath an opaque cover, or
+      // only the picture kept beneath it was drawn) is not put on the screen.
+      if (renderer_ && (scene_.NeedsRepaint() || renderer_->HasWorkLeft())) {
+        if (const CurrentContext context(view_); context) Paint();
+      }
+      if (unshown_ || presentAgain_) puglPostRedisplay(view_);
       break;
     case PUGL_EXPOSE:
-      if (!Paint()) break;
+      // Painted at the update before it, unless the system asks for the picture after something changed.
+      if ((scene_.NeedsRepaint() || !pictured_) && !Paint()) break;
       renderer_->Picture().Present();
+      unshown_ = false;
+      ++picturesShown_;
       // The system may show the first picture after a change of size in the window's buffer as it was, cut to its old
       // size, and nothing draws again while nothing changes: it goes out once more in the next frame.
       presentAgain_ = std::exchange(presentedSize_, size_) != size_;
@@ -229,7 +245,7 @@ void PuglWindow::ApplyScreenScale(float scale) {
 Image PuglWindow::Screenshot() {
   const CurrentContext context(view_);
   if (!context || !Paint()) return {};
-  puglPostRedisplay(view_);
+  if (unshown_) puglPostRedisplay(view_);
   return renderer_->Picture().ReadPixels();
 }
 

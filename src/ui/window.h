@@ -55,6 +55,9 @@ class Window {
 
   /// The window's pixels, brought up to date first; empty on failure.
   virtual Image Screenshot() = 0;
+  /// How many pictures it has put on the screen: one for each frame that changed its picture, and one for each time
+  /// the system asked for it.
+  virtual int64_t PicturesShown() const = 0;
 };
 
 }  // namespace ui

@@ -16,6 +16,9 @@ Modifiers ToModifiers(PuglMods mods) {
 
 int Whole(float pixel) { return static_cast<int>(std::lround(pixel)); }
 
+// A move this small is not one, as the system takes it when it tells a click from a drag.
+constexpr float kStirPixels = 4;
+
 // The window library gives the system's time of input in seconds. The system counts milliseconds in 32 bits, which
 // wrap around, and says zero when it gives no time.
 std::optional<uint32_t> SystemMs(double seconds) {
@@ -100,9 +103,9 @@ bool WindowDesktop::WantsKeyRepeat() const { return lastKeyWasHosts_ || scene_.I
 
 Point WindowDesktop::TrackPointer(double x, double y) {
   const Point pixel(static_cast<float>(x), static_cast<float>(y));
-  // Moved on after the lock ended, the pointer stays where the hand takes it; the system may report it again where
-  // it was, such as when the release gives up the capture.
-  if (pixel != pointer_) returnTo_.reset();
+  // Moved on after the lock ended, the pointer stays where the hand takes it. The system may report it again where
+  // it was, such as when the release gives up the capture, and a hand at rest as it lets go still stirs it a little.
+  if (returnTo_ && Distance(pixel, lockEnd_) > kStirPixels) returnTo_.reset();
   pointer_ = pixel;
   if (!lock_) return viewport_.ToScene(pointer_);
   if (lock_->Move(pointer_)) WarpTo(lock_->Anchor());
@@ -118,6 +121,7 @@ void WindowDesktop::WarpTo(Point pixel) { native_->WarpPointer(Whole(pixel.x), W
 void WindowDesktop::SetPointerLocked(bool locked) {
   if (lock_ && locked) WarpTo(lock_->Anchor());
   returnTo_ = lock_ && !locked ? std::optional(lock_->Anchor()) : std::nullopt;
+  lockEnd_ = pointer_;
   lock_ = locked ? std::optional(PointerLock(pointer_)) : std::nullopt;
   ReturnPointer();
 }

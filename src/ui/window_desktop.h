@@ -61,6 +61,7 @@ class WindowDesktop : public Desktop {
   Point pointer_;  // pixels
   std::optional<PointerLock> lock_;
   std::optional<Point> returnTo_;  // pixels: the end of a lock puts the pointer back there, once the system can tell
+  Point lockEnd_;                  // pixels: where the pointer was when the lock ended
   std::optional<std::string> fileToDrag_;
   bool keyboardCaptured_ = false;
   std::set<uint32_t> keysOfHost_;

@@ -25,6 +25,9 @@ bool MainWindow::Open() {
   frame_->Adopt(bar_.GetWindow().NativeHandle(), bar_.GetWindow().Size().height, editor_.GetWindow().NativeHandle());
   OnEditorResized(editor_.GetWindow().Size());
   editor_.KeepWindowOnMonitor();
+  editor_.FitWindowToMonitor();
+  // The editor's new size reaches the server before the frame is shown around it.
+  editor_.GetWindow().Pump();
   frame_->Show();
   return true;
 }

@@ -241,10 +241,11 @@ void Slider::Tick() {
       SetDirty();
     }
   }
-  // Live modulation redraws about eight times a second while the instrument sounds; drawn, it shows what it was then.
-  if (const ModReadout now = LiveModulation();
-      ModulationMoved(now, shownModulation_, kModulationRedrawStep, Context().Live().EngineAudible()) &&
-      Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
+  // Live modulation redraws about eight times a second when it moves, as the knob's does, also while nothing sounds:
+  // a macro turned, a route made or the engine's first report after a sound came move it then, and a route's offset
+  // glides in after its depth. Drawn, it shows what it was at that tick.
+  if (const ModReadout now = LiveModulation(); ModulationMoved(now, shownModulation_, kModulationRedrawStep) &&
+                                               Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
     shownModulation_ = now;
     SetDirty();
   }

@@ -69,6 +69,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     coversDrawn_.clear();
     if (!picture_.SetSize(width, height)) return false;
     picture_.BindAndClear(kBlack);
+    shownChanged_ = true;
     viewport_ = viewport;
     scene.InvalidateAll();
   }
@@ -105,6 +106,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   if (beneath_ && gone) {
     // The cover has gone: what it hid comes back from the picture kept of it, and the rest as it stands.
     picture_.CopyFrom(beneath_->picture, beneath_->hidden);
+    shownChanged_ = true;
     DirtyRegion outside = TakeStale(0, beneath_->rows);
     for (const Rect& rect : dirty.Rects()) AddOutside(outside, viewport.ToPixels(rect), beneath_->hidden);
     beneath_.reset();
@@ -135,6 +137,9 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   if (beneath_ && !drewMuch && !drewMuch_ && HasWorkLeft()) {
     RefreshBeneath(scene);
     drewMuch_ = true;
+    // A frame that drew only beneath the cover is not put on the screen, whose swap waited for the drawing to end: it
+    // waits here, so that the window's thread does not go on into the next frame beside the renderer's threads.
+    if (!shownChanged_) gl::glFinish();
   } else {
     drewMuch_ = drewMuch;
   }
@@ -169,6 +174,7 @@ void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, c
   target.pixels = pixels.Intersection(whole.pixels);
   target.whole = whole.pixels;
   if (target.pixels.IsEmpty()) return;
+  shownChanged_ |= &picture == &picture_;
   Canvas canvas(*gpu_, target, scene.LargeLabels());
   ClearToBlack(target);
   scene.DrawWithout(canvas, without);
@@ -182,6 +188,7 @@ void Renderer::DrawOver(const Rect& pixels, Scene& scene, const Control& first) 
   // What lies beneath was drawn by an earlier frame, so no drawing here may show or keep pixels kept over it.
   target.beneathUnknown = true;
   if (target.pixels.IsEmpty()) return;
+  shownChanged_ = true;
   Canvas canvas(*gpu_, target, scene.LargeLabels());
   ClearStencil(target);
   scene.DrawFrom(canvas, &first);

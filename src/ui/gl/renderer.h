@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "ui/control.h"
@@ -23,6 +24,9 @@ class Renderer {
   Framebuffer& Picture() { return picture_; }
   /// It would draw in a further frame even if nothing changed.
   bool HasWorkLeft() const;
+  /// Whether the picture has been drawn into since the last call: a frame that only marked what changed beneath a
+  /// cover as stale, or drew into the picture kept beneath it, leaves what the window shows as it was.
+  bool TakeShownChange() { return std::exchange(shownChanged_, false); }
 
  private:
   /// While a control covers most of the window: the picture of what it hides, as the window would show it without
@@ -58,6 +62,7 @@ class Renderer {
   // The covering controls shown in the last frame, which the picture holds: compared, never followed.
   std::vector<const Control*> coversDrawn_;
   bool drewMuch_ = false;  // in the last frame
+  bool shownChanged_ = false;
 };
 
 }  // namespace ui

@@ -60,7 +60,6 @@ class InEditor : public test::LibraryFixture {
     if (uncovered) Browser().SetCoversBeneath(true);
   }
   void Reopen() {
-    user.reset();
     editor = std::make_unique<Editor>(Synth());
     user = std::make_unique<test::UiDriver>(editor->GetScene());
   }
@@ -139,6 +138,65 @@ TEST_F(InEditor, TheBrowsersCardHidesThePagesAfterItsListScrolls) {
   user->Wait(40);
   ASSERT_EQ(Browser().State().firstRow, 0);
   ExpectCardOpaque("scrolled back to the top");
+}
+
+// A sound loaded from the list while the card hides the pages: the window puts on the screen the frames that show the
+// choice, and none for what the new sound changes beneath the card, drawn there into the kept picture afterwards. What
+// the screen shows is the window's picture all along, and the card closed shows the new sound's page, at the smallest
+// and the usual scale and at the largest that the test's screen holds whole, in three themes.
+TEST_F(InEditor, ASoundLoadedUnderTheCardPutsNoUnchangedPictureOnTheScreen) {
+  using namespace std::chrono_literals;
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
+  for (const auto& [percent, theme] : {std::pair{70, 1}, {100, 0}, {150, 2}}) {
+    const std::string where = std::to_string(percent) + " %, theme " + std::to_string(theme);
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kGuiScalePct, percent));
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+    Reopen();
+    user->Click(editor->Controls().header.presets->IconRect().Centre());
+    while (Synth().Presets().Index().Scanning()) user->Wait(20);
+    ASSERT_TRUE(Browser().IsOpen()) << where;
+    const auto window = ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
+    ASSERT_TRUE(window);
+    const auto run = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        user->Frame();
+        window->Pump();
+        std::this_thread::sleep_for(4ms);
+      }
+    };
+    // Points of the screen, a grid of whole pixels across the window, that differ from the window's picture.
+    const auto offScreen = [&] {
+      const ui::Image picture = window->Screenshot();
+      const float scale = editor->GetScene().DrawScale();
+      int off = 0;
+      for (int y = 3; y < picture.height; y += picture.height / 23)
+        for (int x = 5; x < picture.width; x += picture.width / 37) {
+          const auto shown = editor->GetScene().GetDesktop().ScreenColorAt({x / scale, y / scale});
+          const ui::Color drawn = picture.At(x, y);
+          off += !shown || shown->r != drawn.r || shown->g != drawn.g || shown->b != drawn.b;
+        }
+      return off;
+    };
+    run(60);
+    for (const std::string name : {"Sound 1", "Sound 2"}) {
+      const auto row = std::ranges::find(Browser().Rows(), name, &PresetEntry::name) - Browser().Rows().begin();
+      ASSERT_LT(row, Browser().Layout().VisibleRows()) << name;
+      const int64_t before = window->PicturesShown();
+      user->Click(Browser().Layout().Row(static_cast<int>(row)).Centre());
+      ASSERT_EQ(Synth().Sound().PresetName(), name);
+      run(4);
+      const int64_t shown = window->PicturesShown();
+      EXPECT_GT(shown, before) << where << ", " << name;
+      run(90);
+      EXPECT_EQ(window->PicturesShown(), shown)
+          << where << ", " << name << ": pictures put on the screen after the choice was shown";
+      EXPECT_EQ(offScreen(), 0) << where << ", " << name;
+    }
+    user->Click(Browser().Layout().closeButton.Centre());
+    ASSERT_FALSE(Browser().IsOpen());
+    run(10);
+    EXPECT_EQ(offScreen(), 0) << where << ", closed";
+  }
 }
 
 // A step of the wheel, a move of the pointer and a new selection draw what they change and nothing where nothing

@@ -5,6 +5,7 @@
 
 #include "editor/browser/preset_browser.h"
 #include "editor/editor_size.h"
+#include "editor/fx/fx_rack.h"
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/header/preset_selector.h"
 #include "editor/oscillator/osc_wave_display.h"
@@ -43,6 +44,34 @@ void ExpectAsWhole(test::UiDriver& user, ui::Scene& scene, const std::string& st
   }
   EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
                                  << " pixels differ by more than " << kLevels << " levels, at most " << most;
+}
+
+/// The window's picture against the same window with every page and panel hidden and shown again, as a page switch and
+/// back draws it: each control then draws what it takes afresh, so that one that missed a change it draws shows it.
+/// Drawing the whole window alone would not tell, as a live control draws what it took when it last marked itself. A
+/// control follows its modulation in steps (0.0015 of a knob's travel), which leaves a few levels along the edges of a
+/// ring whose offset glided in; a mark missed or left behind differs by hundreds.
+void ExpectAsShownAgain(test::UiDriver& user, ui::Scene& scene, const std::string& step) {
+  constexpr int kStepLevels = 16;
+  const ui::Image kept = user.Screenshot();
+  std::vector<ui::Control*> shown;
+  for (const auto& child : scene.Root().Children())
+    if (child->IsVisible()) shown.push_back(child.get());
+  for (ui::Control* control : shown) control->SetHidden(true);
+  for (ui::Control* control : shown) control->SetHidden(false);
+  scene.InvalidateAll();
+  const ui::Image again = user.Screenshot();
+  ASSERT_EQ(again.pixels.size(), kept.pixels.size()) << step;
+  int unlike = 0, most = 0;
+  for (std::size_t i = 0; i < again.pixels.size(); ++i) {
+    const ui::Color a = again.pixels[i], b = kept.pixels[i];
+    const int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    unlike += apart > kStepLevels;
+    most = std::max(most, apart);
+  }
+  EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
+                                 << " pixels differ from the window shown again by more than " << kStepLevels
+                                 << " levels, at most " << most;
 }
 
 /// The whole window drawn with every opaque ground taken back for the while, each layer whole beneath the next, as it
@@ -338,6 +367,53 @@ TEST_F(WindowPicture, EveryPageAndTabShowsWhatItsLayersDrawnWholeShow) {
   }
 }
 
+// The rack's cards come, scroll partly out of its view and go: the panels, the filter plots and the rack's backdrop
+// leave out only what a ground drawn over them hides, also where the view cuts a card.
+TEST_F(WindowPicture, TheEffectsRackShowsWhatItsLayersDrawnWholeShowAsCardsComeScrollAndGo) {
+  ui::Scene& scene = editor->GetScene();
+  const Pages& pages = editor->Controls().pages;
+  const auto rack = [&]() -> editor::FxRackSection& {
+    for (const auto& section : pages.Page(editor::PageKind::Fx).Sections())
+      if (auto* found = dynamic_cast<editor::FxRackSection*>(section.get())) return *found;
+    throw std::logic_error("no rack");
+  };
+  const auto check = [&](const std::string& step) {
+    PlayFor(100);
+    const ui::Image shown = user.Screenshot(step);
+    const auto [unlike, most] = Unlike(shown, DrawnLayerByLayer(user, scene));
+    EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
+                                   << " pixels differ by more than a level, by up to " << most;
+    ::ExpectAsWhole(user, scene, step);
+  };
+  const std::vector<ParamId> sends = {kOsc1ToEq,       kOsc1ToFilterFx, kOsc1ToComp,   kOsc1ToDist,
+                                      kOsc1ToReverb,   kOsc1ToDelay,    kOsc1ToGate,   kOsc1ToWah,
+                                      kOsc1ToChorus,   kOsc1ToFlanger,  kOsc1ToPhaser, kOsc1ToTrem,
+                                      kOsc1ToBitcrush, kOsc1ToRingMod,  kOsc1ToGran,   kOsc1ToTransient};
+  for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+    UseScale(scale);
+    user.Click(pages.Tabs().TabCell(editor::PageIndex(editor::PageKind::Fx)).Centre());
+    for (std::size_t i = 0; i < sends.size(); ++i) {
+      Set(sends[i], 1);
+      if (i == 2 || i == 7 || i + 1 == sends.size()) check("cards added, " + std::to_string(i + 1));
+    }
+    // On the first card's body, clear of its controls.
+    const ui::Rect first = rack().Cards()[FxId::Gate].rect;
+    const ui::Point inside{first.CentreX(), first.bottom - 6};
+    const float top = rack().Cards()[FxId::Eq].knobs.front()->Bounds().top;
+    for (const float notches : {-1.0f, -2.0f, -20.0f}) {
+      user.Wheel(inside, notches);
+      EXPECT_LT(rack().Cards()[FxId::Eq].knobs.front()->Bounds().top, top) << "the rack scrolls";
+      check("rack scrolled by " + std::to_string(notches));
+    }
+    Set(kOsc1ToFilterFx, 0);
+    check("a card taken out while scrolled");
+    user.Wheel(inside, 1);
+    check("rack scrolled back a step");
+    for (const ParamId send : sends) Set(send, 0);
+    check("every card taken out");
+  }
+}
+
 // A knob whose modulation moves under the browser's card marks its part of the kept picture stale as it moves, though
 // it is not drawn there, so that the card's going shows where the modulation stands and not where it stood when the
 // picture beneath was last refreshed.
@@ -445,20 +521,24 @@ TEST_F(Startup, AKeptModulatedSoundShowsItsRingsOnceTheHostRenders) {
       ExpectAsWhole(user, editor.GetScene(), where + "the first picture");
       RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "once the host rendered");
+      ExpectAsShownAgain(user, editor.GetScene(), where + "once the host rendered");
       ASSERT_TRUE(kept.Restore(plain));
       user.Frame();
       RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "a sound without routes loaded");
+      ExpectAsShownAgain(user, editor.GetScene(), where + "a sound without routes loaded");
       ASSERT_TRUE(kept.Restore(modulated));
       user.Frame();
       RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "the modulated sound loaded again");
+      ExpectAsShownAgain(user, editor.GetScene(), where + "the modulated sound loaded again");
     }
   }
 }
 
 // The same for every control that routes can reach, each page's and the simple view's knobs, faders and sliders, from
-// a macro that stands at 0 and at a half: once the host has rendered, the window shows each one's modulation.
+// a macro that stands at 0 and at a half: once the host has rendered, the window shows each one's modulation; and so
+// again, with no note, after the macro is turned, the routes are taken away and they are made again.
 TEST_F(Startup, EveryModulatedControlShowsItsModulationOnceTheHostRenders) {
   for (int shown = 0; shown <= editor::kPageCount; ++shown) {
     const bool simple = shown == editor::kPageCount;
@@ -473,10 +553,12 @@ TEST_F(Startup, EveryModulatedControlShowsItsModulationOnceTheHostRenders) {
       const std::string where = (simple ? "the simple view" : "page " + std::to_string(page)) + " with the macro at " +
                                 std::to_string(std::lround(macro * 100)) + " %: ";
       test::TestHost kept{MakePlug};
-      for (const ModDestId destination : destinations)
-        ASSERT_GE(
-            kept.Instance<Ostralune>().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Macro1, destination, 0.5f),
-            0);
+      ModRouteList& routes = kept.Instance<Ostralune>().Engine().Inputs().routes;
+      const auto route = [&] {
+        for (const ModDestId destination : destinations)
+          ASSERT_GE(routes.AddMatrixSlot(ModSourceId::Macro1, destination, 0.5f), 0);
+      };
+      route();
       kept.Set(kEnergy, macro);
       Editor editor(kept.Instance<Ostralune>());
       test::UiDriver user(editor.GetScene());
@@ -484,8 +566,60 @@ TEST_F(Startup, EveryModulatedControlShowsItsModulationOnceTheHostRenders) {
       (void)user.Screenshot();
       RenderWhileShown(kept, user);
       ExpectAsWhole(user, editor.GetScene(), where + "once the host rendered");
+      ExpectAsShownAgain(user, editor.GetScene(), where + "once the host rendered");
+      kept.Set(kEnergy, 1 - macro);
+      RenderWhileShown(kept, user);
+      ExpectAsShownAgain(user, editor.GetScene(), where + "the macro turned");
+      routes.ClearMatrix();
+      RenderWhileShown(kept, user);
+      ExpectAsShownAgain(user, editor.GetScene(), where + "the routes taken away");
+      route();
+      RenderWhileShown(kept, user);
+      ExpectAsShownAgain(user, editor.GetScene(), where + "the routes made again");
     }
   }
 }
 
 }  // namespace
+
+// The page tabs clicked in turn as on a loaded machine: frames come late and unevenly, some ticks are not painted
+// before the next, and a click lands while the underline still glides. Once the glide has had time to end, the
+// underline stands under the chosen tab and the window shows what a whole drawing shows.
+TEST_F(WindowPicture, ThePageTabsUnderlineEndsUnderTheChosenTabOnALoadedMachine) {
+  const Pages& pages = editor->Controls().pages;
+  ui::Scene& scene = editor->GetScene();
+  const int order[] = {editor::PageIndex(editor::PageKind::Fx), editor::PageIndex(editor::PageKind::Sampler),
+                       editor::PageIndex(editor::PageKind::Matrix), editor::PageIndex(editor::PageKind::Voice)};
+  // Frame lengths in ms as a busy machine gives them; a negative one is a tick whose frame is not painted.
+  const int steps[] = {16, 90, -7, 160, 33, -1, 240, 12, 70, -45, 110, 5, 300, 33, -33, 48};
+  for (const bool large : {true, false})
+    for (const float scale : {kMinEditorScale, 1.0f, kMaxEditorScale}) {
+      scene.SetLargeLabels(large);
+      UseScale(scale);
+      size_t step = 0;
+      for (int round = 0; round < 2; ++round)
+        for (const int page : order) {
+          user.Click(pages.Tabs().TabCell(page).Centre());
+          (void)user.TakeRepaint();
+          // A few frames of the glide, then the next click lands during it.
+          for (int frame = 0; frame < 3; ++frame, ++step) {
+            const int ms = steps[step % std::size(steps)];
+            host.Render(64);
+            user.Frame(std::abs(ms));
+            if (ms > 0) (void)user.TakeRepaint();
+          }
+          if (page != order[std::size(order) - 1]) continue;
+          for (int ms = 0; ms < 1600; ms += 100, ++step) {
+            host.Render(64);
+            user.Frame(steps[step % std::size(steps)] > 0 ? 100 : 1);
+            (void)user.TakeRepaint();
+          }
+          const std::string where = "round " + std::to_string(round) + (large ? ", large labels" : "");
+          EXPECT_EQ(pages.Tabs().Underline().position, page) << where << " at " << scale;
+          EXPECT_FALSE(pages.Tabs().Underline().IsMoving()) << where << " at " << scale;
+          EXPECT_FALSE(scene.NeedsRepaint()) << where << " at " << scale;
+          ::ExpectAsWhole(user, scene, where);
+        }
+    }
+  scene.SetLargeLabels(false);
+}

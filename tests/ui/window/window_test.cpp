@@ -161,6 +161,21 @@ TEST_F(Windows, APointerTakenOutRightAfterALockedDragStaysOut) {
   EXPECT_EQ(left.scene.Input().Hovered(), nullptr);
 }
 
+// A hand that stirs the pointer a pixel as it lets go has not taken it anywhere: the pointer goes back to where the
+// drag began, though the system may not yet tell whether it is still over the window.
+TEST_F(Windows, APointerStirredAsALockedDragIsLetGoGoesBack) {
+  left.probe.onDown = [&](const MouseEvent&) { left.probe.LockPointer(); };
+  PressAt(150, 160);
+  Act([] { test::MovePointerBy(0, -20); });
+  test::SetLeftButton(false);
+  ASSERT_TRUE(Eventually([&] { return left.probe.log == Log{"down", "up"}; }));
+  test::MovePointerBy(1, 0);
+  Settle();
+  // Within the stir: the system may put it back before the hand stirs it or after.
+  EXPECT_TRUE(Eventually([&] { return Distance(left.scene.Input().MousePos(), Point(50, 30)) <= 0.5f; }))
+      << left.scene.Input().MousePos().x << ", " << left.scene.Input().MousePos().y;
+}
+
 // Let go outside after a drag, the pointer has left the window, though the system could not tell of it while the button
 // was down: a new scale, which lays the scene under the place where it was let go, hovers nothing there.
 TEST_F(Windows, APointerLetGoOutsideAfterADragHasLeftTheWindow) {
@@ -334,6 +349,55 @@ TEST(Window, OneThatStandsAloneReachesTheScreen) {
   }
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({20, 20}), kRed);
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({20, 80}), kBlack);
+}
+
+/// Hides most of the window with its opaque ground, as a browser's card does.
+struct Card : Sketch {
+  using Sketch::Sketch;
+  Rect OpaqueArea() const override { return Bounds(); }
+};
+
+// A frame that leaves the window's picture as it was, because what changed lies wholly beneath an opaque cover (only
+// marked stale in the picture kept beneath it), is not put on the screen; the cover's own change is.
+TEST(Window, WhatChangesOnlyBeneathAnOpaqueCoverPutsNoPictureOnTheScreen) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  Color under = kRed;
+  Sketch& beneath = scene.Root().Add<Sketch>(Rect{20, 20, 80, 80}, [&](Canvas& canvas) {
+    canvas.FillRect({20, 20, 80, 80}, under);
+  });
+  Color face = kBlue;
+  Card& card = scene.Root().Add<Card>(Rect{10, 10, 90, 90}, [&](Canvas& canvas) {
+    canvas.FillRect({10, 10, 90, 90}, face);
+  });
+  card.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      window->Pump();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({50, 50}) != kBlue; ++i) run(1);
+  ASSERT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kBlue);
+  run(20);
+  const int64_t settled = window->PicturesShown();
+  for (int i = 0; i < 10; ++i) {
+    under = i % 2 ? kRed : kWhite;
+    beneath.SetDirty();
+    run(3);
+  }
+  EXPECT_EQ(window->PicturesShown(), settled) << "frames that changed only what the card hides";
+  face = kWhite;
+  card.SetDirty();
+  run(5);
+  EXPECT_GT(window->PicturesShown(), settled);
+  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kWhite);
+  card.SetHidden(true);
+  run(5);
+  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << "what changed beneath shows once it is uncovered";
 }
 
 TEST(Window, GlObjectsDieWithTheirHandleOrTheirWindow) {

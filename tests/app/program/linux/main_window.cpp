@@ -395,21 +395,34 @@ int BlackPixelsInRow(Display* display, Window window, int y, int left, int width
 }
 
 // Opened at a stored scale above 1, as the user chose it or as the program stored it after fitting its largest scale to
-// a screen, the bar above the editor is drawn across the whole window, not only as far as the editor's width at 1.
+// a screen, or chosen on a larger screen than this one, the window is shown from the start at the size that fits, and
+// the bar above the editor is drawn across the whole window, not only as far as the editor's width at 1.
 TEST_F(LargeProgram, ItsBarIsDrawnAcrossTheWholeWindowAtAStoredScale) {
-  for (const int percent : {130, 156}) {
+  const auto [workWidth, workHeight] = test::WorkAreaSize();
+  for (const int percent : {130, 156, 160, 200}) {
     ASSERT_TRUE(platform::WriteFileSafely(preferences, AsBytes("guiScalePct=" + std::to_string(percent) + "\n")));
-    const std::optional<Sizes> sizes = StartAndWatch([](const Sizes& now) { return now.frame.width > 1700; });
-    ASSERT_TRUE(sizes) << percent;
+    std::optional<Sizes> first;
+    const std::optional<Sizes> sizes = StartAndWatch([&](const Sizes& now) {
+      if (!first && now.editor.width > 0) first = now;
+      return now.frame.width > 1700 && now.frame.height <= workHeight;
+    });
+    ASSERT_TRUE(sizes && first) << percent;
+    // What the first frames drew is what a resize would draw: the editor at the scale that fits, never cut.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const std::optional<Sizes> settled = ProgramWindow(display);
+    ASSERT_TRUE(settled) << percent;
+    EXPECT_EQ(first->editor.width, settled->editor.width) << percent << " %";
+    EXPECT_EQ(first->frame.height, settled->frame.height) << percent << " %";
+    EXPECT_LE(settled->frame.width, workWidth) << percent << " %";
     const std::optional<Window> frame = ShownProgramWindow(display);
     ASSERT_TRUE(frame);
-    const int barMiddle = sizes->editor.y / 2;
+    const int barMiddle = settled->editor.y / 2;
     ASSERT_GT(barMiddle, 0);
     // A busy machine may take a while over the first frames; a bar cut short stays so until the next resize.
     int black = -1;
     for (int tries = 0; tries < 100 && black != 0; ++tries) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      black = BlackPixelsInRow(display, *frame, barMiddle, 1500, sizes->frame.width);
+      black = BlackPixelsInRow(display, *frame, barMiddle, 1500, settled->frame.width);
     }
     EXPECT_EQ(black, 0) << percent << " %";
     EXPECT_EQ(program->Stop(), 0);
