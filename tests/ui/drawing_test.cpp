@@ -3,6 +3,7 @@
 #include "ui/bitmap.h"
 #include "ui/gl/gl_program.h"
 #include "ui/gl/gl_surface.h"
+#include "ui/gl/vector_backend.h"
 #include "ui/layer.h"
 
 namespace ui {
@@ -504,6 +505,57 @@ TEST_F(Drawing, AFrameIsDrawnAsIfNothingHadBeenDrawnBefore) {
     const Image image = user.Screenshot();
     scene.InvalidateAll();
     EXPECT_EQ(Difference(user.Screenshot(), image), 0) << "scrolled by " << next;
+  }
+}
+
+// A shape that crosses itself is filled through the stencil; clipped, it marks the stencil beyond its clip too. What
+// is drawn after it in the same frame, outside its clip, through the stencil (another such shape, a stroke), is drawn
+// as though it had not been there.
+TEST_F(Drawing, AClippedFillLeavesNothingInTheStencilForWhatFollows) {
+  bool first = true;
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Rgb(22, 24, 30));
+    if (first) {
+      const auto clip = canvas.Clip({40.3f, 40.6f, 160.4f, 150.7f});
+      canvas.Fill(Path().AddRect({20, 20, 580, 380}).AddEllipse({60, 60, 100, 100}).AsHole(), kRed);
+    }
+    canvas.Fill(Path().AddRect({200, 60, 560, 340}).AddEllipse({300, 120, 400, 220}).AsHole(), Rgba(40, 200, 120, 200));
+    canvas.Stroke(Path().MoveTo({180, 360}).CubicTo({300, 200}, {420, 420}, {590, 250}), kWhite, 2.5f);
+  });
+  for (const float scale : {0.7f, 1.0f, 1.6f}) {
+    scene.SetDrawScale(scale);
+    first = true;
+    scene.InvalidateAll();
+    const Image with = user.Screenshot();
+    first = false;
+    scene.InvalidateAll();
+    const Image without = user.Screenshot();
+    int off = 0;
+    for (int y = 0; y < with.height; ++y)
+      for (int x = static_cast<int>(170 * scale); x < with.width; ++x)
+        off += Difference(with.At(x, y), without.At(x, y)) > 1;
+    EXPECT_EQ(off, 0) << scale;
+  }
+}
+
+// A translucent shape across the edges of a clip that falls between pixels, drawn in parts (the whole pixels inside,
+// the rim with the soft clip), looks as drawn in one: no pixel along the seams is blended twice or left out.
+TEST_F(Drawing, ATranslucentShapeAcrossAClipBetweenPixelsShowsNoSeam) {
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Rgb(22, 24, 30));
+    const auto clip = canvas.Clip({80.3f, 60.6f, 330.45f, 270.7f});
+    canvas.FillCircle({200, 160}, 150, Rgba(200, 60, 90, 110));
+    canvas.Fill(Path().AddRect({50, 40, 360, 300}).AddEllipse({150, 110, 250, 210}).AsHole(), Rgba(40, 200, 120, 90));
+    canvas.Stroke(Path().MoveTo({60, 280}).CubicTo({150, 20}, {260, 320}, {350, 50}), kWhite.WithAlpha(120), 6.0f);
+  });
+  for (const float scale : {0.7f, 1.0f, 1.6f}) {
+    scene.SetDrawScale(scale);
+    gl::UseOnePaintProgram(true);
+    scene.InvalidateAll();
+    const Image one = user.Screenshot();
+    gl::UseOnePaintProgram(false);
+    scene.InvalidateAll();
+    EXPECT_LE(Difference(user.Screenshot(), one), 1) << scale;
   }
 }
 

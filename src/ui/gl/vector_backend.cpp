@@ -329,9 +329,7 @@ Parts PartsOf(const GLNVGfragUniforms& frag, const PaintKind& kind) {
   return KeepNothingIfEmpty(parts);
 }
 
-template <class Context>
-void ScissorDraw(Context* gl, GLintptr uniformOffset) {
-  const GLNVGfragUniforms& frag = *nvg__fragUniformPtr(gl, static_cast<int>(uniformOffset));
+PaintKind KindOf(const GLNVGfragUniforms& frag) {
   PaintKind kind;
   kind.type = frag.type;
   kind.texType = frag.type == NSVG_SHADER_FILLIMG || frag.type == NSVG_SHADER_IMG ? frag.texType : 0;
@@ -340,7 +338,26 @@ void ScissorDraw(Context* gl, GLintptr uniformOffset) {
       frag.type == NSVG_SHADER_FILLGRAD && frag.feather > 0 && std::equal(inner, inner + 4, frag.outerCol.rgba);
   // The stencil's paint draws no colour.
   kind.softClip = frag.type != NSVG_SHADER_SIMPLE;
-  drawParts = PartsOf(frag, kind);
+  return kind;
+}
+
+template <class Context>
+void ScissorDraw(Context* gl, GLintptr uniformOffset) {
+  const GLNVGfragUniforms& frag = *nvg__fragUniformPtr(gl, static_cast<int>(uniformOffset));
+  const PaintKind kind = KindOf(frag);
+  if (frag.type == NSVG_SHADER_SIMPLE) {
+    // A fill's stencil pass, which has no clip of its own: it marks the stencil only where the paint that follows it
+    // (the next uniforms) covers and so clears it again, or the marks left beyond the paint's clip would change how
+    // later fills and strokes through the stencil draw there.
+    const GLNVGfragUniforms& cover = *nvg__fragUniformPtr(gl, static_cast<int>(uniformOffset) + gl->fragSize);
+    const Parts coverParts = PartsOf(cover, KindOf(cover));
+    drawParts = Parts{};
+    drawParts.count = 1;
+    std::copy_n(coverParts.count == 1 ? coverParts.boxes[0] : coverParts.whole, 4, drawParts.boxes[0]);
+    drawParts.inside = drawParts.rim = kind;
+  } else {
+    drawParts = PartsOf(frag, kind);
+  }
   // The first part's scissor and program serve a draw in one part.
   const int* box = drawParts.boxes[0];
   SetScissor(box[0], box[1], box[2], box[3]);
