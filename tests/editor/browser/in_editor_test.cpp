@@ -60,6 +60,8 @@ class InEditor : public test::LibraryFixture {
     if (uncovered) Browser().SetCoversBeneath(true);
   }
   void Reopen() {
+    // The driver leaves the scene of the editor it drove as it goes, so it goes first.
+    user.reset();
     editor = std::make_unique<Editor>(Synth());
     user = std::make_unique<test::UiDriver>(editor->GetScene());
   }

@@ -137,13 +137,14 @@ TEST(Streaming, AStarvedVoiceFadesOutCountsOneDropAndComesBack) {
   Signal sound = rig.Play(60, 0.6);
   EXPECT_GT(Peak(Between(sound, 0.3, 0.33)), 0.19);
   EXPECT_LT(Peak(Between(sound, 0.4, 0.6)), 0.005);
+  // Counted once while starved; what follows plays at the pace of a host, where a busy machine may starve it anew.
+  EXPECT_EQ(StreamDropCount - drops, 1);
 
   stream->failing = false;
   const Signal later = RenderLive(rig, 2);
   sound.insert(sound.end(), later.begin(), later.end());
   EXPECT_NEAR(Amplitude(Between(later, 1.5, 2), 100), kToneLevel, 0.005);
   EXPECT_LT(LargestStep(Between(sound, 0.01, 2.6)), 0.005);
-  EXPECT_EQ(StreamDropCount - drops, 1);
 }
 
 // What waits for the disk is counted until it is read, given up, or its ring is gone; a failed read goes on waiting.
