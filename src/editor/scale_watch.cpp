@@ -53,14 +53,7 @@ void ScaleWatch::Opened() {
   lastScreenScale_ = 0;
 }
 
-void ScaleWatch::FitBeforeShown() {
-  const std::optional<platform::WindowPlace> place = window_.Place();
-  if (!place || place->width <= 0 || place->height <= 0) return;
-  if (const std::optional<float> scale = DrawScaleForMonitor(*place, window_.DrawScale())) {
-    window_.SetDrawScale(*scale);
-    TakeOwnScale();
-  }
-}
+void ScaleWatch::FitBeforeShown() { FitScale(); }
 
 void ScaleWatch::Tick() {
   CountDownToFit();
@@ -93,14 +86,19 @@ void ScaleWatch::FollowDrawScale() {
   }
 }
 
-void ScaleWatch::FitToMonitor() {
-  const std::optional<platform::WindowPlace> before = window_.Place();
-  if (!before || before->width <= 0 || before->height <= 0) return;
-  if (const std::optional<float> scale = DrawScaleForMonitor(*before, window_.DrawScale())) {
+std::optional<platform::WindowPlace> ScaleWatch::FitScale() {
+  const std::optional<platform::WindowPlace> place = window_.Place();
+  if (!place || place->width <= 0 || place->height <= 0) return std::nullopt;
+  if (const std::optional<float> scale = DrawScaleForMonitor(*place, window_.DrawScale())) {
     window_.SetDrawScale(*scale);
     TakeOwnScale();
   }
-  if (!keepsFrame_) return;
+  return place;
+}
+
+void ScaleWatch::FitToMonitor() {
+  const std::optional<platform::WindowPlace> before = FitScale();
+  if (!before || !keepsFrame_) return;
   std::optional<platform::WindowPlace> after = window_.Place();
   if (!after) return;
   // Shrunk, its middle may have crossed onto another monitor; it stays on the one it was fitted to.

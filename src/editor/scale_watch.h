@@ -66,6 +66,8 @@ class ScaleWatch {
   void FollowScreenScale();
   void FollowDrawScale();
   void FitToMonitor();
+  /// Takes the scale that fits the window's monitor; the place it was fitted from, or nothing without one.
+  std::optional<platform::WindowPlace> FitScale();
   /// The editor has set this scale itself.
   void TakeOwnScale();
 

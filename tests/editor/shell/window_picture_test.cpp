@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 #include "editor/browser/preset_browser.h"
 #include "editor/editor_size.h"
@@ -27,6 +28,18 @@ namespace {
 
 constexpr int kLevels = 2, kEdgePixels = 24;
 
+/// How many pixels of two pictures of one size lie more than `levels` apart in a colour, and the most apart.
+std::pair<int, int> Apart(const ui::Image& one, const ui::Image& other, int levels) {
+  int unlike = 0, most = 0;
+  for (std::size_t i = 0; i < one.pixels.size(); ++i) {
+    const ui::Color a = one.pixels[i], b = other.pixels[i];
+    const int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    unlike += apart > levels;
+    most = std::max(most, apart);
+  }
+  return {unlike, most};
+}
+
 /// The window as its repaints, kept pictures and covers left it, against the whole window drawn anew in the same state.
 /// A repaint of part of the window may round a colour a level or two otherwise than the whole window's drawing at the
 /// edges of what it repaints; a control left as it was drawn before differs by far more, over many pixels.
@@ -35,13 +48,7 @@ void ExpectAsWhole(test::UiDriver& user, ui::Scene& scene, const std::string& st
   scene.InvalidateAll();
   const ui::Image whole = user.Screenshot();
   ASSERT_EQ(whole.pixels.size(), repainted.pixels.size()) << step;
-  int unlike = 0, most = 0;
-  for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
-    const ui::Color a = whole.pixels[i], b = repainted.pixels[i];
-    const int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-    unlike += apart > kLevels;
-    most = std::max(most, apart);
-  }
+  const auto [unlike, most] = Apart(whole, repainted, kLevels);
   EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
                                  << " pixels differ by more than " << kLevels << " levels, at most " << most;
 }
@@ -62,13 +69,7 @@ void ExpectAsShownAgain(test::UiDriver& user, ui::Scene& scene, const std::strin
   scene.InvalidateAll();
   const ui::Image again = user.Screenshot();
   ASSERT_EQ(again.pixels.size(), kept.pixels.size()) << step;
-  int unlike = 0, most = 0;
-  for (std::size_t i = 0; i < again.pixels.size(); ++i) {
-    const ui::Color a = again.pixels[i], b = kept.pixels[i];
-    const int apart = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
-    unlike += apart > kStepLevels;
-    most = std::max(most, apart);
-  }
+  const auto [unlike, most] = Apart(again, kept, kStepLevels);
   EXPECT_LE(unlike, kEdgePixels) << step << " at " << scene.DrawScale() << ": " << unlike
                                  << " pixels differ from the window shown again by more than " << kStepLevels
                                  << " levels, at most " << most;
