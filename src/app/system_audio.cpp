@@ -1,5 +1,5 @@
 // All that knows RtAudio 5, which numbers devices by their place in its list and reports errors in three ways: by an
-// exception, to a stream's error callback, or by quietly closing the stream.
+// exception, to a stream's error callback, or by quietly closing the stream. JACK has a driver of its own.
 
 #include <RtAudio.h>
 
@@ -12,6 +12,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "app/jack_audio.h"
 #endif
 
 namespace app {
@@ -208,8 +210,14 @@ std::vector<AudioDriverInfo> SystemDevices::AudioDrivers() {
 
 std::unique_ptr<AudioDriver> SystemDevices::OpenAudioDriver(int id) {
   std::unique_ptr<AudioDriver> driver;
-  for (const Backend& backend : Backends())
-    if (backend.info.id == id) Attempt([&] { driver = std::make_unique<RtAudioDriver>(backend.api); });
+  for (const Backend& backend : Backends()) {
+    if (backend.info.id != id) continue;
+#ifndef _WIN32
+    // The library's own JACK stream closes its client when the server stops, which can wait for ever.
+    if (backend.api == RtAudio::UNIX_JACK) return MakeJackAudioDriver();
+#endif
+    Attempt([&] { driver = std::make_unique<RtAudioDriver>(backend.api); });
+  }
   return driver;
 }
 
