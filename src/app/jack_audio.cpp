@@ -29,6 +29,8 @@ constexpr int kChannels = 2;
 /// How long the end of a stream whose server has gone waits for a block that is being rendered.
 constexpr std::chrono::seconds kBlockInFlightPatience{2};
 constexpr char kBufferSizeChanged[] = "The JACK buffer size has changed.";
+/// Added to the program's name for a listing's client, whose name the stream's client then never has to give way to.
+constexpr char kListingSuffix[] = " devices";
 constexpr const char* kOutputPortNames[kChannels] = {"outport 0", "outport 1"};
 constexpr const char* kInputPortNames[kChannels] = {"inport 0", "inport 1"};
 
@@ -107,7 +109,8 @@ class JackAudioDriver final : public AudioDriver {
   AudioDeviceLists ListDevices() override {
     AudioDeviceLists lists;
     devices_.clear();
-    jack_client_t* client = jack_client_open(product::kName, JackNoStartServer, nullptr);
+    const std::string name = std::string(product::kName) + kListingSuffix;
+    jack_client_t* client = jack_client_open(name.c_str(), JackNoStartServer, nullptr);
     if (!client) return lists;
     for (const std::string& port : AudioPorts(client, 0))
       if (const std::string device = ClientOf(port); device != product::kName && !std::ranges::count(devices_, device))
