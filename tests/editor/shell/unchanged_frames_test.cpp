@@ -3,15 +3,17 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/browser/preset_browser.h"
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/header/preset_selector.h"
 #include "editor/oscillator/osc_wave_display.h"
-#include "editor/pages/page_kind.h"
 #include "editor/shell/preferences_overlay.h"
+#include "editor/simple/mode_button.h"
 #include "editor/wavetable/wt_editor.h"
+#include "editor/widgets/knob.h"
 #include "editor/widgets/tab_strip.h"
 
 namespace {
@@ -28,7 +30,9 @@ class UnchangedFrames : public test::EditorRig {
   void SetUp() override {
     window_ = ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
     ASSERT_TRUE(window_) << "needs a display with OpenGL 3.3: run the test under scripts/with-display";
-    (void)Over(40);  // the window's first pictures, as the system asks for them
+    // The window's first pictures, as the system asks for them, until it has rested for half a second.
+    for (int frames = 0; frames < 600 && Over(30).pictures > 0; frames += 30) {
+    }
   }
 
   /// The pictures put on the screen over that many frames of 16 ms, the host playing on between them.
@@ -41,8 +45,11 @@ class UnchangedFrames : public test::EditorRig {
       if (window_->PicturesShown() == picturesSeen_) continue;
       picturesSeen_ = window_->PicturesShown();
       ui::Image picture = window_->Screenshot();
+      // The first picture after a change of size goes out twice, as the system may show it cut to the old size.
+      const bool resized = picture.width != last_.width || picture.height != last_.height;
+      const bool again = std::exchange(resizedBefore_, resized);
       ++shown.pictures;
-      shown.unchanged += picture.pixels == last_.pixels;
+      shown.unchanged += picture.pixels == last_.pixels && !again;
       last_ = std::move(picture);
     }
     return shown;
@@ -72,6 +79,7 @@ class UnchangedFrames : public test::EditorRig {
   std::unique_ptr<ui::Window> window_;
   int64_t picturesSeen_ = 0;
   ui::Image last_;
+  bool resizedBefore_ = false;
 };
 
 // Each page by its tab, the underline gliding there, at the smallest scale, at 1 and at a large one (the largest does
@@ -97,15 +105,45 @@ TEST_F(UnchangedFrames, NoPageOrTabPutsAPictureOnTheScreenThatShowsNothingNew) {
   }
 }
 
-// The overlays, opened and closed as a user does, with a search typed and ended in the preset browser's.
+// A note played and let go on each page: the live displays move while it sounds and come to rest after its release,
+// and each picture on the way shows something new.
+TEST_F(UnchangedFrames, ANotesLiveDisplaysPutNoPictureOnTheScreenThatShowsNothingNew) {
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  for (const int page : {0, 1, 2, 3}) {
+    user.Click(pages.TabCell(page).Centre());
+    (void)Over(60);
+    const std::string where = "page " + std::to_string(page);
+    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
+    host.NoteOff(60);
+    const Shown release = Over(240);
+    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
+                                    << " pictures showed what the one before showed";
+  }
+}
+
+// The overlays, opened and closed as a user does; a search typed, cleared and ended in the preset browser's, once
+// while its caret shows and once after it has hidden; a tooltip, a menu and the simple view.
 TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
   auto& browser = *editor->Controls().overlays.browser;
   const auto presets = [&] { user.Click(editor->Controls().header.presets->IconRect().Centre()); };
   ExpectNoUnchangedFrame("the preset browser opened", presets);
   ASSERT_TRUE(browser.IsOpen());
-  ExpectNoUnchangedFrame("its search clicked", [&] { user.Click(browser.Layout().search.Centre()); });
-  ExpectNoUnchangedFrame("a letter typed", [&] { user.Type("P"); });
-  ExpectNoUnchangedFrame("the search ended", [&] { user.PressKey(ui::Key::Enter); });
+  while (Synth().Presets().Index().Scanning()) (void)Over(5);
+  // The steps are watched for 1.44 s each: the caret then shows, and 0.3 s later it has hidden (it blinks every 0.53
+  // s).
+  for (const int restMs : {0, 300}) {
+    const std::string after = restMs ? ", the caret hidden" : "";
+    ExpectNoUnchangedFrame("its search clicked" + after, [&] { user.Click(browser.Layout().search.Centre()); });
+    std::string typed;
+    for (const std::string letters : {"S", "ound", " 1", "2"})
+      ExpectNoUnchangedFrame("\"" + (typed += letters) + "\" typed" + after, [&] { user.Type(letters); });
+    ExpectNoUnchangedFrame("a letter taken back" + after, [&] { user.PressKey(ui::Key::Backspace); });
+    ExpectNoUnchangedFrame("the search ended" + after, [&] {
+      user.MoveClock(restMs);
+      user.PressKey(ui::Key::Enter);
+    });
+  }
   ExpectNoUnchangedFrame("the preset browser closed", presets);
   ASSERT_FALSE(browser.IsOpen());
 
@@ -120,6 +158,19 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
   ExpectNoUnchangedFrame("the preferences closed", [&] { editor->Controls().overlays.preferences->Close(); });
   ExpectNoUnchangedFrame("the about view opened", [&] { editor->OnHostRequestingAboutBox(); });
   ExpectNoUnchangedFrame("the about view closed", [&] { editor->OnHostRequestingAboutBox(); });
+
+  const ui::Control& knob = *editor->GetScene().Root().All<editor::Knob>().front();
+  ExpectNoUnchangedFrame("the pointer rests on a knob", [&] { user.MoveTo(knob.Bounds().Centre()); });
+  ExpectNoUnchangedFrame("its menu opened", [&] { user.RightClick(knob.Bounds().Centre()); });
+  ASSERT_TRUE(user.OpenMenu());
+  ExpectNoUnchangedFrame("its menu closed", [&] { user.PressKey(ui::Key::Escape); });
+  ExpectNoUnchangedFrame("the pointer gone from it", [&] { user.MoveTo({800, 890}); });
+
+  ExpectNoUnchangedFrame("the simple view", [&] {
+    user.Click(*editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
+  });
+  ExpectNoUnchangedFrame("the full view again",
+                         [&] { user.Click(*editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag)); });
 }
 
 }  // namespace
