@@ -164,6 +164,12 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
   ExpectNoUnchangedFrame("its menu opened", [&] { user.RightClick(knob.Bounds().Centre()); });
   ASSERT_TRUE(user.OpenMenu());
   ExpectNoUnchangedFrame("its menu closed", [&] { user.PressKey(ui::Key::Escape); });
+  // Turned past the end of its range, where the wheel and the drag change nothing.
+  ExpectNoUnchangedFrame("the knob wheeled up", [&] { user.Wheel(knob.Bounds().Centre(), 60); });
+  ExpectNoUnchangedFrame("the knob wheeled past its top", [&] { user.Wheel(knob.Bounds().Centre(), 5); });
+  ExpectNoUnchangedFrame("the knob dragged past its top", [&] {
+    user.Drag(knob.Bounds().Centre(), knob.Bounds().Centre() - ui::Point{0, 200});
+  });
   ExpectNoUnchangedFrame("the pointer gone from it", [&] { user.MoveTo({800, 890}); });
 
   ExpectNoUnchangedFrame("the simple view", [&] {
