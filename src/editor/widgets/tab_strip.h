@@ -66,6 +66,7 @@ class TabStrip : public Widget {
   bool draggingSource_ = false;
   HoverPart hover_;
   TabSpring underline_;
+  double shownPosition_;  // where the underline is drawn, in tabs
   int64_t lastTickMs_ = 0;
   bool hasTicked_ = false;
 };
