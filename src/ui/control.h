@@ -163,6 +163,10 @@ class Control {
   virtual Rect KeptArea() const { return OpaqueArea(); }
   virtual Rect ChildClip() const { return bounds_; }
   virtual bool IsHit(Point pos) const { return bounds_.Contains(pos); }
+  /// While the window is idle and the control out of sight, builds ahead what its next drawing would build once and
+  /// keep (a picture on the graphics card), so that its first showing costs what a later one does. True when it built
+  /// something; it draws nothing on `canvas`, which only lends the graphics context and the scale.
+  virtual bool Prepare(Canvas&) const { return false; }
   /// Once a frame while visible, before drawing: the place to poll, to animate and to call `SetDirty`.
   virtual void Tick() {}
 

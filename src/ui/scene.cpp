@@ -195,6 +195,30 @@ std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidde
   return covers;
 }
 
+void Scene::PrepareHidden(Canvas& canvas, int64_t untilMs) {
+  // The hidden groups nearest the root first: a page before a tab hidden inside the page shown.
+  std::vector<std::pair<int, const Control*>> hidden;
+  const auto find = [&hidden](const auto& self, const Control& control, int depth) -> void {
+    if (control.hidden_) {
+      hidden.emplace_back(depth, &control);
+      return;
+    }
+    for (const auto& child : control.children_) self(self, *child, depth + 1);
+  };
+  find(find, root_, 0);
+  std::ranges::stable_sort(hidden, {}, &std::pair<int, const Control*>::first);
+  for (const auto& [depth, control] : hidden)
+    if (!PrepareUnder(*control, canvas, untilMs)) return;
+  prepared_ = true;
+}
+
+bool Scene::PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs) const {
+  if (!control.bounds_.IsEmpty() && control.Prepare(canvas) && NowMs() >= untilMs) return false;
+  for (const auto& child : control.children_)
+    if (!PrepareUnder(*child, canvas, untilMs)) return false;
+  return true;
+}
+
 void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden,
                      const Control*& first) {
   if (control.hidden_ || &control == hidden) return;
