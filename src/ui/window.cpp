@@ -187,9 +187,11 @@ void PuglWindow::Handle(const PuglEvent& event) {
       // only the picture kept beneath it was drawn) is not put on the screen.
       if (renderer_ && (scene_.NeedsRepaint() || renderer_->HasWorkLeft())) {
         if (const CurrentContext context(view_); context) Paint();
-      } else if (renderer_ && pictured_ && scene_.HasHiddenToPrepare() && !scene_.IsBusy() &&
-                 scene_.NowMs() - lastInputMs_ >= kPrepareAfterInputMs) {
-        // Only while the hand rests, so that what it does next finds the renderer free.
+      }
+      // Only while the hand rests, so that what it does next finds the renderer free; also beside the frames of a
+      // display that moves on its own, as a scope does while sound plays.
+      if (renderer_ && pictured_ && scene_.HasHiddenToPrepare() && !scene_.IsBusy() &&
+          scene_.NowMs() - lastInputMs_ >= kPrepareAfterInputMs) {
         if (const CurrentContext context(view_); context) renderer_->PrepareHidden(scene_);
       }
       if (unshown_ || presentAgain_) puglPostRedisplay(view_);
