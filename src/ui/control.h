@@ -115,6 +115,9 @@ class Control {
   /// ahead (`Canvas::GroundsAhead`) leave out what it hides. Unlike a cover, it keeps nothing of the window.
   void SetOpaqueGround(bool opaque);
   bool HasOpaqueGround() const { return opaqueGround_; }
+  /// While it is hidden, its controls prepare their drawing as the window rests (`Prepare`): for a page that is likely
+  /// to be shown, whose first showing would make many pictures at once. Other hidden groups make theirs when shown.
+  void SetPreparedWhileHidden(bool prepared) { preparedWhileHidden_ = prepared; }
 
   bool IsHovered() const;
   bool IsPressed() const;
@@ -250,7 +253,7 @@ class Control {
   int tag_ = kNoTag;
   bool attached_ = false, hidden_ = false, disabled_ = false, inactive_ = false;
   bool ignoresMouse_ = false, clipsChildren_ = false, redrawsOnHover_ = false, coversBeneath_ = false;
-  bool opaqueGround_ = false;
+  bool opaqueGround_ = false, preparedWhileHidden_ = false;
 };
 
 /// Only holds other controls.

@@ -196,26 +196,25 @@ std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidde
 }
 
 void Scene::PrepareHidden(Canvas& canvas, int64_t untilMs) {
-  // The hidden groups nearest the root first: a page before a tab hidden inside the page shown.
-  std::vector<std::pair<int, const Control*>> hidden;
-  const auto find = [&hidden](const auto& self, const Control& control, int depth) -> void {
+  std::vector<const Control*> hidden;
+  const auto find = [&hidden](const auto& self, const Control& control) -> void {
     if (control.hidden_) {
-      hidden.emplace_back(depth, &control);
+      if (control.preparedWhileHidden_) hidden.push_back(&control);
       return;
     }
-    for (const auto& child : control.children_) self(self, *child, depth + 1);
+    for (const auto& child : control.children_) self(self, *child);
   };
-  find(find, root_, 0);
-  std::ranges::stable_sort(hidden, {}, &std::pair<int, const Control*>::first);
-  for (const auto& [depth, control] : hidden)
+  find(find, root_);
+  for (const Control* control : hidden)
     if (!PrepareUnder(*control, canvas, untilMs)) return;
   prepared_ = true;
 }
 
 bool Scene::PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs) const {
   if (!control.bounds_.IsEmpty() && control.Prepare(canvas) && NowMs() >= untilMs) return false;
+  // What the group would show: a tab hidden inside it makes its pictures when shown.
   for (const auto& child : control.children_)
-    if (!PrepareUnder(*child, canvas, untilMs)) return false;
+    if (!child->hidden_ && !PrepareUnder(*child, canvas, untilMs)) return false;
   return true;
 }
 

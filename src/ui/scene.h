@@ -69,9 +69,10 @@ class Scene {
     prepared_ = false;
     InvalidateFrom(&root_, Bounds());
   }
-  /// Lets the controls inside hidden ones prepare their drawing (`Control::Prepare`), until one that built something
-  /// finds the clock at `untilMs`. Once a whole walk has found nothing left to build, there is none until the whole
-  /// scene is drawn again (`InvalidateAll`, `InvalidateControls`), which may have changed what they show.
+  /// Lets the controls that hidden groups asking for it would show (`Control::SetPreparedWhileHidden`) prepare their
+  /// drawing (`Control::Prepare`), until one that built something finds the clock at `untilMs`. Once a whole walk has
+  /// found nothing left to build, there is none until the whole scene is drawn again (`InvalidateAll`,
+  /// `InvalidateControls`), which may have changed what they show.
   void PrepareHidden(Canvas& canvas, int64_t untilMs);
   bool HasHiddenToPrepare() const { return !prepared_; }
 

@@ -428,6 +428,7 @@ TEST(Window, AHiddenControlMakesItsPictureWhileTheWindowRestsAndShowsItUnmade) {
   Control& page = scene.Root().Add<Control>(scene.Bounds());
   Dome& dome = page.Add<Dome>(Rect{20, 20, 80, 80});
   page.SetHidden(true);
+  page.SetPreparedWhileHidden(true);
   const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
   ASSERT_TRUE(window);
   const auto runUntil = [&](const std::function<bool()>& done) {
