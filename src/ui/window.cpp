@@ -188,9 +188,10 @@ void PuglWindow::Handle(const PuglEvent& event) {
       if (renderer_ && (scene_.NeedsRepaint() || renderer_->HasWorkLeft())) {
         if (const CurrentContext context(view_); context) Paint();
       }
-      // Only while the hand rests, so that what it does next finds the renderer free; also beside the frames of a
-      // display that moves on its own, as a scope does while sound plays.
-      if (renderer_ && pictured_ && scene_.HasHiddenToPrepare() && !scene_.IsBusy() &&
+      // Only while the hand rests, so that what it does next finds the renderer free, and once the picture is on the
+      // screen, which would wait for it otherwise; also beside the frames of a display that moves on its own, as a
+      // scope does while sound plays.
+      if (renderer_ && pictured_ && !unshown_ && !presentAgain_ && scene_.HasHiddenToPrepare() && !scene_.IsBusy() &&
           scene_.NowMs() - lastInputMs_ >= kPrepareAfterInputMs) {
         if (const CurrentContext context(view_); context) renderer_->PrepareHidden(scene_);
       }
