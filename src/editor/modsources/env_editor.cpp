@@ -622,6 +622,11 @@ void EnvelopeEditor::Draw(ui::Canvas& canvas) const {
   DrawMultiPoint(canvas);
 }
 
+bool EnvelopeEditor::Prepare(ui::Canvas& canvas) const {
+  return backdrop_.Prepare(canvas, Bounds(), IsMultiPoint() ? 1 : zoom_, true,
+                           {Pal(Col::Display10), Pal(Col::Display11), Pal(Col::Accent0)});
+}
+
 void EnvelopeEditor::DrawBackdrop(ui::Canvas& canvas, float zoom) const {
   backdrop_.Draw(canvas, Bounds(), zoom, true, {Pal(Col::Display10), Pal(Col::Display11), Pal(Col::Accent0)},
                  kCornerRadius);
