@@ -149,11 +149,15 @@ TEST_F(Drawing, WhatAnOpaqueGroundHidesIsDrawnAroundItAsIfWhole) {
 // pixels too; a translucent one and one beneath a faded parent are filled as before.
 TEST_F(Drawing, AnOpaqueFillClearedInItsMiddleShowsAsOneShadedWhole) {
   bool cleared = false;
+  // Drawn in the batch of the drawing around it: carrying out what came before costs the driver a setup each time.
+  int64_t flushesInFills = 0;
   const auto fill = [&](Canvas& canvas, const Rect& rect, float radius, Color color) {
+    const int64_t before = canvas.Flushes();
     if (cleared)
       canvas.FillOpaqueRoundRect(rect, radius, color);
     else
       canvas.FillRoundRect(rect, radius, color);
+    flushesInFills += canvas.Flushes() - before;
   };
   root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
     canvas.FillRect({0, 0, 600, 400}, Paint::Vertical({0, 0, 600, 400}, kRed, kBlue));
@@ -185,6 +189,7 @@ TEST_F(Drawing, AnOpaqueFillClearedInItsMiddleShowsAsOneShadedWhole) {
     EXPECT_LE(off, static_cast<int>(160 * scale)) << scale;
     // The middle cleared is the fill's colour, not what lay beneath.
     EXPECT_EQ(image.At(static_cast<int>(150 * scale), static_cast<int>(50 * scale)), Rgb(16, 18, 25)) << scale;
+    EXPECT_EQ(flushesInFills, 0) << scale;
   }
 }
 
