@@ -1347,9 +1347,9 @@ TEST_F(VoicePage, AnOscillatorsEffectListSendsItToTheChosenEffect) {
   EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
 
-// A page shown again shows its knobs, lists and filter response from the pixels they left, the same to the pixel as
-// when they were drawn, in each look and at the smallest and largest scale; a knob or list that changed meanwhile is
-// drawn anew.
+// A page shown again shows its knobs, lists, filter response, tab strips and power pills from the pixels they left, the
+// same to the pixel as when they were drawn, in each look and at the smallest and largest scale; a knob or list that
+// changed meanwhile is drawn anew.
 TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsDrawnAnew) {
   ui::Scene& scene = editor->GetScene();
   const auto& pages = editor->Controls().pages;
@@ -1360,10 +1360,24 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
   SetFromHost(kOscIds.filter1Bind[0], 1);
   User().Frame();
   ASSERT_TRUE((*plot)->Shown(0));
+  const auto shown = [](const auto& all) {
+    std::vector<ui::Rect> boxes;
+    for (const ui::Control* control : all)
+      if (control->IsVisible()) boxes.push_back(control->Bounds());
+    return boxes;
+  };
+  const std::vector<ui::Rect> strips = shown(scene.Root().All<editor::TabStrip>()),
+                              pills = shown(scene.Root().All<editor::PowerPill>());
+  ASSERT_FALSE(strips.empty());
+  ASSERT_FALSE(pills.empty());
+  const auto inAny = [](const std::vector<ui::Rect>& boxes, const ui::Rect& text) {
+    return std::ranges::any_of(boxes, [&](const ui::Rect& box) { return box.Contains(text.Centre()); });
+  };
   ui::Rect listText;
-  // Whether the frame drew the label of a knob, the item of a list and a level of the filter's response.
+  // Whether the frame drew the label of a knob, the item of a list, a level of the filter's response, the label of a
+  // tab and that of a power pill.
   const auto drawn = [&](const std::function<void()>& frame) {
-    std::array<bool, 3> found{};
+    std::array<bool, 5> found{};
     const ui::TextWatch watch([&](const ui::DrawnText& text) {
       found[0] |= text.text == "Attack";
       if (text.text == "Newest") {
@@ -1371,11 +1385,13 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
         listText = text.box;
       }
       found[2] |= text.text == "0 dB" && (*plot)->Bounds().Contains(text.box.Centre());
+      found[3] |= inAny(strips, text.box);
+      found[4] |= inAny(pills, text.box);
     });
     frame();
     return found;
   };
-  const std::array neither{false, false, false};
+  const std::array neither{false, false, false, false, false};
   User().Screenshot();
   for (const int theme : {static_cast<int>(editor::Theme::Dark), static_cast<int>(editor::Theme::Solar)})
     for (const float scale : {scene.ClampDrawScale(0), 1.0f, scene.ClampDrawScale(100)}) {
@@ -1390,7 +1406,7 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
       ui::Image first;
       // The plot's drawing does not follow the theme, so it may come back from what another theme left.
       const auto firstDrawn = drawn([&] { first = User().Screenshot(); });
-      EXPECT_TRUE(firstDrawn[0] && firstDrawn[1]) << what;
+      EXPECT_TRUE(firstDrawn[0] && firstDrawn[1] && firstDrawn[3] && firstDrawn[4]) << what;
       // A system may fit a window larger than its screen to the screen, when it chooses, and so draw it all anew at
       // another scale: what this checks then cannot be told.
       if (static_cast<float>(first.height) < scene.Bounds().Height() * scale - 1.5f) continue;
