@@ -1,17 +1,24 @@
 // All that knows RtAudio 5, which numbers devices by their place in its list and reports errors in three ways: by an
-// exception, to a stream's error callback, or by quietly closing the stream.
+// exception, to a stream's error callback, or by quietly closing the stream. JACK has a driver of its own.
 
 #include <RtAudio.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <future>
 #include <mutex>
+#include <thread>
+#include <utility>
 
 #include "app/system_devices.h"
 #include "base/product.h"
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include "app/jack_audio.h"
 #endif
 
 namespace app {
@@ -125,10 +132,60 @@ RtAudio::StreamParameters ToParameters(const StreamRequest::End& end) {
   return parameters;
 }
 
+/// How long the end of a stream may take before the window thread goes on without it.
+constexpr std::chrono::seconds kEndPatience{2};
+
+/// What the stream's thread calls. It lives as long as the library's object that calls it.
+struct StreamCallback {
+  AudioCallback render;
+  std::atomic<bool> ended = false;
+};
+
+void CloseStreamOf(RtAudio& audio) {
+  if (audio.isStreamRunning()) Attempt([&] { audio.abortStream(); });
+  if (audio.isStreamOpen()) Attempt([&] { audio.closeStream(); });
+}
+
+/// A stream to close, and the library's object to free.
+struct Ending {
+  std::unique_ptr<RtAudio> audio;
+  std::unique_ptr<StreamCallback> callback;
+
+  void operator()() {
+    if (audio) CloseStreamOf(*audio);
+    audio.reset();
+    callback.reset();  // last, for a stream's thread may call it until the library's object is gone
+  }
+};
+
+/// Ends the stream on a thread of its own. PulseAudio's library can leave the stream's thread waiting for ever on a
+/// server that was killed, holding the lock that the end of the stream takes: so once `kEndPatience` has passed, the
+/// thread is left to wait with all it holds, and the caller goes on.
+void EndInTime(std::unique_ptr<RtAudio> audio, std::unique_ptr<StreamCallback> callback) {
+  if (callback) callback->ended = true;
+  const auto ending = std::make_shared<Ending>(std::move(audio), std::move(callback));
+  const auto done = std::make_shared<std::promise<void>>();
+  std::future<void> ended = done->get_future();
+  try {
+    std::thread ender([ending, done] {
+      (*ending)();
+      done->set_value();
+    });
+    if (ended.wait_for(kEndPatience) == std::future_status::ready) {
+      ender.join();
+    } else {
+      ender.detach();
+      std::fprintf(stderr, "\nThe audio stream did not end in time, and is left behind.\n\n");
+    }
+  } catch (const std::system_error&) {
+    (*ending)();  // without a thread, on this one
+  }
+}
+
 class RtAudioDriver final : public AudioDriver {
  public:
   explicit RtAudioDriver(RtAudio::Api api) : api_(api), audio_(std::make_unique<RtAudio>(api)) {}
-  ~RtAudioDriver() override { CloseStream(); }
+  ~RtAudioDriver() override { EndInTime(std::move(audio_), std::move(callback_)); }
 
   AudioDeviceLists ListDevices() override {
     AudioDeviceLists lists;
@@ -140,7 +197,8 @@ class RtAudioDriver final : public AudioDriver {
   }
 
   std::optional<int> Open(const StreamRequest& request, AudioCallback callback) override {
-    callback_ = std::move(callback);
+    callback_ = std::make_unique<StreamCallback>();
+    callback_->render = std::move(callback);
     RtAudio::StreamParameters output = ToParameters(request.output);
     RtAudio::StreamParameters input = ToParameters(request.input.value_or(request.output));
     RtAudio::StreamOptions options = OptionsFor(api_);
@@ -148,7 +206,7 @@ class RtAudioDriver final : public AudioDriver {
     StreamError::Clear();
     const bool opened = Attempt([&] {
       audio_->openStream(&output, request.input ? &input : nullptr, RTAUDIO_FLOAT32,
-                         static_cast<unsigned>(request.sampleRate), &frames, Render, this, &options,
+                         static_cast<unsigned>(request.sampleRate), &frames, Render, callback_.get(), &options,
                          StreamError::Report);
     });
     return opened && audio_->isStreamOpen() ? std::optional(static_cast<int>(frames)) : std::nullopt;
@@ -159,9 +217,11 @@ class RtAudioDriver final : public AudioDriver {
   }
 
   void Close() override {
-    CloseStream();
     // The library would keep sending its errors to the callback of the closed stream.
-    Attempt([&] { audio_ = std::make_unique<RtAudio>(api_); });
+    std::unique_ptr<RtAudio> fresh;
+    Attempt([&] { fresh = std::make_unique<RtAudio>(api_); });
+    if (fresh) return EndInTime(std::exchange(audio_, std::move(fresh)), std::move(callback_));
+    CloseStreamOf(*audio_);
   }
 
   std::optional<std::string> Failure() override {
@@ -170,32 +230,30 @@ class RtAudioDriver final : public AudioDriver {
   }
 
  private:
-  static int Render(void* output, void* input, unsigned frames, double, RtAudioStreamStatus, void* self) {
-    static_cast<RtAudioDriver*>(self)->callback_(AsStereo(input, frames), AsStereo(output, frames));
+  static int Render(void* output, void* input, unsigned frames, double, RtAudioStreamStatus, void* context) {
+    auto& callback = *static_cast<StreamCallback*>(context);
+    if (callback.ended) {
+      AsStereo(output, frames).Clear();
+    } else {
+      callback.render(AsStereo(input, frames), AsStereo(output, frames));
+    }
     return 0;
   }
 
   void AddDevice(unsigned index, AudioDeviceLists& lists) {
     const RtAudio::DeviceInfo info = audio_->getDeviceInfo(index);
-    const bool jack = api_ == RtAudio::UNIX_JACK;
-    if (jack && info.name == product::kName) return;  // to JACK every client is a device, our own too
     const auto add = [&](std::vector<AudioDevice>& list, unsigned channels, bool isDefault) {
       if (channels == 0) return;
       const std::vector<int> rates(info.sampleRates.begin(), info.sampleRates.end());
-      list.push_back({index, DisplayName(info.name), static_cast<int>(channels), isDefault, rates, jack});
+      list.push_back({index, DisplayName(info.name), static_cast<int>(channels), isDefault, rates});
     };
     add(lists.inputs, info.inputChannels, info.isDefaultInput);
     add(lists.outputs, info.outputChannels, info.isDefaultOutput);
   }
 
-  void CloseStream() {
-    if (audio_->isStreamRunning()) Attempt([&] { audio_->abortStream(); });
-    if (audio_->isStreamOpen()) Attempt([&] { audio_->closeStream(); });
-  }
-
   RtAudio::Api api_;
-  AudioCallback callback_;
   std::unique_ptr<RtAudio> audio_;
+  std::unique_ptr<StreamCallback> callback_;
 };
 
 }  // namespace
@@ -208,8 +266,14 @@ std::vector<AudioDriverInfo> SystemDevices::AudioDrivers() {
 
 std::unique_ptr<AudioDriver> SystemDevices::OpenAudioDriver(int id) {
   std::unique_ptr<AudioDriver> driver;
-  for (const Backend& backend : Backends())
-    if (backend.info.id == id) Attempt([&] { driver = std::make_unique<RtAudioDriver>(backend.api); });
+  for (const Backend& backend : Backends()) {
+    if (backend.info.id != id) continue;
+#ifndef _WIN32
+    // The library's own JACK stream closes its client when the server stops, which can wait for ever.
+    if (backend.api == RtAudio::UNIX_JACK) return MakeJackAudioDriver();
+#endif
+    Attempt([&] { driver = std::make_unique<RtAudioDriver>(backend.api); });
+  }
   return driver;
 }
 

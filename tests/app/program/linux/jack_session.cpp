@@ -2,17 +2,12 @@
 #include <jack/jack.h>
 #include <jack/midiport.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <atomic>
-#include <filesystem>
 
 #include "../child_process.h"
 #include "app/system_devices.h"
-#include "base/scope_guard.h"
 #include "base/text.h"
+#include "jack_server.h"
 #include "platform/files.h"
 #include "support/measure.h"
 #include "support/temp_folder.h"
@@ -69,33 +64,13 @@ class Studio {
   std::atomic<size_t> recorded_ = 0;
 };
 
-/// A server that ends before its clients leaves these behind.
-void RemoveSemaphoresOf(const std::string& server) {
-  std::error_code ignored;
-  for (const auto& file : std::filesystem::directory_iterator("/dev/shm", ignored))
-    if (ContainsIgnoreCase(file.path().string(), "_" + server + "_")) std::filesystem::remove(file, ignored);
-}
-
 TEST(Program, FindsJackPlaysANoteFromItAndOutlivesItsServer) {
   test::HoldDisplay();
   const test::TempFolder folder;
   const auto text = [&](const char* name) { return std::string(AsText(*platform::ReadFile(folder / name))); };
   folder.Write("log", "");
   folder.Write("Ostralune/settings.ini", "[audio]\noutdev=Default Device\n[midi]\nindev=studio:keys\noutdev=off\n");
-  // JACK keeps a short machine-wide list of servers and takes back only an entry whose name comes again, so every run
-  // uses the same name, one run at a time.
-  const int lock = open((std::filesystem::temp_directory_path() / "ostralune-jack-test.lock").c_str(),
-                        O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-  ASSERT_GE(lock, 0);
-  const ScopeGuard unlock([&] { close(lock); });
-  ASSERT_EQ(flock(lock, LOCK_EX), 0);
-  const std::string name = "ostralune-test";
-  test::SetEnvironment("JACK_DEFAULT_SERVER", name);
-  const ScopeGuard tidy([&] { RemoveSemaphoresOf(name); });
-  // In synchronous mode with a long timeout the server waits for late clients, so a busy machine loses no samples.
-  test::ChildProcess server(
-      {"jackd", "-n", name, "--no-realtime", "--sync", "-t", "5000", "-d", "dummy", "-r", "48000"},
-      folder / "jackd.log");
+  test::JackServer server(folder / "jackd.log");
   auto studio = std::make_unique<Studio>();
   test::ChildProcess program({"env", "XDG_CONFIG_HOME=" + folder.Path(), "PULSE_SERVER=unix:/none", OSTRALUNE_PROGRAM},
                              folder / "log");
@@ -113,7 +88,7 @@ TEST(Program, FindsJackPlaysANoteFromItAndOutlivesItsServer) {
   }
 
   studio.reset();
-  server.Stop();
+  server.Stop(false);
   EXPECT_TRUE(test::Eventually([&] { return ContainsIgnoreCase(text("log"), "The audio device stopped working."); }));
   EXPECT_EQ(program.Stop(), 0) << text("log");
 }
