@@ -81,8 +81,29 @@ void TabStrip::Tick() {
 }
 
 void TabStrip::Draw(ui::Canvas& canvas) const {
+  if (TabCount() == 0) return;
+  // Larger labels are sized by what shows of the picture, which the look below does not hold.
+  if (canvas.LargeLabels()) return DrawDirectly(canvas);
+  // A change of page draws every strip of the page shown, each tab an outline, a label and its dot: a strip as it was,
+  // over what it was drawn on before, shows the pixels kept from then.
+  kept_.Draw(canvas, DrawArea(), LookOf(), IsAttached() ? GetScene().NowMs() : 0,
+             [this](ui::Canvas& inner) { DrawDirectly(inner); });
+}
+
+// All that the drawing below reads.
+ui::Look TabStrip::LookOf() const {
+  ui::Look look;
+  look.Add(Bounds()).Add(selected_).Add(hover_.Get()).Add(underline_.position);
+  look.Add(disabledBits_).Add(activeBits_).Add(static_cast<bool>(activeMask));
+  for (const Col col : {Col::Accent0, Col::Panel1, Col::KnobBody8, Col::Text3, Col::Text4}) look.Add(Pal(col));
+  for (const ui::Color color : dotColors_) look.Add(color);
+  look.Add(labels_.size()).Add(std::string_view(suffixText_));
+  for (const std::string& label : labels_) look.Add(std::string_view(label));
+  return look;
+}
+
+void TabStrip::DrawDirectly(ui::Canvas& canvas) const {
   const int n = TabCount();
-  if (n == 0) return;
   const ui::Rect& b = Bounds();
   const ui::Color accent = Pal(Col::Accent0);
   canvas.FillRoundRect(b, 8, Pal(Col::Panel1));
