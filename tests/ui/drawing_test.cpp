@@ -608,6 +608,34 @@ TEST_F(Drawing, ATranslucentShapeAcrossAClipBetweenPixelsShowsNoSeam) {
   }
 }
 
+// Small translucent round rectangles, unclipped and in clips on and between pixels: where the hardware scissor does the
+// clip, a sliver of a shape's fringe that reaches a pixel adds nothing there, as with the soft clip, and no corner is
+// filled twice.
+TEST_F(Drawing, RoundRectCornersLookAsWithTheSoftClipWhereTheScissorClips) {
+  Rect clip;
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Rgb(22, 24, 30));
+    const auto scope = canvas.Clip(clip);
+    for (int i = 0; i < 12; ++i)
+      for (int j = 0; j < 10; ++j) {
+        const Rect r =
+            Rect::Sized(25 + 46 * i + 0.13f * j, 25 + 35 * j + 0.21f * i, 14 + 2.3f * (i % 5), 6 + 1.7f * (j % 4));
+        canvas.FillRoundRect(r, 2.5f, Rgba(200, 100, 180, 200));
+      }
+  });
+  for (const Rect& within : {Rect{0, 0, 600, 400}, Rect{20, 20, 580, 380}, Rect{20.3f, 20.6f, 580.45f, 380.7f}})
+    for (const float scale : {1.0f, 1.6f}) {
+      clip = within;
+      scene.SetDrawScale(scale);
+      gl::UseOnePaintProgram(true);
+      scene.InvalidateAll();
+      const Image one = user.Screenshot();
+      gl::UseOnePaintProgram(false);
+      scene.InvalidateAll();
+      EXPECT_LE(Difference(user.Screenshot(), one), 1) << within.left << " at " << scale;
+    }
+}
+
 TEST_F(Drawing, ABitmapComesFromAPngAndCanBeReplaced) {
   Image source(2, 2, kBlue);
   source.At(0, 0) = kRed;
