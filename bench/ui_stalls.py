@@ -265,10 +265,10 @@ def window_rows(screen):
 
 class ScreenWatch:
     """Notes when the window's pixels on the screen change: every other row of its area, compared with the last look,
-    every few milliseconds."""
+    every few milliseconds. `busy` gives the processor time of the threads that draw a frame."""
 
-    def __init__(self, screen):
-        self.screen, self.lock = screen, threading.Lock()
+    def __init__(self, screen, busy):
+        self.screen, self.busy, self.lock = screen, busy, threading.Lock()
         self.changes, self.stopped = [], False
         self.rows = self.look()
         self.thread = threading.Thread(target=self.watch, daemon=True)
@@ -291,9 +291,17 @@ class ScreenWatch:
             return self.changes[-1] if self.changes else 0.0
 
     def wait_still(self, still=0.1, longest=2.0):
-        """Until nothing has changed for `still` seconds, or `longest` have passed."""
-        start = time.monotonic()
-        while time.monotonic() - start < longest and time.monotonic() - max(self.last_change(), start) < still:
+        """Until nothing has changed on the screen for `still` seconds, nor has the program drawn meanwhile, or
+        `longest` have passed. A frame may take longer than `still` to reach the screen: it would be taken for the
+        effect of the input that follows."""
+        start = busy_since = time.monotonic()
+        busy = self.busy()
+        while time.monotonic() - start < longest:
+            now, spent = time.monotonic(), self.busy()
+            if spent != busy:
+                busy, busy_since = spent, now
+            if now - max(self.last_change(), busy_since) >= still:
+                break
             time.sleep(0.005)
 
     def take(self):
@@ -699,9 +707,9 @@ def run(args, library, home, wave_first=False):
     else:
         print(f"{'start-up, longest run':34} {watch.take():8.0f} ms   (no first frame seen)")
     worst = worst_hand = 0.0
-    p.screen_watch = screen_watch = ScreenWatch(screen)
-    frame_watch = FrameWatch(args.display, screen)
     clock = ProcessorTime(p.process.pid)
+    p.screen_watch = screen_watch = ScreenWatch(screen, lambda: sum(clock.read()))
+    frame_watch = FrameWatch(args.display, screen)
     chosen = steps(p, screen, watch, args)
     if wave_first:
         # The wave browser's four steps alone: its first opening draws more than later ones, and the full round opens

@@ -97,6 +97,8 @@ Canvas::~Canvas() { Suspend(); }
 
 void Canvas::Suspend() { gpu_.Flush(); }
 
+int64_t Canvas::Flushes() const { return gpu_.Flushes(); }
+
 void Canvas::Resume() {
   // The viewport, unlike a clip, spares the graphics card the pixels outside it.
   const Rect& pixels = target_.pixels;
@@ -168,22 +170,31 @@ void Canvas::FillOpaqueRoundRect(const Rect& rect, float radius, Color color) {
     return FillRoundRect(rect, radius, color);
   // Around those pixels the fill itself, cut along them.
   DrawAround(rect.Inset(-2), {wide, tall}, [&] { FillRoundRect(rect, radius, color); });
-  Suspend();
-  gl::glEnable(GL_SCISSOR_TEST);
-  gl::glClearColor(static_cast<float>(color.r) / 255, static_cast<float>(color.g) / 255,
-                   static_cast<float>(color.b) / 255, 1);
-  for (const Rect& band : {wide, tall}) {
-    const Rect inside = WholePixelsInside(band);
-    if (inside.IsEmpty()) continue;
-    Note(Hasher(kRoundRect).Add(inside).Add(color).Value());
-    const Rect pixels = inside.Scaled(target_.scale).Moved(target_.origin.x, target_.origin.y);
-    const int left = static_cast<int>(std::lround(pixels.left)), right = static_cast<int>(std::lround(pixels.right));
-    const int top = static_cast<int>(std::lround(pixels.top)), bottom = static_cast<int>(std::lround(pixels.bottom));
-    gl::glScissor(left, target_.height - bottom, right - left, bottom - top);
-    gl::glClear(GL_COLOR_BUFFER_BIT);
+  // The pixels themselves take the colour as a clear would: copied, not blended, with no soft edge. Drawn so, they stay
+  // in the vector drawing's batch, where a clear would have to flush what came before it.
+  NVGcontext* vg = gpu_.Vg();
+  nvgSave(vg);
+  nvgGlobalCompositeOperation(vg, NVG_COPY);
+  nvgShapeAntiAlias(vg, 0);
+  nvgFillColor(vg, nvgRGBA(color.r, color.g, color.b, 255));
+  const Rect across = WholePixelsInside(wide), down = WholePixelsInside(tall);
+  for (const Rect& inside : {across, down})
+    if (!inside.IsEmpty()) Note(Hasher(kRoundRect).Add(inside).Add(color).Value());
+  // The two bands overlap in the middle, which is drawn once: the wide band, and the tall one above and below it.
+  const auto copy = [vg](const Rect& part) {
+    if (part.IsEmpty()) return;
+    nvgBeginPath(vg);
+    nvgRect(vg, part.left, part.top, part.Width(), part.Height());
+    nvgFill(vg);
+  };
+  copy(across);
+  if (across.IsEmpty()) {
+    copy(down);
+  } else {
+    copy({down.left, down.top, down.right, std::min(down.bottom, across.top)});
+    copy({down.left, std::max(down.top, across.bottom), down.right, down.bottom});
   }
-  gl::glDisable(GL_SCISSOR_TEST);
-  Resume();
+  nvgRestore(vg);
 }
 
 void Canvas::FillCircle(Point centre, float radius, const Paint& paint) { FillEllipse(Square(centre, radius), paint); }

@@ -65,7 +65,8 @@ class Canvas {
   void FillRect(const Rect& rect, const Paint& paint) { FillRoundRect(rect, 0, paint); }
   void FillRoundRect(const Rect& rect, Corners radii, const Paint& paint);
   /// As `FillRoundRect` with one colour, but the whole pixels clear of the corners' curves that an opaque colour
-  /// covers are cleared to it, which costs the graphics card far less than shading them.
+  /// covers are given it as a clear would (copied, each once), which costs the graphics card far less than shading
+  /// them.
   void FillOpaqueRoundRect(const Rect& rect, float radius, Color color);
   void FillCircle(Point centre, float radius, const Paint& paint);
   void FillEllipse(const Rect& rect, const Paint& paint);
@@ -117,6 +118,8 @@ class Canvas {
   float Scale() const { return target_.scale; }
 
   // For the classes that keep pictures on the graphics card.
+  /// How often the context's queued drawing has been carried out (`Gpu::Flushes`).
+  int64_t Flushes() const;
   Gpu& GetGpu() const { return gpu_; }
   const RenderTarget& Target() const { return target_; }
   bool LargeLabels() const { return largeLabels_; }

@@ -115,6 +115,9 @@ class Control {
   /// ahead (`Canvas::GroundsAhead`) leave out what it hides. Unlike a cover, it keeps nothing of the window.
   void SetOpaqueGround(bool opaque);
   bool HasOpaqueGround() const { return opaqueGround_; }
+  /// While it is hidden, its controls prepare their drawing as the window rests (`Prepare`): for a page that is likely
+  /// to be shown, whose first showing would make many pictures at once. Other hidden groups make theirs when shown.
+  void SetPreparedWhileHidden(bool prepared) { preparedWhileHidden_ = prepared; }
 
   bool IsHovered() const;
   bool IsPressed() const;
@@ -163,6 +166,10 @@ class Control {
   virtual Rect KeptArea() const { return OpaqueArea(); }
   virtual Rect ChildClip() const { return bounds_; }
   virtual bool IsHit(Point pos) const { return bounds_.Contains(pos); }
+  /// While the window is idle and the control out of sight, builds ahead what its next drawing would build once and
+  /// keep (a picture on the graphics card), so that its first showing costs what a later one does. True when it built
+  /// something; it draws nothing on `canvas`, which only lends the graphics context and the scale.
+  virtual bool Prepare(Canvas&) const { return false; }
   /// Once a frame while visible, before drawing: the place to poll, to animate and to call `SetDirty`.
   virtual void Tick() {}
 
@@ -246,7 +253,7 @@ class Control {
   int tag_ = kNoTag;
   bool attached_ = false, hidden_ = false, disabled_ = false, inactive_ = false;
   bool ignoresMouse_ = false, clipsChildren_ = false, redrawsOnHover_ = false, coversBeneath_ = false;
-  bool opaqueGround_ = false;
+  bool opaqueGround_ = false, preparedWhileHidden_ = false;
 };
 
 /// Only holds other controls.

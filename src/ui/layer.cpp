@@ -70,15 +70,22 @@ void KeptPixels::Draw(Canvas& canvas, const Rect& rect, const Look& look, int64_
                       const std::function<void(Canvas&)>& draw) const {
   const std::string& bytes = look.Bytes();
   const uint64_t beneath = canvas.DrawnBeneath(rect);
-  if (beneath == 0) return draw(canvas);
+  // What a drawing after it finds here: the look, however it was drawn, beside what lies beneath, which it finds as
+  // well. So a neighbour kept over it comes back whether this was shown from its pixels or drawn, here or in a repaint
+  // that cut through it.
+  const uint64_t shown = KeyOf(bytes, 0);
+  if (beneath == 0) {
+    const auto recorded = canvas.RecordAs(rect, shown);
+    return draw(canvas);
+  }
   Picture& picture = picture_.Get(canvas, canvas.GetGpu());
   const uint64_t key = KeyOf(bytes, beneath);
   if (picture.beneath == beneath && picture.rect == rect && picture.look == bytes) {
-    canvas.FillWithKeptPixels(rect, picture.framebuffer.Texture(), key);
+    canvas.FillWithKeptPixels(rect, picture.framebuffer.Texture(), shown);
     return;
   }
   {
-    const auto recorded = canvas.RecordAs(rect, key);
+    const auto recorded = canvas.RecordAs(rect, shown);
     draw(canvas);
   }
   // Drawn the same twice in a row, it is likely to be drawn so again.

@@ -195,6 +195,29 @@ std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidde
   return covers;
 }
 
+void Scene::PrepareHidden(Canvas& canvas, int64_t untilMs) {
+  std::vector<const Control*> hidden;
+  const auto find = [&hidden](const auto& self, const Control& control) -> void {
+    if (control.hidden_) {
+      if (control.preparedWhileHidden_) hidden.push_back(&control);
+      return;
+    }
+    for (const auto& child : control.children_) self(self, *child);
+  };
+  find(find, root_);
+  for (const Control* control : hidden)
+    if (!PrepareUnder(*control, canvas, untilMs)) return;
+  prepared_ = true;
+}
+
+bool Scene::PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs) const {
+  if (!control.bounds_.IsEmpty() && control.Prepare(canvas) && NowMs() >= untilMs) return false;
+  // What the group would show: a tab hidden inside it makes its pictures when shown.
+  for (const auto& child : control.children_)
+    if (!child->hidden_ && !PrepareUnder(*child, canvas, untilMs)) return false;
+  return true;
+}
+
 void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden,
                      const Control*& first) {
   if (control.hidden_ || &control == hidden) return;

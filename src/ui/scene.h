@@ -58,11 +58,23 @@ class Scene {
   void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
 
   void Invalidate(const Rect& rect) { InvalidateFrom(nullptr, rect); }
-  void InvalidateAll() { Invalidate(Bounds()); }
+  void InvalidateAll() {
+    prepared_ = false;
+    Invalidate(Bounds());
+  }
   /// Every control drawn again, as if each had asked: what an opaque cover hides of them waits until it shows, and the
   /// covers themselves are drawn again only where they ask. For a change that the controls show and the scene's look
   /// does not, such as a new sound.
-  void InvalidateControls() { InvalidateFrom(&root_, Bounds()); }
+  void InvalidateControls() {
+    prepared_ = false;
+    InvalidateFrom(&root_, Bounds());
+  }
+  /// Lets the controls that hidden groups asking for it would show (`Control::SetPreparedWhileHidden`) prepare their
+  /// drawing (`Control::Prepare`), until one that built something finds the clock at `untilMs`. Once a whole walk has
+  /// found nothing left to build, there is none until the whole scene is drawn again (`InvalidateAll`,
+  /// `InvalidateControls`), which may have changed what they show.
+  void PrepareHidden(Canvas& canvas, int64_t untilMs);
+  bool HasHiddenToPrepare() const { return !prepared_; }
 
   DialogStyle dialogStyle;
   /// Keys that no control took; false leaves them to the host.
@@ -103,6 +115,9 @@ class Scene {
  private:
   friend class Control;
 
+  // False when the walk stopped for the clock.
+  bool PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs) const;
+
   /// What a control that covers those beneath it hides of them.
   struct Cover {
     const Control* control;
@@ -136,6 +151,7 @@ class Scene {
   Desktop* desktop_ = &noDesktop_;
   float drawScale_ = 1, minDrawScale_ = 0.25f, maxDrawScale_ = 4;
   bool largeLabels_ = false;
+  bool prepared_ = false;  // nothing inside hidden controls is left to prepare
   DirtyRegion dirty_;
   GestureCounter gestures_;  // before all that may hold a gesture
   InputRouter input_;

@@ -13,6 +13,21 @@ namespace {
 
 // Sizes are rounded to whole pixels; a scale worked out from them must not creep.
 constexpr float kScaleHysteresis = 0.004f;
+// Controls out of sight prepare their first drawing only once the hand has rested this long.
+constexpr int64_t kPrepareAfterInputMs = 400;
+
+bool IsFromTheHand(PuglEventType type) {
+  switch (type) {
+    case PUGL_BUTTON_PRESS:
+    case PUGL_BUTTON_RELEASE:
+    case PUGL_MOTION:
+    case PUGL_SCROLL:
+    case PUGL_KEY_PRESS:
+    case PUGL_KEY_RELEASE:
+    case PUGL_TEXT: return true;
+    default: return false;
+  }
+}
 
 // Window classes belong to the process, which may hold several copies of this module.
 std::string WindowClassName() {
@@ -76,6 +91,7 @@ class PuglWindow final : public Window {
   bool pictured_ = false;  // the last paint left a picture
   bool unshown_ = false;   // the picture has changed since it was last put on the screen
   int64_t picturesShown_ = 0;
+  int64_t lastInputMs_ = 0;  // by the scene's clock
   Viewport viewport_;
   bool busy_ = false;     // inside a handler, which may run a message loop of the system's that pumps again
   bool fitting_ = false;  // the scene follows the window, not the other way round
@@ -172,6 +188,13 @@ void PuglWindow::Handle(const PuglEvent& event) {
       if (renderer_ && (scene_.NeedsRepaint() || renderer_->HasWorkLeft())) {
         if (const CurrentContext context(view_); context) Paint();
       }
+      // Only while the hand rests, so that what it does next finds the renderer free, and once the picture is on the
+      // screen, which would wait for it otherwise; also beside the frames of a display that moves on its own, as a
+      // scope does while sound plays.
+      if (renderer_ && pictured_ && !unshown_ && !presentAgain_ && scene_.HasHiddenToPrepare() && !scene_.IsBusy() &&
+          scene_.NowMs() - lastInputMs_ >= kPrepareAfterInputMs) {
+        if (const CurrentContext context(view_); context) renderer_->PrepareHidden(scene_);
+      }
       if (unshown_ || presentAgain_) puglPostRedisplay(view_);
       break;
     case PUGL_EXPOSE:
@@ -189,7 +212,10 @@ void PuglWindow::Handle(const PuglEvent& event) {
       if (!options_.parent) FitScene({event.configure.width, event.configure.height});
       break;
     case PUGL_CLOSE: closeRequested_ = true; break;
-    default: desktop_->HandleInput(event); FollowKeyRepeat();
+    default:
+      if (IsFromTheHand(event.type)) lastInputMs_ = scene_.NowMs();
+      desktop_->HandleInput(event);
+      FollowKeyRepeat();
   }
 }
 

@@ -149,11 +149,15 @@ TEST_F(Drawing, WhatAnOpaqueGroundHidesIsDrawnAroundItAsIfWhole) {
 // pixels too; a translucent one and one beneath a faded parent are filled as before.
 TEST_F(Drawing, AnOpaqueFillClearedInItsMiddleShowsAsOneShadedWhole) {
   bool cleared = false;
+  // Drawn in the batch of the drawing around it: carrying out what came before costs the driver a setup each time.
+  int64_t flushesInFills = 0;
   const auto fill = [&](Canvas& canvas, const Rect& rect, float radius, Color color) {
+    const int64_t before = canvas.Flushes();
     if (cleared)
       canvas.FillOpaqueRoundRect(rect, radius, color);
     else
       canvas.FillRoundRect(rect, radius, color);
+    flushesInFills += canvas.Flushes() - before;
   };
   root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
     canvas.FillRect({0, 0, 600, 400}, Paint::Vertical({0, 0, 600, 400}, kRed, kBlue));
@@ -185,6 +189,7 @@ TEST_F(Drawing, AnOpaqueFillClearedInItsMiddleShowsAsOneShadedWhole) {
     EXPECT_LE(off, static_cast<int>(160 * scale)) << scale;
     // The middle cleared is the fill's colour, not what lay beneath.
     EXPECT_EQ(image.At(static_cast<int>(150 * scale), static_cast<int>(50 * scale)), Rgb(16, 18, 25)) << scale;
+    EXPECT_EQ(flushesInFills, 0) << scale;
   }
 }
 
@@ -446,6 +451,50 @@ TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSa
   }
 }
 
+// What a kept drawing leaves for those drawn over it is its look, however it came to the window: shown from its pixels,
+// or drawn because a repaint cut through it. So one kept over it comes back in such a repaint and after it.
+TEST_F(Drawing, AKeptDrawingOverAnotherComesBackWhenARepaintCutsThroughTheOneBeneath) {
+  scene.SetDrawScale(1.37f);
+  root.Add<Sketch>(scene.Bounds(), [](Canvas& canvas) { canvas.FillRect({0, 0, 600, 400}, Rgb(22, 24, 30)); });
+  const Rect strip(20.4f, 40.2f, 520.7f, 90.6f), dial(200.2f, 60.3f, 260.9f, 120.5f);
+  int64_t nowMs = 0;
+  int stripDrawn = 0, dialDrawn = 0;
+  KeptPixels stripKept, dialKept;
+  root.Add<Sketch>(strip, [&](Canvas& canvas) {
+    stripKept.Draw(canvas, strip, Look().Add(1), nowMs, [&](Canvas& inner) {
+      ++stripDrawn;
+      inner.StrokeRoundRect(strip.Inset(3), 6, Rgb(120, 230, 235), Pen(1.5f));
+      inner.Text("VOICE", strip, {10, kWhite});
+    });
+  });
+  root.Add<Sketch>(dial, [&](Canvas& canvas) {
+    dialKept.Draw(canvas, dial, Look().Add(2), nowMs, [&](Canvas& inner) {
+      ++dialDrawn;
+      inner.StrokeArc(dial.Centre(), 22, 2.356f, 7.07f, Rgb(255, 190, 90), Pen::Round(4));
+    });
+  });
+  // Its repaint holds the dial and cuts through the strip.
+  auto& over = AddFill(root, {190, 50, 280, 130}, kRed.WithAlpha(40));
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int strip, dial;
+  } steps[] = {
+      {"the first frame", [&] { scene.InvalidateAll(); }, 1, 1},
+      {"the same frame again", [&] { scene.InvalidateAll(); }, 0, 0},
+      {"a repaint that cuts through the strip", [&] { over.SetDirty(); }, 1, 0},
+      {"the whole window once more", [&] { scene.InvalidateAll(); }, 0, 0},
+  };
+  for (const auto& step : steps) {
+    nowMs += 1000;
+    stripDrawn = dialDrawn = 0;
+    step.change();
+    user.Screenshot();
+    EXPECT_EQ(stripDrawn, step.strip) << step.what;
+    EXPECT_EQ(dialDrawn, step.dial) << step.what;
+  }
+}
+
 TEST_F(Drawing, APassRunsBetweenVectorDrawingAndKeepsTheClip) {
   GlSurface surface;
   int renders = 0;
@@ -557,6 +606,34 @@ TEST_F(Drawing, ATranslucentShapeAcrossAClipBetweenPixelsShowsNoSeam) {
     scene.InvalidateAll();
     EXPECT_LE(Difference(user.Screenshot(), one), 1) << scale;
   }
+}
+
+// Small translucent round rectangles, unclipped and in clips on and between pixels: where the hardware scissor does the
+// clip, a sliver of a shape's fringe that reaches a pixel adds nothing there, as with the soft clip, and no corner is
+// filled twice.
+TEST_F(Drawing, RoundRectCornersLookAsWithTheSoftClipWhereTheScissorClips) {
+  Rect clip;
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Rgb(22, 24, 30));
+    const auto scope = canvas.Clip(clip);
+    for (int i = 0; i < 12; ++i)
+      for (int j = 0; j < 10; ++j) {
+        const Rect r =
+            Rect::Sized(25 + 46 * i + 0.13f * j, 25 + 35 * j + 0.21f * i, 14 + 2.3f * (i % 5), 6 + 1.7f * (j % 4));
+        canvas.FillRoundRect(r, 2.5f, Rgba(200, 100, 180, 200));
+      }
+  });
+  for (const Rect& within : {Rect{0, 0, 600, 400}, Rect{20, 20, 580, 380}, Rect{20.3f, 20.6f, 580.45f, 380.7f}})
+    for (const float scale : {1.0f, 1.6f}) {
+      clip = within;
+      scene.SetDrawScale(scale);
+      gl::UseOnePaintProgram(true);
+      scene.InvalidateAll();
+      const Image one = user.Screenshot();
+      gl::UseOnePaintProgram(false);
+      scene.InvalidateAll();
+      EXPECT_LE(Difference(user.Screenshot(), one), 1) << within.left << " at " << scale;
+    }
 }
 
 TEST_F(Drawing, ABitmapComesFromAPngAndCanBeReplaced) {

@@ -248,6 +248,27 @@ ui::Rect FilterResponsePlot::OpaqueArea() const {
 }
 
 void FilterResponsePlot::Draw(ui::Canvas& canvas) const {
+  // Larger labels are sized by what shows of the picture, which the look below does not hold.
+  if (canvas.LargeLabels()) return DrawDirectly(canvas);
+  // The curve's glow is four wide strokes, each several passes of the graphics driver over the plot: a frame that
+  // draws the plot as it was, over what it was drawn on before (a change of page), shows the pixels kept from then.
+  kept_.Draw(canvas, DrawArea(), LookOf(), IsAttached() ? GetScene().NowMs() : 0,
+             [this](ui::Canvas& inner) { DrawDirectly(inner); });
+}
+
+// All that the drawing below reads: what it shows (`hash_` holds every value of the curves, the note and the size),
+// where, and the skin's colours.
+ui::Look FilterResponsePlot::LookOf() const {
+  ui::Look look;
+  look.Add(hash_).Add(Bounds()).Add(filter_).Add(titled_);
+  look.Add(Skin(SkinRole::Display, ui::Rgb(14, 16, 24))).Add(Skin(SkinRole::Display, ui::Rgb(8, 10, 14)));
+  look.Add(Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
+  for (int filter = 0; filter < 3; ++filter)
+    if (shown_[filter]) look.Add(std::string_view(FilterLabel(Context().Params(), filter, shown_[filter]->tone)));
+  return look;
+}
+
+void FilterResponsePlot::DrawDirectly(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   const ui::Color display = Skin(SkinRole::Display, ui::Rgb(14, 16, 24));
   canvas.FillRoundRect(r, 5, ui::Paint::Vertical(r, display, Skin(SkinRole::Display, ui::Rgb(8, 10, 14))));

@@ -9,6 +9,7 @@
 #include "editor/widgets/widget.h"
 #include "engine/effects/filter/filter_fx_settings.h"
 #include "engine/filters/filter_curve.h"
+#include "ui/layer.h"
 
 struct EngineReadouts;
 
@@ -66,6 +67,8 @@ class FilterResponsePlot : public Widget {
 
  private:
   void Refresh();
+  ui::Look LookOf() const;
+  void DrawDirectly(ui::Canvas& canvas) const;
   void DrawGrid(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
   void DrawLevelLabels(ui::Canvas& canvas, const ResponsePlotGeometry& plot) const;
   void DrawCurve(ui::Canvas& canvas, const ResponsePlotGeometry& plot, int filter) const;
@@ -83,6 +86,7 @@ class FilterResponsePlot : public Widget {
   double rate_ = 48000;
   float noteHz_ = 0;
   uint64_t hash_ = 0;
+  ui::KeptPixels kept_;
 };
 
 }  // namespace editor

@@ -16,6 +16,8 @@ constexpr float kBarFall = 0.018f, kPeakFall = 0.003f, kRestingPeakFall = 0.006f
 constexpr int kRefreshFrames = 8;
 constexpr float kWaveFill = 0.55f, kMostWaveGain = 10, kWaveGainFollow = 0.08f;
 constexpr float kLevelSeconds = 0.3f, kHoldSeconds = 1, kLongestStep = 0.5f;
+// The shares of the level bars' length below which the RMS and the peak are not drawn.
+constexpr float kLeastRmsShown = 0.004f, kLeastPeakShown = 0.01f;
 
 /// 0..1 over the 60 dB below full scale.
 float LevelFraction(float level) {
@@ -32,14 +34,14 @@ void DrawLevelBar(ui::Canvas& canvas, const ui::Rect& r, float rms, float peak, 
   const float radius = r.Height() / 2;
   canvas.FillRoundRect(r, radius, track);
   canvas.StrokeRoundRect(r, radius, edge, 0.8f);
-  if (const float f = LevelFraction(rms); f > 0.004f)
+  if (const float f = LevelFraction(rms); f > kLeastRmsShown)
     canvas.FillRoundRect({r.left + 1, r.top + 1, r.left + 1 + (r.Width() - 2) * f, r.bottom - 1}, radius - 1,
                          ui::Paint::Linear({r.left, 0}, {r.right, 0},
                                            {{0, ui::Rgb(0, 200, 160)},
                                             {0.66f, ui::Rgb(0, 200, 160)},
                                             {0.86f, ui::Rgb(235, 180, 70)},
                                             {1, ui::Rgb(240, 80, 70)}}));
-  if (const float f = LevelFraction(peak); f > 0.01f) {
+  if (const float f = LevelFraction(peak); f > kLeastPeakShown) {
     const float x = r.left + 1 + (r.Width() - 2) * f;
     canvas.Line({x, r.top + 1}, {x, r.bottom - 1}, ui::Argb(230, 250, 250, 255), 1.4f);
   }
@@ -107,16 +109,60 @@ void OutputScope::Tick() {
     }
     hostStopped = engine->active.Get() && nowMs - blocksSeenAtMs_ > EngineAudibility::kStaleMs;
   }
-  if ((!active_ || hostStopped) && !spectrum_.WantsAnotherFrame()) {
+  // A spectrum that waits for the pace of its pictures is shown still.
+  const bool spectrumShown = shownBars_ == smoothBars_ && shownPeaks_ == smoothPeaks_;
+  if ((!active_ || hostStopped) && !spectrum_.WantsAnotherFrame() && spectrumShown) {
     lastTickMs_ = nowMs;
     return;
   }
   if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
   lastTickMs_ = nowMs;
-  Animate(fresh, seconds > kLongestStep ? 0 : seconds);
-  shownLevels_ = levels_;
-  for (int i = 0; i < kFrames; ++i) shownWave_[i] = gain_ * (left_[i] + right_[i]) / 2;
-  SetDirty();
+  if (active_ && !hostStopped) Animate(fresh, seconds > kLongestStep ? 0 : seconds);
+  if (TakeShown(nowMs)) SetDirty();
+}
+
+// The spectrum draws a new picture only at its own pace, and its last falling bars, the levels' and the wave's last
+// steps as they fade, move nothing on the screen: such a tick would draw the scope again as it stands.
+bool OutputScope::TakeShown(int64_t nowMs) {
+  bool changed = false;
+  if (spectrum_.Due(nowMs) && (shownBars_ != smoothBars_ || shownPeaks_ != smoothPeaks_)) {
+    shownBars_ = smoothBars_;
+    shownPeaks_ = smoothPeaks_;
+    changed = true;
+  }
+  std::array<float, kFrames> wave;
+  for (int i = 0; i < kFrames; ++i) wave[i] = gain_ * (left_[i] + right_[i]) / 2;
+  if (LookOf(levels_, wave) != LookOf(shownLevels_, shownWave_)) {
+    shownLevels_ = levels_;
+    shownWave_ = wave;
+    changed = true;
+  }
+  return changed;
+}
+
+OutputScope::Look OutputScope::LookOf(const ScopeLevels& levels, const std::array<float, kFrames>& wave) const {
+  constexpr float kSteps = 16;
+  const auto at = [&](float level, float least) {
+    return LevelFraction(level) > least ? static_cast<int>(std::lround(LevelX(level) * kSteps)) : -1;
+  };
+  Look look;
+  for (int c = 0; c < 2; ++c) {
+    look.levels[2 * c] = at(levels.rms[c], kLeastRmsShown);
+    look.levels[2 * c + 1] = at(levels.peak[c], kLeastPeakShown);
+  }
+  for (int i = 0; i < kFrames; ++i) look.wave[i] = static_cast<int>(std::lround(WaveY(wave[i]) * kSteps));
+  return look;
+}
+
+// Inside the level bars, from the left end of their track.
+float OutputScope::LevelX(float level) const {
+  const float x0 = Bounds().left + kSpectrumShare * Bounds().Width() + 6, x1 = Bounds().right - 4;
+  return 1 + (x1 - x0 - 2) * LevelFraction(level);
+}
+
+float OutputScope::WaveY(float value) const {
+  const float y0 = Bounds().top + 25, y1 = Bounds().bottom - 3, ym = (y0 + y1) / 2, h = 0.44f * (y1 - y0);
+  return std::clamp(ym - std::clamp(value, -1.0f, 1.0f) * h, y0 + 1, y1 - 1);
 }
 
 bool OutputScope::Receive(float seconds) {
@@ -186,8 +232,8 @@ void OutputScope::Draw(ui::Canvas& canvas) const {
 
   const std::array<GLSpectrum::Band, GLSpectrum::kBands> bands{};
   spectrum_.Draw(canvas, {r.left + 3, r.top + 3, r.left + kSpectrumShare * W, r.bottom - 3},
-                 {.spectrum = smoothBars_,
-                  .peaks = std::span<const float, GLSpectrum::kBins>(smoothPeaks_),
+                 {.spectrum = shownBars_,
+                  .peaks = std::span<const float, GLSpectrum::kBins>(shownPeaks_),
                   .bands = bands,
                   .plot = {.left = 0.01f, .right = 0.99f, .top = 0.05f, .bottom = 0.95f},
                   .accent = Pal(Col::Accent0),
@@ -209,12 +255,11 @@ void OutputScope::Draw(ui::Canvas& canvas) const {
     canvas.Text("CLIP", box, {.size = 9, .color = ui::Rgb(20, 12, 12)});
   }
 
-  const float y0 = r.top + 25, y1 = r.bottom - 3, ym = (y0 + y1) / 2, h = 0.44f * (y1 - y0);
+  const float y0 = r.top + 25, y1 = r.bottom - 3, ym = (y0 + y1) / 2;
   std::array<ui::Point, kFrames + 2> fill;
   fill.front() = {x0, ym};
   for (int i = 0; i < kFrames; ++i) {
-    const float y = ym - std::clamp(shownWave_[i], -1.0f, 1.0f) * h;
-    fill[i + 1] = {x0 + (x1 - x0) * i / (kFrames - 1), std::clamp(y, y0 + 1, y1 - 1)};
+    fill[i + 1] = {x0 + (x1 - x0) * i / (kFrames - 1), WaveY(shownWave_[i])};
   }
   fill.back() = {x1, ym};
   const ui::Color trace = Pal(Col::Curve7), glow = Pal(Col::Curve8);

@@ -39,9 +39,22 @@ class OutputScope : public Widget {
   const ScopeLevels& Levels() const { return levels_; }
 
  private:
+  /// Where the level bars and the wave are drawn, in sixteenths of a unit, a level too low to show as -1: a change
+  /// smaller than that would draw them again as they stand.
+  struct Look {
+    std::array<int, 4> levels{};
+    std::array<int, kFrames> wave{};
+    bool operator==(const Look&) const = default;
+  };
+
   /// Takes the blocks that the audio thread queued; true when the newest one sounded.
   bool Receive(float seconds);
   void Animate(bool fresh, float seconds);
+  /// Takes what the tick found for drawing where it would change the picture; true when it did.
+  bool TakeShown(int64_t nowMs);
+  Look LookOf(const ScopeLevels& levels, const std::array<float, kFrames>& wave) const;
+  float LevelX(float level) const;
+  float WaveY(float value) const;
   ui::Rect ClipBox() const;
 
   std::array<float, kFrames> left_{}, right_{};
@@ -52,6 +65,7 @@ class OutputScope : public Widget {
   // paced, and a repaint of a neighbour between two such ticks draws the scope as the window shows it.
   ScopeLevels shownLevels_;
   std::array<float, kFrames> shownWave_{};
+  std::array<float, GLSpectrum::kBins> shownBars_{}, shownPeaks_{};
   int framesSinceMessage_ = 1000;
   int64_t lastTickMs_ = -1;
   uint64_t seenBlocks_ = 0;

@@ -1,6 +1,8 @@
 #include "editor/fxdisplays/vectoroscope.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "editor/fxdisplays/stereo_figure.h"
 #include "model/output_monitors.h"
@@ -11,6 +13,8 @@ namespace {
 constexpr int kShownSamples = 1024, kStride = 8;
 constexpr float kFadePerFrame = 0.88f, kFadedOut = 0.05f;
 constexpr int kFramesBeforeFading = 3;
+constexpr float kEndSteps = 16;  // a unit's steps of the figure's line ends
+static_assert(kShownSamples / kStride == Vectoroscope::kSegments + 1);
 
 }  // namespace
 
@@ -38,9 +42,40 @@ void Vectoroscope::Tick() {
       for (int i = 0; i < kShownSamples; ++i) peak = std::max({peak, std::abs(left[i]), std::abs(right[i])});
     envelope_ = LevelEnvelope(envelope_, peak);
   }
-  // The figure moves every frame while it shows; the idle picture is drawn once.
-  if (!idle || !idleDrawn_) SetDirty();
   idleDrawn_ = idle;
+  // The figure moves while it shows, but for the output's quiet end and its fading's last steps, which would draw it
+  // again as it stands.
+  if (Figure figure = idle ? Figure{} : FigureNow(); figure != shown_) {
+    shown_ = figure;
+    SetDirty();
+  }
+}
+
+Vectoroscope::Figure Vectoroscope::FigureNow() const {
+  Figure figure;
+  const OutputMonitors* output = Context().Links().output;
+  const ui::Rect r = Bounds();
+  const float radius = std::min(r.Height(), r.Width()) / 2 - 2;
+  if (!output || written_ < kShownSamples || radius <= 4) return figure;
+  const MidSideMap map(r.Centre(), radius, envelope_);
+  // Beyond the disc as the map puts a sample louder than the envelope, held within two widths of it (outside its
+  // clip); a sample that is not a number at the centre.
+  const auto step = [](float at, float low, float high, float size) {
+    return static_cast<int16_t>(
+        std::lround((std::isfinite(at) ? std::clamp(at, low - size, high + size) - low : size / 2) * kEndSteps));
+  };
+  for (int i = 0; i <= kSegments; ++i) {
+    const int64_t at = written_ - kShownSamples + i * kStride;
+    const ui::Point point = map(output->capture.Left(at), output->capture.Right(at));
+    figure.ends[2 * i] = step(point.x, r.left, r.right, r.Width());
+    figure.ends[2 * i + 1] = step(point.y, r.top, r.bottom, r.Height());
+  }
+  for (int i = 0; i < kSegments; ++i) {
+    const bool line = figure.ends[2 * i] != figure.ends[2 * i + 2] || figure.ends[2 * i + 1] != figure.ends[2 * i + 3];
+    const float t = static_cast<float>((i + 1) * kStride) / 1023.0f;
+    figure.alpha[i] = line ? static_cast<uint8_t>((215 * t + 40) * fade_) : 0;
+  }
+  return figure;
 }
 
 void Vectoroscope::OnMouseDown(const ui::MouseEvent& /*event*/) {
@@ -54,21 +89,15 @@ void Vectoroscope::Draw(ui::Canvas& canvas) const {
   const ui::Point centre = r.Centre();
   DrawGoniometerDisc(canvas, centre, radius, Skin(SkinRole::Display, ui::Rgb(6, 8, 12)),
                      Skin(SkinRole::Frame, ui::Argb(110, 80, 95, 130)));
-  const OutputMonitors* output = Context().Links().output;
-  if (!idleDrawn_ && output && written_ >= kShownSamples) {
-    const MidSideMap map(centre, radius, envelope_);
-    ui::Point previous =
-        map(output->capture.Left(written_ - kShownSamples), output->capture.Right(written_ - kShownSamples));
-    for (int offset = kStride; offset < kShownSamples; offset += kStride) {
-      const int64_t at = written_ - kShownSamples + offset;
-      const ui::Point point = map(output->capture.Left(at), output->capture.Right(at));
-      const float t = offset / 1023.0f;
-      canvas.Line(previous, point,
-                  ui::Argb(static_cast<int>((215 * t + 40) * fade_), 255, static_cast<int>(60 + 180 * t),
-                           static_cast<int>(15 + 40 * t)),
-                  0.9f);
-      previous = point;
-    }
+  const ui::Point origin(r.left, r.top);
+  const auto end = [&](int i) {
+    return origin + ui::Point{shown_.ends[2 * i] / kEndSteps, shown_.ends[2 * i + 1] / kEndSteps};
+  };
+  for (int i = 0; i < kSegments; ++i) {
+    if (shown_.alpha[i] == 0) continue;
+    const float t = static_cast<float>((i + 1) * kStride) / 1023.0f;
+    canvas.Line(end(i), end(i + 1),
+                ui::Argb(shown_.alpha[i], 255, static_cast<int>(60 + 180 * t), static_cast<int>(15 + 40 * t)), 0.9f);
   }
   DrawIdle(canvas, centre, radius);
 }

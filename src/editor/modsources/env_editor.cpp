@@ -300,11 +300,10 @@ void EnvelopeEditor::FollowPlayhead() {
   const std::optional<ui::Point> now = Playhead();
   if (!now) {
     if (playhead_) playhead_.reset(), SetDirty();
-    // The outline's trail fades out after the note; the drawn shape's stays.
-    if (!IsMultiPoint() && trailCount_ > 0 && Context().RedrawDue(*this, kPlayheadFrameMs)) {
+    // The outline's trail fades out after the note, so that the next one starts with less of it; the drawn shape's
+    // stays. Neither is drawn without the playhead: the fading marks nothing.
+    if (!IsMultiPoint() && trailCount_ > 0 && Context().RedrawDue(*this, kPlayheadFrameMs))
       trailCount_ = std::max(trailCount_ - 2, 0);
-      SetDirty();
-    }
     return;
   }
   if (!Context().RedrawDue(*this, kPlayheadFrameMs)) return;
@@ -621,6 +620,11 @@ void EnvelopeEditor::OpenMultiPointMenu(ui::Point pos, int node) {
 void EnvelopeEditor::Draw(ui::Canvas& canvas) const {
   if (!IsMultiPoint()) return DrawDahdsr(canvas);
   DrawMultiPoint(canvas);
+}
+
+bool EnvelopeEditor::Prepare(ui::Canvas& canvas) const {
+  return backdrop_.Prepare(canvas, Bounds(), IsMultiPoint() ? 1 : zoom_, true,
+                           {Pal(Col::Display10), Pal(Col::Display11), Pal(Col::Accent0)});
 }
 
 void EnvelopeEditor::DrawBackdrop(ui::Canvas& canvas, float zoom) const {

@@ -68,6 +68,7 @@ class EnvelopeEditor : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  bool Prepare(ui::Canvas& canvas) const override;
   void OnValueChanged(int) override { SetDirty(); }
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override;

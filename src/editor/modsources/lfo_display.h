@@ -67,6 +67,7 @@ class LfoDisplay : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  bool Prepare(ui::Canvas& canvas) const override;
   /// Its opaque ground, which hides what lies beneath it.
   ui::Rect OpaqueArea() const override;
   void OnValueChanged(int) override { SetDirty(); }

@@ -157,6 +157,12 @@ ui::Rect LfoDisplay::OpaqueArea() const {
   return OpaqueInside(Bounds(), kCorner, Skin(SkinRole::Display, Themed(ui::Rgb(12, 14, 22))));
 }
 
+bool LfoDisplay::Prepare(ui::Canvas& canvas) const {
+  const ui::Rect r = Bounds();
+  return backdrop_.Prepare(canvas, {r.left, r.top + kHeaderHeight, r.right, r.bottom}, 1, false,
+                           {Pal(Col::Display10), Pal(Col::Display11), Pal(Col::Accent0)});
+}
+
 void LfoDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   canvas.FillRoundRect(r, kCorner, Skin(SkinRole::Display, Themed(ui::Rgb(12, 14, 22))));

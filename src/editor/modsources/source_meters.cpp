@@ -76,6 +76,8 @@ constexpr std::array<MeterRow, SourceMeters::kEntries> kRows = {{
     {"A2M4", Arp2Mod4, Unipolar, 0, kFromSource},
 }};
 
+// A bar's fill narrower than this, in units, is not drawn.
+constexpr float kLeastFill = 0.2f;
 constexpr float kGap = 4, kColumnGap = 18, kMargin = 6, kLabelWidth = 42, kMinRowHeight = 10, kFitRowHeight = 12;
 constexpr int kFewestColumns = 2, kMostColumns = 6;
 
@@ -122,22 +124,46 @@ bool SourceMeters::Bipolar(int entry) const {
   return false;
 }
 
-void SourceMeters::Take() {
+bool SourceMeters::Take() {
   const EngineReadouts* engine = Context().Links().engine;
-  if (!engine) return;
-  for (int i = 0; i < kEntries; ++i)
-    shown_[static_cast<size_t>(i)] =
-        engine->sourceMeter[static_cast<size_t>(Index(kRows[static_cast<size_t>(i)].source))];
+  if (!engine) return false;
+  // A bar moved by less than a sixteenth of a unit, as a source at rest or at the end of its travel keeps it, would
+  // be drawn again as it stands.
+  const auto edges = [](const ui::Rect& fill) {
+    return fill.Width() > kLeastFill ? std::pair(std::lround(fill.left * 16), std::lround(fill.right * 16))
+                                     : std::pair(0L, 0L);
+  };
+  bool changed = !taken_;
+  for (int i = 0; i < kEntries; ++i) {
+    const float now = engine->sourceMeter[static_cast<size_t>(Index(kRows[static_cast<size_t>(i)].source))];
+    float& shown = shown_[static_cast<size_t>(i)];
+    const bool bipolar = Bipolar(i), wasBipolar = shownBipolar_ >> i & 1;
+    if (bipolar == wasBipolar && edges(MeterBar(Track(i), now, bipolar)) == edges(MeterBar(Track(i), shown, bipolar)))
+      continue;
+    shown = now;
+    shownBipolar_ = bipolar ? shownBipolar_ | uint64_t{1} << i : shownBipolar_ & ~(uint64_t{1} << i);
+    changed = true;
+  }
   taken_ = true;
+  return changed;
 }
 
 void SourceMeters::Tick() {
   if (!IsVisible()) return;
   // While the sound stops the bars keep the values they last had.
   if (!taken_ || (Context().Live().EngineAudible() && Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs))) {
-    Take();
-    SetDirty();
+    if (Take()) SetDirty();
   }
+}
+
+ui::Rect SourceMeters::Track(int entry) const {
+  const ui::Rect r = Bounds();
+  const MeterGrid grid = MeterGrid::For(r.Height(), kEntries);
+  const float width =
+      (r.Width() - 2 * kMargin - static_cast<float>(grid.columns - 1) * kColumnGap) / static_cast<float>(grid.columns);
+  const float x0 = r.left + kMargin + static_cast<float>(entry % grid.columns) * (width + kColumnGap);
+  const float y0 = r.top + kGap + static_cast<float>(entry / grid.columns) * (grid.rowHeight + kGap);
+  return {x0 + kLabelWidth, y0 + 2, x0 + width - 6, y0 + grid.rowHeight - 2};
 }
 
 ui::Rect SourceMeters::OpaqueArea() const {
@@ -148,24 +174,19 @@ void SourceMeters::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   canvas.FillRoundRect(r, 4, Skin(SkinRole::Panel, ui::Rgb(20, 22, 30)));
   canvas.StrokeRoundRect(r, 4, Skin(SkinRole::Frame, ui::Rgb(60, 66, 80)), 1);
-  const MeterGrid grid = MeterGrid::For(r.Height(), kEntries);
-  const float width =
-      (r.Width() - 2 * kMargin - static_cast<float>(grid.columns - 1) * kColumnGap) / static_cast<float>(grid.columns);
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(210, 220, 230));
   const ui::Color track = Skin(SkinRole::Display, ui::Rgb(22, 26, 34));
   const ui::Color centre = Skin(SkinRole::Frame, ui::Rgb(90, 100, 120));
   for (int i = 0; i < kEntries; ++i) {
     const MeterRow& row = kRows[static_cast<size_t>(i)];
-    const float x0 = r.left + kMargin + static_cast<float>(i % grid.columns) * (width + kColumnGap);
-    const float y0 = r.top + kGap + static_cast<float>(i / grid.columns) * (grid.rowHeight + kGap);
-    const float y1 = y0 + grid.rowHeight;
-    canvas.Text(row.label, {x0, y0, x0 + kLabelWidth - 3, y1}, {.size = 10, .color = text, .align = ui::Align::Left});
-    const ui::Rect bar{x0 + kLabelWidth, y0 + 2, x0 + width - 6, y1 - 2};
+    const ui::Rect bar = Track(i);
+    canvas.Text(row.label, {bar.left - kLabelWidth, bar.top - 2, bar.left - 3, bar.bottom + 2},
+                {.size = 10, .color = text, .align = ui::Align::Left});
     canvas.FillRoundRect(bar, 2, track);
-    const bool bipolar = Bipolar(i);
+    const bool bipolar = shownBipolar_ >> i & 1;
     const ui::Rect fill = MeterBar(bar, shown_[static_cast<size_t>(i)], bipolar);
     const ui::Color colour = row.colour == kFromSource ? mod_style::ModSourceColor(row.source) : row.colour;
-    if (fill.Width() > 0.2f) canvas.FillRoundRect(fill, 2, colour);
+    if (fill.Width() > kLeastFill) canvas.FillRoundRect(fill, 2, colour);
     if (bipolar) {
       const float middle = (bar.left + bar.right) / 2;
       canvas.Line({middle, bar.top}, {middle, bar.bottom}, centre, 1);

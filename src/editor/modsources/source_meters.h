@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 
 #include "editor/widgets/widget.h"
 #include "model/routes/mod_sources.h"
@@ -37,9 +38,12 @@ class SourceMeters : public Widget {
 
  private:
   bool Bipolar(int entry) const;
-  void Take();
+  /// Takes the engine's values where the bars they give differ from those drawn; true when they did.
+  bool Take();
+  ui::Rect Track(int entry) const;
 
   std::array<float, kEntries> shown_{};
+  uint64_t shownBipolar_ = 0;  // bit i: entry i drawn from the middle
   bool taken_ = false;
 };
 

@@ -54,18 +54,31 @@ std::array<float, 3> Channels(ui::Color color, ui::Color tunedDefault, std::arra
 
 void GLBackdrop::Draw(ui::Canvas& canvas, const ui::Rect& rect, float zoom, bool showGrid, const Colors& colors,
                       float cornerRadius) const {
+  Make(canvas, rect, zoom, showGrid, colors, cornerRadius, true);
+}
+
+bool GLBackdrop::Prepare(ui::Canvas& canvas, const ui::Rect& rect, float zoom, bool showGrid,
+                         const Colors& colors) const {
+  return Make(canvas, rect, zoom, showGrid, colors, 0, false);
+}
+
+bool GLBackdrop::Make(ui::Canvas& canvas, const ui::Rect& rect, float zoom, bool showGrid, const Colors& colors,
+                      float cornerRadius, bool show) const {
   const uint64_t key = PassHash().Add(zoom).Add(showGrid).Add(colors.high).Add(colors.low).Add(colors.accent).Value();
-  surface_.Draw(canvas, rect, {.supersampling = kSupersampling, .key = key, .cornerRadius = cornerRadius},
-                [&](int, int) {
-                  const auto& program = ui::SharedGlObject<BackdropProgram>(canvas);
-                  if (!program.Use()) return;
-                  const auto high = Channels(colors.high, ui::Rgb(22, 24, 30), {0.086f, 0.094f, 0.118f});
-                  const auto low = Channels(colors.low, ui::Rgb(12, 13, 16), {0.047f, 0.051f, 0.063f});
-                  program.Set("uBgHi", high[0], high[1], high[2]);
-                  program.Set("uBgLo", low[0], low[1], low[2]);
-                  program.SetRgb("uAccent", colors.accent);
-                  program.Set("uZoom", zoom);
-                  program.Set("uShowGrid", showGrid ? 1.0f : 0.0f);
-                  program.Draw();
-                });
+  const ui::GlPassSetup setup{.supersampling = kSupersampling, .key = key, .cornerRadius = cornerRadius};
+  const auto render = [&](int, int) {
+    const auto& program = ui::SharedGlObject<BackdropProgram>(canvas);
+    if (!program.Use()) return;
+    const auto high = Channels(colors.high, ui::Rgb(22, 24, 30), {0.086f, 0.094f, 0.118f});
+    const auto low = Channels(colors.low, ui::Rgb(12, 13, 16), {0.047f, 0.051f, 0.063f});
+    program.Set("uBgHi", high[0], high[1], high[2]);
+    program.Set("uBgLo", low[0], low[1], low[2]);
+    program.SetRgb("uAccent", colors.accent);
+    program.Set("uZoom", zoom);
+    program.Set("uShowGrid", showGrid ? 1.0f : 0.0f);
+    program.Draw();
+  };
+  if (!show) return surface_.Prepare(canvas, rect, setup, render);
+  surface_.Draw(canvas, rect, setup, render);
+  return false;
 }

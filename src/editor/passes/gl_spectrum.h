@@ -46,6 +46,8 @@ class GLSpectrum {
   /// `WantsAnotherFrame` is true until a later call has caught up.
   void Draw(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& inputs, int64_t nowMs) const;
   bool WantsAnotherFrame() const { return behind_; }
+  /// Whether a picture drawn at `nowMs` or later with new inputs renders them.
+  bool Due(int64_t nowMs) const { return !renderedMs_ || nowMs - *renderedMs_ >= kMinRenderIntervalMs; }
 
   /// Whether a picture of `key` should be rendered at `nowMs`, after the last one of `renderedKey` at `renderedMs`.
   static bool RenderDue(uint64_t key, uint64_t renderedKey, std::optional<int64_t> renderedMs, int64_t nowMs);

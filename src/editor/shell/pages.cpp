@@ -80,6 +80,8 @@ Pages::Pages(editor::EditorContext& context, ui::Control& root) : selected_(&con
   pages_[0] = voice_;
   for (const PageKind kind : {PageKind::Sampler, PageKind::Fx, PageKind::Matrix})
     pages_[static_cast<size_t>(editor::PageIndex(kind))] = &root.Add<TabPage>(context, kind, kPageRect);
+  // A page shown for the first time would shade all its knobs' domes at once, at the click.
+  for (TabPage* page : pages_) page->SetPreparedWhileHidden(true);
   editor::BuildVoicePage(Page(PageKind::Voice));
   editor::BuildSamplerPage(Page(PageKind::Sampler));
   editor::BuildFxPage(Page(PageKind::Fx));

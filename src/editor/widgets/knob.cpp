@@ -293,14 +293,27 @@ void Knob::DrawDirectly(ui::Canvas& canvas) const {
 }
 
 void Knob::DrawCap(ui::Canvas& canvas, const ui::Rect& square, double position) const {
+  MakeCap(canvas, square, position, true);
+}
+
+bool Knob::MakeCap(ui::Canvas& canvas, const ui::Rect& square, double position, bool show) const {
   const ui::Color ring = Pal(Col::KnobRing), body = Pal(Col::KnobBody8);
   const uint64_t key = std::bit_cast<uint64_t>(position) ^ (uint64_t{ring.ToHex()} << 8) ^
                        (uint64_t{body.ToHex()} << 32) ^ std::bit_cast<uint32_t>(square.Width());
   const float seconds = static_cast<float>(IsAttached() ? GetScene().NowMs() - createdMs_ : 0) / 1000;
-  cap_.Draw(canvas, square, {.supersampling = static_cast<int>(kSupersampling), .key = key},
-            [&canvas, position, seconds, ring, body](int, int) {
-              ui::SharedGlObject<KnobCap>(canvas).Draw(static_cast<float>(position), seconds, ring, body);
-            });
+  const ui::GlPassSetup setup{.supersampling = static_cast<int>(kSupersampling), .key = key};
+  const auto render = [&canvas, position, seconds, ring, body](int, int) {
+    ui::SharedGlObject<KnobCap>(canvas).Draw(static_cast<float>(position), seconds, ring, body);
+  };
+  if (!show) return cap_.Prepare(canvas, square, setup, render);
+  cap_.Draw(canvas, square, setup, render);
+  return false;
+}
+
+bool Knob::Prepare(ui::Canvas& canvas) const {
+  // The cap's shaded dome is the costly part of a knob's first drawing: many knobs of a page met at once.
+  const ui::Rect square = KnobSquare(Bounds(), knobSize_);
+  return square.Width() >= 1 && MakeCap(canvas, square, DisplayValue(), false);
 }
 
 void Knob::DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double position) const {

@@ -74,6 +74,7 @@ class Knob : public Widget {
 
   void Draw(ui::Canvas& canvas) const override;
   ui::Rect DrawArea() const override;
+  bool Prepare(ui::Canvas& canvas) const override;
   void Tick() override;
   void OnAttached() override;
   void OnDetached() override;
@@ -92,6 +93,8 @@ class Knob : public Widget {
  private:
   void UpdateValueText();
   void DrawCap(ui::Canvas& canvas, const ui::Rect& square, double position) const;
+  // Shows the cap's picture, made anew if need be; or, unless `show`, only makes it: true when it did.
+  bool MakeCap(ui::Canvas& canvas, const ui::Rect& square, double position, bool show) const;
   void DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double position) const;
   void DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const;
   void DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const;

@@ -68,6 +68,25 @@ bool PowerPill::IsOn() const {
 }
 
 void PowerPill::Draw(ui::Canvas& canvas) const {
+  // Larger labels are sized by what shows of the picture, which the look below does not hold.
+  if (canvas.LargeLabels()) return DrawDirectly(canvas);
+  // Its sign is strokes, which cost the graphics driver several passes each: a pill as it was, over what it was drawn
+  // on before, shows the pixels kept from then.
+  kept_.Draw(canvas, DrawArea(), LookOf(), IsAttached() ? GetScene().NowMs() : 0,
+             [this](ui::Canvas& inner) { DrawDirectly(inner); });
+}
+
+// All that the drawing below reads.
+ui::Look PowerPill::LookOf() const {
+  ui::Look look;
+  look.Add(Bounds()).Add(IsOn()).Add(IsInactive()).Add(vertical_).Add(followsAccent_).Add(onColor_);
+  look.Add(Pal(Col::Accent1)).Add(Pal(Col::Accent2));
+  look.Add(Skin(SkinRole::Button, ui::Hex(0x14161A))).Add(Skin(SkinRole::Frame, ui::Hex(0x464B52)));
+  look.Add(Skin(SkinRole::Text, ui::Hex(0xC8CDD4)));
+  return look.Add(std::string_view(onLabel_)).Add(std::string_view(offLabel_));
+}
+
+void PowerPill::DrawDirectly(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds().Inset(1);
   const float w = r.Width(), h = r.Height();
   const bool on = IsOn();

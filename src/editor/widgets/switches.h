@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/widgets/widget.h"
+#include "ui/layer.h"
 
 namespace editor {
 
@@ -40,6 +41,8 @@ class PowerPill : public Widget {
 
  private:
   int CurrentInt() const;
+  ui::Look LookOf() const;
+  void DrawDirectly(ui::Canvas& canvas) const;
 
   std::string onLabel_, offLabel_;
   ui::Color onColor_;
@@ -48,6 +51,7 @@ class PowerPill : public Widget {
   bool vertical_ = false;
   std::function<bool(int)> bitGetter_;
   std::function<int(int, bool)> bitSetter_;
+  ui::KeptPixels kept_;
 };
 
 /// A grid of labelled square cells that selects one value of an enumerated parameter.

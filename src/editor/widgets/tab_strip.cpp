@@ -2,12 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace editor {
 namespace {
 
 constexpr float kDragStartPx = 6;
 constexpr double kSettledDistance = 0.005, kSettledSpeed = 0.01;
+// The underline is drawn this far apart from its target at the least, in units: the spring's last creeping steps, a
+// few hundredths of a pixel, would draw it again where it stands to the eye and to the pixel. A sixteenth of a unit
+// still moves the ends of its line by some levels at the smallest scale.
+constexpr double kUnderlineStepUnits = 1.0 / 16;
 
 }  // namespace
 
@@ -35,7 +40,7 @@ TabStrip::TabStrip(EditorContext& context, const ui::Rect& bounds, std::vector<s
       onSelect_(std::move(onSelect)),
       dotColors_(std::move(dotColors)),
       dragSources_(std::move(dragSources)) {
-  underline_.position = underline_.target = selected_;
+  underline_.position = underline_.target = shownPosition_ = selected_;
 }
 
 int TabStrip::TabAt(float x) const {
@@ -68,15 +73,37 @@ void TabStrip::Tick() {
     SetDirty();
   }
   underline_.target = selected_;
-  if (underline_.IsMoving()) {
-    underline_.Advance(seconds);
-    SetDirty();
-  }
+  if (underline_.IsMoving()) underline_.Advance(seconds);
+  const double tabWidth = (Bounds().Width() - 4) / std::max(1, TabCount());
+  const double step = tabWidth > 0 ? kUnderlineStepUnits / tabWidth : 1;
+  const double shown = underline_.target + std::round((underline_.position - underline_.target) / step) * step;
+  if (std::exchange(shownPosition_, shown) != shown) SetDirty();
 }
 
 void TabStrip::Draw(ui::Canvas& canvas) const {
+  if (TabCount() == 0) return;
+  // Larger labels are sized by what shows of the picture, which the look below does not hold.
+  if (canvas.LargeLabels()) return DrawDirectly(canvas);
+  // A change of page draws every strip of the page shown, each tab an outline, a label and its dot: a strip as it was,
+  // over what it was drawn on before, shows the pixels kept from then.
+  kept_.Draw(canvas, DrawArea(), LookOf(), IsAttached() ? GetScene().NowMs() : 0,
+             [this](ui::Canvas& inner) { DrawDirectly(inner); });
+}
+
+// All that the drawing below reads.
+ui::Look TabStrip::LookOf() const {
+  ui::Look look;
+  look.Add(Bounds()).Add(selected_).Add(hover_.Get()).Add(underline_.position);
+  look.Add(disabledBits_).Add(activeBits_).Add(static_cast<bool>(activeMask));
+  for (const Col col : {Col::Accent0, Col::Panel1, Col::KnobBody8, Col::Text3, Col::Text4}) look.Add(Pal(col));
+  for (const ui::Color color : dotColors_) look.Add(color);
+  look.Add(labels_.size()).Add(std::string_view(suffixText_));
+  for (const std::string& label : labels_) look.Add(std::string_view(label));
+  return look;
+}
+
+void TabStrip::DrawDirectly(ui::Canvas& canvas) const {
   const int n = TabCount();
-  if (n == 0) return;
   const ui::Rect& b = Bounds();
   const ui::Color accent = Pal(Col::Accent0);
   canvas.FillRoundRect(b, 8, Pal(Col::Panel1));
@@ -113,7 +140,7 @@ void TabStrip::Draw(ui::Canvas& canvas) const {
     if (disabledBits_ >> i & 1) canvas.FillRoundRect(inner, 3, ui::Argb(150, 8, 10, 16));
   }
   const float w = (b.Width() - 4) / static_cast<float>(n);
-  const float x = b.left + 2 + static_cast<float>(underline_.position + 0.5) * w, h = 0.55f * w / 2, y = b.bottom - 2;
+  const float x = b.left + 2 + static_cast<float>(shownPosition_ + 0.5) * w, h = 0.55f * w / 2, y = b.bottom - 2;
   canvas.Line({x - h - 2, y}, {x + h + 2, y}, accent.WithAlpha(70), ui::Pen(4.5f));
   canvas.Line({x - h, y}, {x + h, y}, accent, ui::Pen(2));
 }

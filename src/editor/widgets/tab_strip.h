@@ -7,6 +7,7 @@
 
 #include "editor/widgets/widget.h"
 #include "ui/dialogs/menu.h"
+#include "ui/layer.h"
 
 namespace editor {
 
@@ -55,6 +56,9 @@ class TabStrip : public Widget {
   void OnMouseOut() override;
 
  private:
+  ui::Look LookOf() const;
+  void DrawDirectly(ui::Canvas& canvas) const;
+
   std::vector<std::string> labels_;
   int& selected_;
   std::function<void(int)> onSelect_;
@@ -66,8 +70,10 @@ class TabStrip : public Widget {
   bool draggingSource_ = false;
   HoverPart hover_;
   TabSpring underline_;
+  double shownPosition_;  // where the underline is drawn, in tabs
   int64_t lastTickMs_ = 0;
   bool hasTicked_ = false;
+  ui::KeptPixels kept_;
 };
 
 /// Outlines the selected one of `count` page tabs in `row`; the outer corners of the row are rounded as the tabs are,

@@ -25,22 +25,37 @@ struct GlSurface::Picture {
 };
 
 void GlSurface::Draw(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const {
+  if (!rect.Intersects(canvas.ClipRect())) return;
+  bool rendered = false;
+  if (const Picture* picture = Make(canvas, rect, setup, render, rendered))
+    canvas.FillWithTexture(rect, picture->framebuffer.Texture(), 1, setup.cornerRadius);
+}
+
+bool GlSurface::Prepare(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const {
+  bool rendered = false;
+  Make(canvas, rect, setup, render, rendered);
+  return rendered;
+}
+
+const GlSurface::Picture* GlSurface::Make(Canvas& canvas, const Rect& rect, const GlPassSetup& setup,
+                                          const Render& render, bool& rendered) const {
+  if (rect.Width() < 1 || rect.Height() < 1) return nullptr;
   const int factor = std::max(setup.supersampling, static_cast<int>(std::ceil(canvas.Scale())));
-  if (!rect.Intersects(canvas.ClipRect()) || rect.Width() < 1 || rect.Height() < 1) return;
   const int width = factor * static_cast<int>(rect.Width()), height = factor * static_cast<int>(rect.Height());
   Picture& picture = picture_.Get(canvas, canvas.GetGpu());
   Framebuffer& framebuffer = picture.framebuffer;
 
   if (setup.key != picture.key || width != framebuffer.Width() || height != framebuffer.Height()) {
     const SuspendedCanvas suspended(canvas);
-    if (!framebuffer.SetSize(width, height)) return;
+    if (!framebuffer.SetSize(width, height)) return nullptr;
     framebuffer.BindAndClear(setup.background);
     SetPassState();
     render(width, height);
     if (factor > 2) framebuffer.GenerateMipmaps();
     picture.key = setup.key;
+    rendered = true;
   }
-  canvas.FillWithTexture(rect, framebuffer.Texture(), 1, setup.cornerRadius);
+  return &picture;
 }
 
 }  // namespace ui

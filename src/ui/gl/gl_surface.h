@@ -25,9 +25,15 @@ class GlSurface {
 
   /// `render` runs only when the key or the size differs from the last time.
   void Draw(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const;
+  /// Makes the picture that `Draw` would show, without showing it: true when `render` ran.
+  bool Prepare(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const;
 
  private:
   struct Picture;
+  // The picture, made anew when the key or the size changed; null when the driver could not make one.
+  const Picture* Make(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render,
+                      bool& rendered) const;
+
   GlObject<Picture> picture_;
 };
 

@@ -18,6 +18,7 @@ Gpu::~Gpu() {
 }
 
 void Gpu::Flush() {
+  ++flushes_;
   nvgEndFrame(Vg());
   paints_.ReleaseTextures();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -25,6 +26,8 @@ class Gpu {
 
   /// Carries out the queued vector drawing.
   void Flush();
+  /// How often queued drawing was carried out: each costs the graphics driver a setup of all the drawing's state.
+  int64_t Flushes() const { return flushes_; }
 
   void Enrol(std::shared_ptr<GlCell>& cell);
   GlCell& SharedCell(const void* key) { return shared_[key]; }
@@ -37,6 +40,7 @@ class Gpu {
   PaintConverter paints_;
   std::map<const void*, GlCell> shared_;
   std::vector<std::shared_ptr<GlCell>> cells_;
+  int64_t flushes_ = 0;
 };
 
 }  // namespace ui

@@ -19,7 +19,11 @@ std::string PaintShaderSource(std::string_view source, const PaintKind& kind) {
     fixed += "#undef outerCol\n#define outerCol innerCol\n";
     fixed += "#define sdroundrect(pt, ext, rad) 0.0\n";
   }
-  if (!kind.softClip) fixed += "#define scissorMask(p) 1.0\n";
+  if (!kind.softClip) {
+    // Whole inside the clip, but as the soft clip does, nothing where the position is not a finite number: a sliver
+    // of a fringe strip can reach a pixel with interpolants that are not, and would add its paint at full strength.
+    fixed += "#define scissorMask(p) (clamp(1e30 - abs(p.x), 0.0, 1.0) * clamp(1e30 - abs(p.y), 0.0, 1.0))\n";
+  }
 
   std::string out(source.substr(0, entry));
   out += fixed;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 
+#include "ui/canvas.h"
 #include "ui/gl/gl.h"
 #include "ui/gl/gpu.h"
 #include "ui/scene.h"
@@ -19,6 +20,9 @@ constexpr int kTile = 64;
 // that draws the whole of it.
 constexpr int kBandsAWindow = 4;
 constexpr int kRefreshShare = 8;
+// How long controls out of sight may go on making their pictures between two frames, on the window's thread: the
+// renderer's threads take longer over them, and a frame that follows at once waits for that.
+constexpr int64_t kPrepareMsAFrame = 6;
 
 // The stencil too: the vector drawing takes it for clear where it starts, and a fill of a shape that crosses itself
 // leaves marks in it along its edge, a pixel outside what it clears after itself. Left there, they would keep a later
@@ -144,6 +148,13 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     drewMuch_ = drewMuch;
   }
   return true;
+}
+
+void Renderer::PrepareHidden(Scene& scene) {
+  if (picture_.Width() == 0) return;
+  // Nothing is drawn on the picture: the canvas lends the graphics context and the window's scale.
+  Canvas canvas(*gpu_, picture_.Target(viewport_.origin, viewport_.scale), scene.LargeLabels());
+  scene.PrepareHidden(canvas, scene.NowMs() + kPrepareMsAFrame);
 }
 
 DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) const {

@@ -27,6 +27,10 @@ class Renderer {
   /// Whether the picture has been drawn into since the last call: a frame that only marked what changed beneath a
   /// cover as stale, or drew into the picture kept beneath it, leaves what the window shows as it was.
   bool TakeShownChange() { return std::exchange(shownChanged_, false); }
+  /// Between frames, lets a few of the controls out of sight make what their first drawing would
+  /// (`Scene::PrepareHidden`), so that a page shown for the first time draws as fast as when shown again. Nothing
+  /// before the first frame, which has the window's own to make.
+  void PrepareHidden(Scene& scene);
 
  private:
   /// While a control covers most of the window: the picture of what it hides, as the window would show it without

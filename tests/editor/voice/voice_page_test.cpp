@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "editor/editor.h"
+#include "editor/fxdisplays/filter_plot.h"
 #include "editor/keys/octave_box.h"
 #include "editor/links/param_edits.h"
 #include "editor/modsources/live_value_strip.h"
@@ -1346,26 +1347,51 @@ TEST_F(VoicePage, AnOscillatorsEffectListSendsItToTheChosenEffect) {
   EXPECT_EQ(Synth().History().Count(), steps + 1);
 }
 
-// A page shown again shows its knobs and lists from the pixels they left, the same to the pixel as when they were
-// drawn, in each look and at the smallest and largest scale; one that changed meanwhile is drawn anew.
+// A page shown again shows its knobs, lists, filter response, tab strips and power pills from the pixels they left, the
+// same to the pixel as when they were drawn, in each look and at the smallest and largest scale; a knob or list that
+// changed meanwhile is drawn anew.
 TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsDrawnAnew) {
   ui::Scene& scene = editor->GetScene();
   const auto& pages = editor->Controls().pages;
+  const auto plots = scene.Root().All<editor::FilterResponsePlot>();
+  const auto plot = std::ranges::find_if(plots, [](const editor::FilterResponsePlot* p) { return p->IsVisible(); });
+  ASSERT_NE(plot, plots.end());
+  // The first oscillator through the first filter, so that the plot shows its cutoff.
+  SetFromHost(kOscIds.filter1Bind[0], 1);
+  User().Frame();
+  ASSERT_TRUE((*plot)->Shown(0));
+  const auto shown = [](const auto& all) {
+    std::vector<ui::Rect> boxes;
+    for (const ui::Control* control : all)
+      if (control->IsVisible()) boxes.push_back(control->Bounds());
+    return boxes;
+  };
+  const std::vector<ui::Rect> strips = shown(scene.Root().All<editor::TabStrip>()),
+                              pills = shown(scene.Root().All<editor::PowerPill>());
+  ASSERT_FALSE(strips.empty());
+  ASSERT_FALSE(pills.empty());
+  const auto inAny = [](const std::vector<ui::Rect>& boxes, const ui::Rect& text) {
+    return std::ranges::any_of(boxes, [&](const ui::Rect& box) { return box.Contains(text.Centre()); });
+  };
   ui::Rect listText;
-  // Whether the frame drew the label of a knob and the item of a list.
+  // Whether the frame drew the label of a knob, the item of a list, a level of the filter's response, the label of a
+  // tab and that of a power pill.
   const auto drawn = [&](const std::function<void()>& frame) {
-    std::pair<bool, bool> found;
+    std::array<bool, 5> found{};
     const ui::TextWatch watch([&](const ui::DrawnText& text) {
-      found.first |= text.text == "Attack";
+      found[0] |= text.text == "Attack";
       if (text.text == "Newest") {
-        found.second = true;
+        found[1] = true;
         listText = text.box;
       }
+      found[2] |= text.text == "0 dB" && (*plot)->Bounds().Contains(text.box.Centre());
+      found[3] |= inAny(strips, text.box);
+      found[4] |= inAny(pills, text.box);
     });
     frame();
     return found;
   };
-  const std::pair both{true, true}, neither{false, false};
+  const std::array neither{false, false, false, false, false};
   User().Screenshot();
   for (const int theme : {static_cast<int>(editor::Theme::Dark), static_cast<int>(editor::Theme::Solar)})
     for (const float scale : {scene.ClampDrawScale(0), 1.0f, scene.ClampDrawScale(100)}) {
@@ -1378,7 +1404,9 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
       // Another scale draws every control anew.
       scene.SetDrawScale(scale);
       ui::Image first;
-      EXPECT_EQ(drawn([&] { first = User().Screenshot(); }), both) << what;
+      // The plot's drawing does not follow the theme, so it may come back from what another theme left.
+      const auto firstDrawn = drawn([&] { first = User().Screenshot(); });
+      EXPECT_TRUE(firstDrawn[0] && firstDrawn[1] && firstDrawn[3] && firstDrawn[4]) << what;
       // A system may fit a window larger than its screen to the screen, when it chooses, and so draw it all anew at
       // another scale: what this checks then cannot be told.
       if (static_cast<float>(first.height) < scene.Bounds().Height() * scale - 1.5f) continue;
@@ -1404,12 +1432,11 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
 
       SetFromHost(kAttack, Synth().Params().Get(kAttack) * 2 + 0.01);
       User().MoveTo(listText.Centre());
-      EXPECT_EQ(drawn([&] {
-                  scene.InvalidateAll();
-                  User().Screenshot();
-                }),
-                both)
-          << what << ": a new value, a list under the pointer";
+      const auto changed = drawn([&] {
+        scene.InvalidateAll();
+        User().Screenshot();
+      });
+      EXPECT_TRUE(changed[0] && changed[1]) << what << ": a new value, a list under the pointer";
       User().MoveTo({1, 1});
     }
 }

@@ -20,6 +20,8 @@ class UiDriver {
   /// Moves the clock on and ticks the scene.
   void Frame(int elapsedMs = kFrameMs);
   void Wait(int milliseconds);
+  /// Moves the clock on without ticking: for a real window, which ticks the scene as it is pumped.
+  void MoveClock(int milliseconds) { *nowMs_ += milliseconds; }
   /// Whether anything has asked to be redrawn since the last call or screenshot.
   bool TakeRepaint();
 

@@ -11,6 +11,7 @@
 #include "ui/dialogs/line_editor.h"
 #include "ui/dialogs/menu_popup.h"
 #include "ui/gl/gl_object.h"
+#include "ui/gl/gl_surface.h"
 
 namespace ui {
 namespace {
@@ -398,6 +399,61 @@ TEST(Window, WhatChangesOnlyBeneathAnOpaqueCoverPutsNoPictureOnTheScreen) {
   card.SetHidden(true);
   run(5);
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << "what changed beneath shows once it is uncovered";
+}
+
+/// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
+struct Dome : Control {
+  using Control::Control;
+  GlPassSetup Setup() const { return {.key = color.ToHex(), .background = color}; }
+  void Render() const { ++rendered; }
+  void Draw(Canvas& canvas) const override {
+    surface.Draw(canvas, Bounds(), Setup(), [this](int, int) { Render(); });
+  }
+  bool Prepare(Canvas& canvas) const override {
+    return surface.Prepare(canvas, Bounds(), Setup(), [this](int, int) { Render(); });
+  }
+
+  GlSurface surface;
+  Color color = kRed;
+  mutable int rendered = 0;
+};
+
+// What a control out of sight would make at its first drawing it makes while the window rests, so that its showing
+// makes nothing; when the scene is drawn anew for a change it shows, it makes its picture again ahead.
+TEST(Window, AHiddenControlMakesItsPictureWhileTheWindowRestsAndShowsItUnmade) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  AddFill(scene.Root(), scene.Bounds(), kBlue);
+  Control& page = scene.Root().Add<Control>(scene.Bounds());
+  Dome& dome = page.Add<Dome>(Rect{20, 20, 80, 80});
+  page.SetHidden(true);
+  page.SetPreparedWhileHidden(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  const auto runUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 300 && !done(); ++i) {
+      window->Pump();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) == kBlue && dome.rendered > 0; });
+  EXPECT_EQ(dome.rendered, 1) << "made once while hidden";
+
+  page.SetHidden(false);
+  runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) == kRed; });
+  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed);
+  EXPECT_EQ(dome.rendered, 1) << "its showing made it again";
+
+  page.SetHidden(true);
+  dome.color = kWhite;
+  scene.InvalidateControls();
+  runUntil([&] { return dome.rendered > 1; });
+  EXPECT_EQ(dome.rendered, 2);
+  page.SetHidden(false);
+  runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) == kWhite; });
+  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kWhite);
+  EXPECT_EQ(dome.rendered, 2);
 }
 
 TEST(Window, GlObjectsDieWithTheirHandleOrTheirWindow) {

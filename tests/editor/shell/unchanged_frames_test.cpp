@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "editor/browser/preset_browser.h"
+#include "editor/fxdisplays/editor_rig.h"
+#include "editor/header/preset_selector.h"
+#include "editor/oscillator/osc_wave_display.h"
+#include "editor/shell/preferences_overlay.h"
+#include "editor/simple/mode_button.h"
+#include "editor/wavetable/wt_editor.h"
+#include "editor/widgets/knob.h"
+#include "editor/widgets/tab_strip.h"
+
+namespace {
+
+/// The editor in a real window, pumped as the program pumps it: each picture that the window puts on the screen is
+/// read back and compared with the one it put there before. A frame that shows nothing new is a control that marked
+/// itself though what it draws did not change, or a picture put out with nothing drawn into it.
+class UnchangedFrames : public test::EditorRig {
+ protected:
+  struct Shown {
+    int pictures = 0, unchanged = 0;
+  };
+
+  void SetUp() override {
+    window_ = ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
+    ASSERT_TRUE(window_) << "needs a display with OpenGL 3.3: run the test under scripts/with-display";
+    // The window's first pictures, as the system asks for them, until it has rested for half a second.
+    for (int frames = 0; frames < 600 && Over(30).pictures > 0; frames += 30) {
+    }
+  }
+
+  /// The pictures put on the screen over that many frames of 16 ms, the host playing on between them.
+  Shown Over(int frames) {
+    Shown shown;
+    for (int i = 0; i < frames; ++i) {
+      host.Render(768);
+      user.MoveClock(test::UiDriver::kFrameMs);
+      window_->Pump();
+      if (window_->PicturesShown() == picturesSeen_) continue;
+      picturesSeen_ = window_->PicturesShown();
+      ui::Image picture = window_->Screenshot();
+      // The first picture after a change of size goes out twice, as the system may show it cut to the old size.
+      const bool resized = picture.width != last_.width || picture.height != last_.height;
+      const bool again = std::exchange(resizedBefore_, resized);
+      ++shown.pictures;
+      shown.unchanged += picture.pixels == last_.pixels && !again;
+      last_ = std::move(picture);
+    }
+    return shown;
+  }
+
+  /// Does what a user does, then watches the window long enough for what it starts to end and the window to rest.
+  void ExpectNoUnchangedFrame(const std::string& step, const std::function<void()>& action) {
+    action();
+    const Shown shown = Over(90);
+    EXPECT_EQ(shown.unchanged, 0) << step << ": " << shown.unchanged << " of " << shown.pictures
+                                  << " pictures showed what the one before showed";
+  }
+
+  /// The tab strips in sight but the pages' own.
+  std::vector<ui::ControlRef> StripsShown() {
+    std::vector<ui::ControlRef> strips;
+    const editor::TabStrip* pageTabs = &editor->Controls().pages.Tabs();
+    const std::function<void(ui::Control&)> visit = [&](ui::Control& control) {
+      if (!control.IsVisible() || control.Bounds().IsEmpty()) return;
+      if (auto* strip = dynamic_cast<editor::TabStrip*>(&control); strip && strip != pageTabs) strips.push_back(strip);
+      for (const auto& child : control.Children()) visit(*child);
+    };
+    visit(editor->GetScene().Root());
+    return strips;
+  }
+
+  std::unique_ptr<ui::Window> window_;
+  int64_t picturesSeen_ = 0;
+  ui::Image last_;
+  bool resizedBefore_ = false;
+};
+
+// Each page by its tab, the underline gliding there, at the smallest scale, at 1 and at a large one (the largest does
+// not fit the tests' screen); and at 1 every tab of the strips on each page. The window at rest after each.
+TEST_F(UnchangedFrames, NoPageOrTabPutsAPictureOnTheScreenThatShowsNothingNew) {
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  for (const float scale : {0.7f, 1.5f, 1.0f}) {
+    editor->GetScene().SetDrawScale(scale);
+    (void)Over(40);
+    for (const int page : {3, 2, 1, 0, 3, 0}) {
+      const std::string where = "page " + std::to_string(page) + " at " + std::to_string(scale);
+      ExpectNoUnchangedFrame(where, [&] { user.Click(pages.TabCell(page).Centre()); });
+      if (scale != 1.0f) continue;
+      for (const ui::ControlRef& ref : StripsShown())
+        for (int tab = static_cast<editor::TabStrip*>(ref.Get())->TabCount() - 1; tab >= 0; --tab) {
+          // A tab may change what the page shows, its other strips with it.
+          const auto* strip = static_cast<editor::TabStrip*>(ref.Get());
+          if (!strip || !strip->IsVisible() || strip->Bounds().IsEmpty()) break;
+          ExpectNoUnchangedFrame(where + ", tab " + std::to_string(tab) + " of " + std::to_string(strip->TabCount()),
+                                 [&] { user.Click(strip->TabCell(tab).Centre()); });
+        }
+    }
+  }
+}
+
+// A note played and let go on each page: the live displays move while it sounds and come to rest after its release,
+// and each picture on the way shows something new.
+TEST_F(UnchangedFrames, ANotesLiveDisplaysPutNoPictureOnTheScreenThatShowsNothingNew) {
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  for (const int page : {0, 1, 2, 3}) {
+    user.Click(pages.TabCell(page).Centre());
+    (void)Over(60);
+    const std::string where = "page " + std::to_string(page);
+    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
+    host.NoteOff(60);
+    const Shown release = Over(240);
+    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
+                                    << " pictures showed what the one before showed";
+  }
+}
+
+// The overlays, opened and closed as a user does; a search typed, cleared and ended in the preset browser's, once
+// while its caret shows and once after it has hidden; a tooltip, a menu and the simple view.
+TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
+  auto& browser = *editor->Controls().overlays.browser;
+  const auto presets = [&] { user.Click(editor->Controls().header.presets->IconRect().Centre()); };
+  ExpectNoUnchangedFrame("the preset browser opened", presets);
+  ASSERT_TRUE(browser.IsOpen());
+  while (Synth().Presets().Index().Scanning()) (void)Over(5);
+  // The steps are watched for 1.44 s each: the caret then shows, and 0.3 s later it has hidden (it blinks every 0.53
+  // s).
+  for (const int restMs : {0, 300}) {
+    const std::string after = restMs ? ", the caret hidden" : "";
+    ExpectNoUnchangedFrame("its search clicked" + after, [&] { user.Click(browser.Layout().search.Centre()); });
+    std::string typed;
+    for (const std::string letters : {"S", "ound", " 1", "2"})
+      ExpectNoUnchangedFrame("\"" + (typed += letters) + "\" typed" + after, [&] { user.Type(letters); });
+    ExpectNoUnchangedFrame("a letter taken back" + after, [&] { user.PressKey(ui::Key::Backspace); });
+    ExpectNoUnchangedFrame("the search ended" + after, [&] {
+      user.MoveClock(restMs);
+      user.PressKey(ui::Key::Enter);
+    });
+  }
+  ExpectNoUnchangedFrame("the preset browser closed", presets);
+  ASSERT_FALSE(browser.IsOpen());
+
+  auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
+  ExpectNoUnchangedFrame("the wave browser opened", [&] { user.Click(wave->TitleBox().Centre()); });
+  ASSERT_TRUE(editor->Overlays().IsOpen());
+  ExpectNoUnchangedFrame("the wave browser closed", [&] { user.PressKey(ui::Key::Escape); });
+
+  ExpectNoUnchangedFrame("the wavetable editor opened", [&] { editor->Controls().overlays.wavetables->Open(0); });
+  ExpectNoUnchangedFrame("the wavetable editor closed", [&] { editor->Controls().overlays.wavetables->Close(); });
+  ExpectNoUnchangedFrame("the preferences opened", [&] { editor->Controls().overlays.preferences->Show(); });
+  ExpectNoUnchangedFrame("the preferences closed", [&] { editor->Controls().overlays.preferences->Close(); });
+  ExpectNoUnchangedFrame("the about view opened", [&] { editor->OnHostRequestingAboutBox(); });
+  ExpectNoUnchangedFrame("the about view closed", [&] { editor->OnHostRequestingAboutBox(); });
+
+  const ui::Control& knob = *editor->GetScene().Root().All<editor::Knob>().front();
+  ExpectNoUnchangedFrame("the pointer rests on a knob", [&] { user.MoveTo(knob.Bounds().Centre()); });
+  ExpectNoUnchangedFrame("its menu opened", [&] { user.RightClick(knob.Bounds().Centre()); });
+  ASSERT_TRUE(user.OpenMenu());
+  ExpectNoUnchangedFrame("its menu closed", [&] { user.PressKey(ui::Key::Escape); });
+  // Turned past the end of its range, where the wheel and the drag change nothing.
+  ExpectNoUnchangedFrame("the knob wheeled up", [&] { user.Wheel(knob.Bounds().Centre(), 60); });
+  ExpectNoUnchangedFrame("the knob wheeled past its top", [&] { user.Wheel(knob.Bounds().Centre(), 5); });
+  ExpectNoUnchangedFrame("the knob dragged past its top", [&] {
+    user.Drag(knob.Bounds().Centre(), knob.Bounds().Centre() - ui::Point{0, 200});
+  });
+  ExpectNoUnchangedFrame("the pointer gone from it", [&] { user.MoveTo({800, 890}); });
+
+  ExpectNoUnchangedFrame("the simple view", [&] {
+    user.Click(*editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
+  });
+  ExpectNoUnchangedFrame("the full view again",
+                         [&] { user.Click(*editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag)); });
+}
+
+}  // namespace
