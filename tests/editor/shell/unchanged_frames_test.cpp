@@ -21,10 +21,15 @@
 
 namespace {
 
-/// Whether other work has held most of the machine's cores over the last minute.
+/// Whether other work has held most of the machine's cores over the last minute; taken as so where the system does
+/// not tell.
 bool MachineBusy() {
+#ifdef _WIN32
+  return true;
+#else
   double load[1];
-  return getloadavg(load, 1) == 1 && load[0] > 0.75 * std::thread::hardware_concurrency();
+  return getloadavg(load, 1) != 1 || load[0] > 0.75 * std::thread::hardware_concurrency();
+#endif
 }
 
 /// The editor in a real window, pumped as the program pumps it: each picture that the window puts on the screen is
