@@ -10,6 +10,7 @@
 #ifndef _WIN32
 
 #include "app/jack_audio.h"
+#include "app/kept_for_good.h"
 
 #include <jack/jack.h>
 
@@ -208,7 +209,7 @@ class JackAudioDriver final : public AudioDriver {
     const auto deadline = std::chrono::steady_clock::now() + kBlockInFlightPatience;
     while (state_->inBlock && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    (void)state_.release();
+    KeepForGood(state_.release());
   }
 
   std::vector<std::string> devices_;  ///< By id, as last listed.

@@ -1,4 +1,5 @@
 #include "app/jack_watch.h"
+#include "app/kept_for_good.h"
 
 #ifndef _WIN32
 
@@ -38,7 +39,10 @@ std::shared_ptr<const JackServerWatch> JackServerWatch::OfRunningServer() {
 }
 
 JackServerWatch::~JackServerWatch() {
-  if (ServerStopped()) return;
+  if (ServerStopped()) {
+    KeepForGood(state_);
+    return;
+  }
   jack_client_close(state_->client);
   delete state_;
 }

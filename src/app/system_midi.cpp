@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/jack_watch.h"
+#include "app/kept_for_good.h"
 #include "app/system_devices.h"
 
 namespace app {
@@ -26,7 +27,7 @@ class PortClient {
   PortClient(PortClient&&) = default;
   PortClient& operator=(PortClient&&) = delete;
   ~PortClient() {
-    if (ServerStopped()) (void)client_.release();
+    if (ServerStopped()) KeepForGood(client_.release());
   }
 
   /// Any thread.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/kept_for_good.h"
 #include "app/system_devices.h"
 #include "jack_server.h"
 #include "support/temp_folder.h"
@@ -29,7 +30,7 @@ class Keyboard {
     if (!*gone_)
       jack_client_close(client_);
     else
-      (void)gone_.release();  // the client's thread may still hold it
+      app::KeepForGood(gone_.release());  // the client's thread may still hold it
   }
 
   bool ServerGone() const { return *gone_; }
