@@ -587,6 +587,18 @@ TEST_F(Drawing, AClippedFillLeavesNothingInTheStencilForWhatFollows) {
   }
 }
 
+/// How far the scene at `scale` drawn with a program for each kind of paint lies from it drawn with the back end's one.
+template <class Scene, class User>
+int ApartFromOneProgram(Scene& scene, User& user, float scale) {
+  scene.SetDrawScale(scale);
+  gl::UseOnePaintProgram(true);
+  scene.InvalidateAll();
+  const Image one = user.Screenshot();
+  gl::UseOnePaintProgram(false);
+  scene.InvalidateAll();
+  return Difference(user.Screenshot(), one);
+}
+
 // A translucent shape across the edges of a clip that falls between pixels, drawn in parts (the whole pixels inside,
 // the rim with the soft clip), looks as drawn in one: no pixel along the seams is blended twice or left out.
 TEST_F(Drawing, ATranslucentShapeAcrossAClipBetweenPixelsShowsNoSeam) {
@@ -598,13 +610,7 @@ TEST_F(Drawing, ATranslucentShapeAcrossAClipBetweenPixelsShowsNoSeam) {
     canvas.Stroke(Path().MoveTo({60, 280}).CubicTo({150, 20}, {260, 320}, {350, 50}), kWhite.WithAlpha(120), 6.0f);
   });
   for (const float scale : {0.7f, 1.0f, 1.6f}) {
-    scene.SetDrawScale(scale);
-    gl::UseOnePaintProgram(true);
-    scene.InvalidateAll();
-    const Image one = user.Screenshot();
-    gl::UseOnePaintProgram(false);
-    scene.InvalidateAll();
-    EXPECT_LE(Difference(user.Screenshot(), one), 1) << scale;
+    EXPECT_LE(ApartFromOneProgram(scene, user, scale), 1) << scale;
   }
 }
 
@@ -626,13 +632,7 @@ TEST_F(Drawing, RoundRectCornersLookAsWithTheSoftClipWhereTheScissorClips) {
   for (const Rect& within : {Rect{0, 0, 600, 400}, Rect{20, 20, 580, 380}, Rect{20.3f, 20.6f, 580.45f, 380.7f}})
     for (const float scale : {1.0f, 1.6f}) {
       clip = within;
-      scene.SetDrawScale(scale);
-      gl::UseOnePaintProgram(true);
-      scene.InvalidateAll();
-      const Image one = user.Screenshot();
-      gl::UseOnePaintProgram(false);
-      scene.InvalidateAll();
-      EXPECT_LE(Difference(user.Screenshot(), one), 1) << within.left << " at " << scale;
+      EXPECT_LE(ApartFromOneProgram(scene, user, scale), 1) << within.left << " at " << scale;
     }
 }
 
