@@ -1353,13 +1353,19 @@ TEST_F(VoicePage, AnOscillatorsEffectListSendsItToTheChosenEffect) {
 TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsDrawnAnew) {
   ui::Scene& scene = editor->GetScene();
   const auto& pages = editor->Controls().pages;
-  const auto plots = scene.Root().All<editor::FilterResponsePlot>();
-  const auto plot = std::ranges::find_if(plots, [](const editor::FilterResponsePlot* p) { return p->IsVisible(); });
-  ASSERT_NE(plot, plots.end());
+  // Another theme builds the pages anew, so the plot is looked for again after each.
+  ui::Rect plotBox;
+  const auto findPlot = [&] {
+    const auto plots = scene.Root().All<editor::FilterResponsePlot>();
+    const auto plot = std::ranges::find_if(plots, [](const editor::FilterResponsePlot* p) { return p->IsVisible(); });
+    if (plot == plots.end()) return false;
+    plotBox = (*plot)->Bounds();
+    return (*plot)->Shown(0).has_value();
+  };
   // The first oscillator through the first filter, so that the plot shows its cutoff.
   SetFromHost(kOscIds.filter1Bind[0], 1);
   User().Frame();
-  ASSERT_TRUE((*plot)->Shown(0));
+  ASSERT_TRUE(findPlot());
   const auto shown = [](const auto& all) {
     std::vector<ui::Rect> boxes;
     for (const ui::Control* control : all)
@@ -1384,7 +1390,7 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
         found[1] = true;
         listText = text.box;
       }
-      found[2] |= text.text == "0 dB" && (*plot)->Bounds().Contains(text.box.Centre());
+      found[2] |= text.text == "0 dB" && plotBox.Contains(text.box.Centre());
       found[3] |= inAny(strips, text.box);
       found[4] |= inAny(pills, text.box);
     });
@@ -1401,6 +1407,7 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
         User().Wait(1300);
       }
       User().Wait(300);
+      ASSERT_TRUE(findPlot()) << what;
       // Another scale draws every control anew.
       scene.SetDrawScale(scale);
       ui::Image first;
