@@ -16,9 +16,9 @@ namespace {
 constexpr float kScaleHysteresis = 0.004f;
 // Controls out of sight prepare their first drawing only once the hand has rested this long.
 constexpr int64_t kPrepareAfterInputMs = 400;
-// A frame that changed at least this share of the window's pixels puts the whole picture on the screen: a part costs
-// as much for each of its pixels, and more for each rectangle.
-constexpr float kWholeShare = 0.5f;
+// A frame that changed at least this share of the window's pixels puts the whole picture on the screen, in one copy
+// rather than one for each of its rectangles.
+constexpr float kWholeShare = 0.9f;
 
 bool IsFromTheHand(PuglEventType type) {
   switch (type) {
@@ -243,6 +243,8 @@ void PuglWindow::FollowKeyRepeat() {
   puglSetViewHint(view_, PUGL_IGNORE_KEY_REPEAT, desktop_->WantsKeyRepeat() ? PUGL_FALSE : PUGL_TRUE);
 }
 
+// Only beside the whole picture as the system last took it, at the same size: not before the first, nor after a
+// change of size or once the window has been shown again, until the whole has gone out.
 bool PuglWindow::CanShowPart() const {
   if (!partialPresent_ || !screenHoldsPicture_ || presentAgain_ || presentedSize_ != size_ || unshown_.IsEmpty())
     return false;
@@ -251,8 +253,6 @@ bool PuglWindow::CanShowPart() const {
   return area < kWholeShare * static_cast<float>(size_.width) * static_cast<float>(size_.height);
 }
 
-// Beside what the screen holds, which is the picture as it was before these pixels changed: a picture of another size,
-// or one shown before the system's last word on the window, goes out whole.
 void PuglWindow::ShowPart() {
   std::vector<platform::ScreenRect> parts;
   for (const Rect& pixels : unshown_.Rects())
