@@ -1452,9 +1452,10 @@ int Difference(ui::Color a, ui::Color b) {
   return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
 }
 
-// A power pill, a knob, a tab strip or the filter's response drawn again as it was, alone or (but for a knob) in a
-// repaint that cuts through it, leaves the window as it was, on every page, in each look and at the smallest, usual
-// and largest scale.
+// A power pill, a knob, a tab strip or the filter's response drawn again as it was, alone or in a repaint that cuts
+// through it, leaves the window as it was, on every page, in each look and at the smallest, usual and largest scale:
+// a repaint that starts elsewhere draws each edge as the whole window does (a knob's value box lit its corners a few
+// levels otherwise).
 TEST_F(VoicePage, AControlDrawnAgainAsItWasLeavesTheWindowAsItWas) {
   ui::Scene& scene = editor->GetScene();
   const auto& pages = editor->Controls().pages;
@@ -1482,10 +1483,7 @@ TEST_F(VoicePage, AControlDrawnAgainAsItWasLeavesTheWindowAsItWas) {
           ++checked;
           const ui::Rect b = control->Bounds();
           const ui::Rect right{b.CentreX(), b.top - 2, b.right + 3, b.bottom + 2};
-          // Cut through, a knob's value box may come out lighter at a corner by a few levels on this renderer.
-          const bool knob = dynamic_cast<const editor::Knob*>(control) != nullptr;
           for (const bool cut : {false, true}) {
-            if (cut && knob) continue;
             if (cut)
               scene.Invalidate(right);
             else
