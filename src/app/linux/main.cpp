@@ -51,7 +51,8 @@ void RunLoop(AppHost& host, MainWindow& window, Clock::time_point until = Clock:
   FramePacer frame(Clock::now());
   while (!window.QuitRequested() && !stopSignalled && (Clock::now() < until || frames > 0)) {
     if (idle.IsDue()) host.Tick();
-    if (frame.IsDue(Clock::now(), window.InputWaiting())) {
+    // The server is asked only when the windows are due.
+    if (frame.Next() <= Clock::now() && frame.IsDue(Clock::now(), window.InputWaiting())) {
       window.Pump();
       --frames;
     }
