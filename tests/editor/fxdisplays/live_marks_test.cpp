@@ -3,14 +3,16 @@
 #include <string>
 #include <vector>
 
+#include "editor/pages/display_kind.h"
 #include "editor_rig.h"
+#include "model/effects/fx_id.h"
 
 namespace {
 
 /// A display that the tick marked, and whether the picture then drawn showed something new in it.
 struct Watched {
   std::string name;
-  const ui::Control* control;
+  ui::Control* control;
   std::vector<ui::Color> last;
   int marks = 0, unchanged = 0;
 };
@@ -76,6 +78,49 @@ TEST_F(LiveMarks, TheHeadersDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
     EXPECT_GE(display.marks, 2) << display.name;
     EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
                                     << " marks drew what it showed before";
+  }
+}
+
+// The pages' meters, each alone on its page, through a note held and long after it: a steady sound moves their bars
+// by less than they draw, and after it they fall to rest.
+TEST_F(LiveMarks, ThePagesMetersMarkThemselvesOnlyWhenTheirPictureChanges) {
+  const struct {
+    const char* name;
+    editor::DisplayKind kind;
+    int index;
+    ui::Rect bounds;
+  } cases[] = {
+      {"the MASTER card's meter", editor::DisplayKind::LevelMeter, -1, {10, 100, 150, 260}},
+      {"the FX page's lanes", editor::DisplayKind::LevelMeter, -2, {160, 100, 360, 130}},
+      {"the VOICE page's bars", editor::DisplayKind::LevelMeter, -3, {370, 100, 384, 180}},
+      {"the distortion's bands",
+       editor::DisplayKind::GainReductionMeter,
+       FxIndex(FxId::Distortion),
+       {400, 100, 450, 200}},
+      {"the compressor's trace", editor::DisplayKind::GainReductionTrace, 0, {460, 100, 490, 200}},
+      {"the modulation sources' meters", editor::DisplayKind::ModSourceMeters, 0, {500, 100, 800, 300}},
+  };
+  ui::Control& page = editor->Controls().pages.Page(0);
+  for (const auto& child : page.Children()) child->SetHidden(true);
+  // The output's two small meters take the same peaks, and a page shows only one of them.
+  for (const std::vector<int>& round : {std::vector{0, 1, 3, 4, 5}, std::vector{2}}) {
+    std::vector<Watched> displays;
+    for (const int i : round) {
+      ui::Control* display = Display(cases[i].kind, cases[i].index, cases[i].bounds);
+      ASSERT_NE(display, nullptr) << cases[i].name;
+      displays.push_back({cases[i].name, display, {}});
+    }
+    Watch(displays, 30);
+    for (Watched& display : displays) display.marks = display.unchanged = 0;
+    host.NoteOn(60, 110);
+    Watch(displays, 120);
+    host.NoteOff(60);
+    Watch(displays, 400);
+    for (const Watched& display : displays) {
+      EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
+                                      << " marks drew what it showed before";
+      display.control->SetHidden(true);
+    }
   }
 }
 
