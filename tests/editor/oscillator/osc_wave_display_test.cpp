@@ -791,6 +791,28 @@ TEST_F(WaveDisplay, ItTracesTheStrongestModulationOfTheOscillatorAndNamesItsSour
   EXPECT_EQ(wave.Trace().Destination(), -1);
 }
 
+// A note's velocity moves the table's position and stands still while the note is held: once the trace is full its
+// flat curve scrolls as it stands, and the display asks for no frame.
+TEST_F(WaveDisplay, ATraceOfModulationThatStandsStillDrawsNothingNew) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kGenesisWave);
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Velocity, ModDestId::Osc1WtPosition, 0.5f);
+  host.NoteOn(60, 100);
+  PlayFrames(editor::ModTrace::kLength + 30);
+  ASSERT_EQ(wave.Trace().Destination(), static_cast<int>(ModDestId::Osc1WtPosition));
+  ASSERT_EQ(wave.Trace().Count(), editor::ModTrace::kLength);
+  int redrawn = 0;
+  (void)editor->GetScene().TakeDirty();
+  for (int frame = 0; frame < 30; ++frame) {
+    host.Render(1600);
+    user.Frame(33);
+    const ui::DirtyRegion region = editor->GetScene().TakeDirty();
+    redrawn += std::ranges::any_of(region.Rects(), [&](const ui::Rect& r) { return r.Intersects(wave.Bounds()); });
+  }
+  EXPECT_EQ(redrawn, 0) << "frames of a still trace";
+  host.NoteOff(60);
+}
+
 TEST_F(WaveDisplay, GrainsMixedIntoATableShowItAsASoundWithItsLiveGrains) {
   OscWaveDisplay& wave = Wave(0);
   Set(kOscIds.wave[0], kGenesisWave);
