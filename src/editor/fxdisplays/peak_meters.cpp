@@ -47,14 +47,15 @@ PeakMeter::Ends PeakMeter::DrawnEnds() const {
   Ends ends{};
   for (int channel = 0; channel < 2; ++channel) {
     const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
-    const ui::Rect lane = look_ == Look::Lanes ? LaneRect(channel) : BarRect(channel);
+    if (look_ == Look::Lanes) {
+      const auto [bar, hold] = MeterLaneEnds(LaneRect(channel), meter);
+      ends[2 * channel] = bar, ends[2 * channel + 1] = hold;
+      continue;
+    }
     const auto at = [&](float db) {
-      if (db <= kMeterSilentDb) return -1;
-      return static_cast<int>(
-          std::lround(kSteps * (look_ == Look::Lanes ? MeterDbToX(db, lane) : MeterDbToY(db, lane))));
+      return db > kMeterSilentDb ? static_cast<int>(std::lround(kSteps * MeterDbToY(db, BarRect(channel)))) : -1;
     };
-    ends[2 * channel] = at(meter.Bar());
-    ends[2 * channel + 1] = at(meter.Hold());
+    ends[2 * channel] = at(meter.Bar()), ends[2 * channel + 1] = at(meter.Hold());
   }
   ends[4] = Clipped();
   return ends;
