@@ -81,8 +81,9 @@ TEST_F(LiveMarks, TheHeadersDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
   }
 }
 
-// The pages' meters, each alone on its page, through a note held and long after it: a steady sound moves their bars
-// by less than they draw, and after it they fall to rest.
+// The pages' meters and the EQ's spectrum, alone on their page, through a note held and long after it: a steady sound
+// moves their bars by less than they draw, after it they fall to rest, and the spectrum draws a new picture at a pace
+// of its own.
 TEST_F(LiveMarks, ThePagesMetersMarkThemselvesOnlyWhenTheirPictureChanges) {
   const struct {
     const char* name;
@@ -99,11 +100,12 @@ TEST_F(LiveMarks, ThePagesMetersMarkThemselvesOnlyWhenTheirPictureChanges) {
        {400, 100, 450, 200}},
       {"the compressor's trace", editor::DisplayKind::GainReductionTrace, 0, {460, 100, 490, 200}},
       {"the modulation sources' meters", editor::DisplayKind::ModSourceMeters, 0, {500, 100, 800, 300}},
+      {"the EQ's graph", editor::DisplayKind::EqDisplay, 0, {100, 320, 502, 540}},
   };
   ui::Control& page = editor->Controls().pages.Page(0);
   for (const auto& child : page.Children()) child->SetHidden(true);
   // The output's two small meters take the same peaks, and a page shows only one of them.
-  for (const std::vector<int>& round : {std::vector{0, 1, 3, 4, 5}, std::vector{2}}) {
+  for (const std::vector<int>& round : {std::vector{0, 1, 3, 4, 5, 6}, std::vector{2}}) {
     std::vector<Watched> displays;
     for (const int i : round) {
       ui::Control* display = Display(cases[i].kind, cases[i].index, cases[i].bounds);
