@@ -27,16 +27,6 @@ std::vector<ui::Color> PixelsIn(const ui::Image& image, const ui::Rect& area) {
 
 class LiveMarks : public test::EditorRig {
  protected:
-  /// Whether a control has asked to be drawn again inside `control` since the last picture (the scene's own marks,
-  /// such as the whole window's, left out).
-  bool Marked(const ui::Control& control) {
-    ui::Scene& scene = editor->GetScene();
-    const ui::DirtyRegion marked = scene.DirtyBeside(&scene.Root());
-    for (const ui::Rect& rect : marked.Rects())
-      if (rect.Intersects(control.DrawArea())) return true;
-    return false;
-  }
-
   /// Plays that many frames of 16 ms as the program does, taking a picture after each, and counts the marks of each
   /// display that left its pixels as they were.
   void Watch(std::vector<Watched>& displays, int frames) {
@@ -44,7 +34,7 @@ class LiveMarks : public test::EditorRig {
       host.Render(768);
       user.Frame(test::UiDriver::kFrameMs);
       std::vector<bool> marked;
-      for (const Watched& display : displays) marked.push_back(Marked(*display.control));
+      for (const Watched& display : displays) marked.push_back(user.Marked(*display.control));
       const ui::Image picture = user.Screenshot();
       for (size_t i = 0; i < displays.size(); ++i) {
         std::vector<ui::Color> pixels = PixelsIn(picture, displays[i].control->Bounds());
