@@ -149,7 +149,7 @@ std::array<float, 8> BandField(std::span<const GLSpectrum::Band> bands, Field fi
 uint64_t InputKey(int width, int height, const GLSpectrum::Inputs& in) {
   PassHash hash;
   hash.Add(width).Add(height).Add(in.overlay).AddEvery(in.spectrum, 1);
-  if (in.peaks) hash.AddEvery(*in.peaks, 1);
+  if (in.peaks && !in.overlay) hash.AddEvery(*in.peaks, 1);  // the overlay draws none
   for (size_t i = 0; i < std::min<size_t>(in.bands.size(), GLSpectrum::kBands); ++i) {
     const GLSpectrum::Band& band = in.bands[i];
     hash.Add(band.enabled).Add(band.type).Add(band.frequencyHz).Add(band.gainDb).Add(band.q).Add(band.slope);
