@@ -117,6 +117,8 @@ class BandSpectrumDisplay : public Widget {
   };
   ShownMarks ReadMarks() const;
   void DrawMarks(ui::Canvas& canvas) const;
+  /// Of where the trails' lines lie, in sixteenths of a unit.
+  uint64_t TrailsDrawn() const;
 
   Look look_;
   BandTrails::Source bands_;
@@ -126,6 +128,7 @@ class BandSpectrumDisplay : public Widget {
   /// draws it as the window shows it.
   ShownMarks shownMarks_;
   bool marksTaken_ = false;
+  uint64_t trailsDrawn_ = 0;  // when the display last marked itself for them
 };
 
 }  // namespace editor

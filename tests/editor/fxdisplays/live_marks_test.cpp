@@ -116,4 +116,38 @@ TEST_F(LiveMarks, ThePagesMetersMarkThemselvesOnlyWhenTheirPictureChanges) {
   }
 }
 
+// The effects' displays, alone on their page, with their effects on, through a note held and long after it.
+TEST_F(LiveMarks, TheEffectsDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
+  for (const ParamId on : {kFxDistortionOn, kFxCompressorOn, kFxChorusOn, kFxPhaserOn}) Set(on, 1);
+  const struct {
+    const char* name;
+    editor::DisplayKind kind;
+    int index;
+    ui::Rect bounds;
+  } cases[] = {
+      {"the distortion's curve", editor::DisplayKind::DistortionDisplay, 0, {10, 100, 150, 200}},
+      {"the distortion's bands", editor::DisplayKind::DistortionDisplay, 2, {160, 100, 360, 200}},
+      {"the compressor's display", editor::DisplayKind::CompressorDisplay, 0, {370, 100, 474, 164}},
+      {"the chorus's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Chorus), {10, 300, 210, 370}},
+      {"the phaser's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Phaser), {220, 300, 420, 370}},
+  };
+  ui::Control& page = editor->Controls().pages.Page(0);
+  for (const auto& child : page.Children()) child->SetHidden(true);
+  std::vector<Watched> displays;
+  for (const auto& c : cases) {
+    ui::Control* display = Display(c.kind, c.index, c.bounds);
+    ASSERT_NE(display, nullptr) << c.name;
+    displays.push_back({c.name, display, {}});
+  }
+  Watch(displays, 30);
+  for (Watched& display : displays) display.marks = display.unchanged = 0;
+  host.NoteOn(60, 110);
+  Watch(displays, 120);
+  host.NoteOff(60);
+  Watch(displays, 400);
+  for (const Watched& display : displays)
+    EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
+                                    << " marks drew what it showed before";
+}
+
 }  // namespace
