@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,14 @@ std::vector<ui::Color> PixelsIn(const ui::Image& image, const ui::Rect& area) {
   return pixels;
 }
 
+/// A display made for a page, by its kind and index, and where it is placed.
+struct Placed {
+  const char* name;
+  editor::DisplayKind kind;
+  int index;
+  ui::Rect bounds;
+};
+
 class LiveMarks : public test::EditorRig {
  protected:
   /// Plays that many frames of 16 ms as the program does, taking a picture after each, and counts the marks of each
@@ -46,6 +55,32 @@ class LiveMarks : public test::EditorRig {
       }
     }
   }
+
+  /// The displays, alone on the first page: what the page holds is hidden.
+  std::vector<Watched> AloneOnThePage(std::span<const Placed> placed) {
+    ui::Control& page = editor->Controls().pages.Page(0);
+    for (const auto& child : page.Children()) child->SetHidden(true);
+    std::vector<Watched> displays;
+    for (const Placed& p : placed) {
+      ui::Control* display = Display(p.kind, p.index, p.bounds);
+      EXPECT_NE(display, nullptr) << p.name;
+      if (display) displays.push_back({p.name, display, {}});
+    }
+    return displays;
+  }
+
+  /// A note held for `heldFrames` and watched for `afterFrames` after it, each mark counted that drew what was there.
+  void ExpectEachMarkShowsSomethingNew(std::vector<Watched>& displays, int heldFrames, int afterFrames) {
+    Watch(displays, 30);
+    for (Watched& display : displays) display.marks = display.unchanged = 0;
+    host.NoteOn(60, 110);
+    Watch(displays, heldFrames);
+    host.NoteOff(60);
+    Watch(displays, afterFrames);
+    for (const Watched& display : displays)
+      EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
+                                      << " marks drew what it showed before";
+  }
 };
 
 // A note played and let go, and the header's live displays watched until long after its sound has gone: the
@@ -58,32 +93,17 @@ TEST_F(LiveMarks, TheHeadersDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
   std::vector<Watched> displays = {{"the goniometer", header.vectoroscope, {}},
                                    {"the scope", header.scope, {}},
                                    {"the quality box", header.quality, {}}};
-  Watch(displays, 30);
-  for (Watched& display : displays) display.marks = display.unchanged = 0;
-  host.NoteOn(60, 110);
-  Watch(displays, 60);
-  host.NoteOff(60);
-  Watch(displays, 500);
-  for (const Watched& display : displays) {
-    EXPECT_GE(display.marks, 2) << display.name;
-    EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
-                                    << " marks drew what it showed before";
-  }
+  ExpectEachMarkShowsSomethingNew(displays, 60, 500);
+  for (const Watched& display : displays) EXPECT_GE(display.marks, 2) << display.name;
 }
 
 // The pages' meters and the EQ's spectrum, alone on their page, through a note held and long after it: a steady sound
 // moves their bars by less than they draw, after it they fall to rest, and the spectrum draws a new picture at a pace
-// of its own.
+// of its own. The output's two small meters take the same peaks, and a page shows only one of them.
 TEST_F(LiveMarks, ThePagesMetersMarkThemselvesOnlyWhenTheirPictureChanges) {
-  const struct {
-    const char* name;
-    editor::DisplayKind kind;
-    int index;
-    ui::Rect bounds;
-  } cases[] = {
+  const Placed meters[] = {
       {"the MASTER card's meter", editor::DisplayKind::LevelMeter, -1, {10, 100, 150, 260}},
       {"the FX page's lanes", editor::DisplayKind::LevelMeter, -2, {160, 100, 360, 130}},
-      {"the VOICE page's bars", editor::DisplayKind::LevelMeter, -3, {370, 100, 384, 180}},
       {"the distortion's bands",
        editor::DisplayKind::GainReductionMeter,
        FxIndex(FxId::Distortion),
@@ -92,62 +112,26 @@ TEST_F(LiveMarks, ThePagesMetersMarkThemselvesOnlyWhenTheirPictureChanges) {
       {"the modulation sources' meters", editor::DisplayKind::ModSourceMeters, 0, {500, 100, 800, 300}},
       {"the EQ's graph", editor::DisplayKind::EqDisplay, 0, {100, 320, 502, 540}},
   };
-  ui::Control& page = editor->Controls().pages.Page(0);
-  for (const auto& child : page.Children()) child->SetHidden(true);
-  // The output's two small meters take the same peaks, and a page shows only one of them.
-  for (const std::vector<int>& round : {std::vector{0, 1, 3, 4, 5, 6}, std::vector{2}}) {
-    std::vector<Watched> displays;
-    for (const int i : round) {
-      ui::Control* display = Display(cases[i].kind, cases[i].index, cases[i].bounds);
-      ASSERT_NE(display, nullptr) << cases[i].name;
-      displays.push_back({cases[i].name, display, {}});
-    }
-    Watch(displays, 30);
-    for (Watched& display : displays) display.marks = display.unchanged = 0;
-    host.NoteOn(60, 110);
-    Watch(displays, 120);
-    host.NoteOff(60);
-    Watch(displays, 400);
-    for (const Watched& display : displays) {
-      EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
-                                      << " marks drew what it showed before";
-      display.control->SetHidden(true);
-    }
+  const Placed voiceBars[] = {{"the VOICE page's bars", editor::DisplayKind::LevelMeter, -3, {370, 100, 384, 180}}};
+  for (const std::span<const Placed> round : {std::span<const Placed>(meters), std::span<const Placed>(voiceBars)}) {
+    std::vector<Watched> displays = AloneOnThePage(round);
+    ExpectEachMarkShowsSomethingNew(displays, 120, 400);
+    for (const Watched& display : displays) display.control->SetHidden(true);
   }
 }
 
 // The effects' displays, alone on their page, with their effects on, through a note held and long after it.
 TEST_F(LiveMarks, TheEffectsDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
   for (const ParamId on : {kFxDistortionOn, kFxCompressorOn, kFxChorusOn, kFxPhaserOn}) Set(on, 1);
-  const struct {
-    const char* name;
-    editor::DisplayKind kind;
-    int index;
-    ui::Rect bounds;
-  } cases[] = {
+  const Placed effects[] = {
       {"the distortion's curve", editor::DisplayKind::DistortionDisplay, 0, {10, 100, 150, 200}},
       {"the distortion's bands", editor::DisplayKind::DistortionDisplay, 2, {160, 100, 360, 200}},
       {"the compressor's display", editor::DisplayKind::CompressorDisplay, 0, {370, 100, 474, 164}},
       {"the chorus's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Chorus), {10, 300, 210, 370}},
       {"the phaser's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Phaser), {220, 300, 420, 370}},
   };
-  ui::Control& page = editor->Controls().pages.Page(0);
-  for (const auto& child : page.Children()) child->SetHidden(true);
-  std::vector<Watched> displays;
-  for (const auto& c : cases) {
-    ui::Control* display = Display(c.kind, c.index, c.bounds);
-    ASSERT_NE(display, nullptr) << c.name;
-    displays.push_back({c.name, display, {}});
-  }
-  Watch(displays, 30);
-  for (Watched& display : displays) display.marks = display.unchanged = 0;
-  host.NoteOn(60, 110);
-  Watch(displays, 120);
-  host.NoteOff(60);
-  Watch(displays, 400);
-  for (const Watched& display : displays)
-    EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
-                                    << " marks drew what it showed before";
+  std::vector<Watched> displays = AloneOnThePage(effects);
+  ExpectEachMarkShowsSomethingNew(displays, 120, 400);
 }
 
 }  // namespace
