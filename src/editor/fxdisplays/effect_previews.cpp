@@ -252,11 +252,12 @@ void EffectPreview::Tick() {
   float published = 0;
   for (const kvnode::FxMeters* meters : Context().Links().rackMeters)
     if (meters) published = std::max(published, meters->slotPeaks[static_cast<size_t>(FxIndex(effect_))].Get());
-  const bool wasMoving = level_ > kAudibleLevel;
   level_ = std::max(level_ * 0.9f, published);
   if (level_ < 0.0001f) level_ = 0;
   const bool changed = std::exchange(hash_, SettingsHash()) != hash_;
+  // Moving while the engine sounds: the level an effect published last stays while the engine rests.
   const bool moving = level_ > kAudibleLevel && Context().Live().EngineAudible();
+  const bool wasMoving = std::exchange(moving_, moving);
   if (moving && Context().Hooks().AnimTickDue(*this, kFramePeriodMs)) {
     const float seconds = lastTickMs_ < 0 ? 0 : std::min((nowMs - lastTickMs_) / 1000.0f, kLongestStepSeconds);
     for (int band = 0; band < (look_ == Look::Rotary ? 3 : 1); ++band) {
@@ -265,14 +266,30 @@ void EffectPreview::Tick() {
     }
     lastTickMs_ = nowMs;
     TakeShown();
-    return SetDirty();
+    // A slow sweep and the last of a sound's fall move the picture by less than it draws.
+    if (const uint64_t key = ShownKey(); std::exchange(shownKey_, key) != key) SetDirty();
+    return;
   }
   if (!moving) lastTickMs_ = -1;
   // The last frame of a sound that has ended shows the picture at rest.
   if (changed || (wasMoving && !moving)) {
     TakeShown();
+    shownKey_ = ShownKey();
     SetDirty();
   }
+}
+
+uint64_t EffectPreview::ShownKey() const {
+  // A cycle of a sweep in sixteenths of a unit across the preview, the activity in the opacity's levels.
+  const float cycleSteps = 16 * std::max(Bounds().Width(), 1.0f);
+  uint64_t key = 14695981039346656037ull;
+  const auto mix = [&key](int64_t value) { key = (key ^ static_cast<uint64_t>(value)) * 1099511628211ull; };
+  // The phaser's and the flanger's sweeps follow the phase's sine, which near its turns moves by less than the phase.
+  const bool sine = look_ == Look::Phaser || look_ == Look::Flanger;
+  for (const float phase : phases_) mix(std::lround((sine ? std::sin(kTwoPi * phase) : phase) * cycleSteps));
+  mix(std::lround(Activity() * 255));
+  for (const float offset : shownOffsets_) mix(std::bit_cast<uint32_t>(offset));
+  return key;
 }
 
 void EffectPreview::Draw(ui::Canvas& canvas) const {

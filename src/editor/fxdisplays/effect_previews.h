@@ -53,6 +53,8 @@ class EffectPreview : public Widget {
   float Shown(ParamId id) const;
   /// Takes the modulation and the level for drawing.
   void TakeShown();
+  /// Of what the tick took for drawing, in the steps that move the picture.
+  uint64_t ShownKey() const;
   float Plain(ParamId id) const;
   int Choice(ParamId id) const;
   float Tempo() const;
@@ -78,6 +80,8 @@ class EffectPreview : public Widget {
   int64_t lastTickMs_ = -1;
   uint64_t hash_ = 0;
   float shownLevel_ = 0;
+  uint64_t shownKey_ = 0;  // when it last marked itself
+  bool moving_ = false;
   std::array<float, 16> shownOffsets_{};  ///< by place in `Watched()`
   mutable std::array<Tap, 8> taps_{};
   mutable int tapCount_ = 0;

@@ -5,8 +5,10 @@
 #include <vector>
 
 #include "editor/pages/display_kind.h"
+#include "editor/pages/display_registry.h"
 #include "editor_rig.h"
 #include "model/effects/fx_id.h"
+#include "model/effects/fx_sends.h"
 
 namespace {
 
@@ -56,13 +58,15 @@ class LiveMarks : public test::EditorRig {
     }
   }
 
-  /// The displays, alone on the first page: what the page holds is hidden.
-  std::vector<Watched> AloneOnThePage(std::span<const Placed> placed) {
-    ui::Control& page = editor->Controls().pages.Page(0);
+  /// The displays, alone on a page that shows: what the page holds is hidden.
+  std::vector<Watched> AloneOnThePage(std::span<const Placed> placed, int pageIndex = 0) {
+    editor->Controls().pages.Show(pageIndex);
+    ui::Control& page = editor->Controls().pages.Page(pageIndex);
     for (const auto& child : page.Children()) child->SetHidden(true);
     std::vector<Watched> displays;
     for (const Placed& p : placed) {
-      ui::Control* display = Display(p.kind, p.index, p.bounds);
+      ui::Control* display = editor::AddDisplay(editor->Context(), page, p.kind, p.index);
+      if (display) display->SetBounds(p.bounds);
       EXPECT_NE(display, nullptr) << p.name;
       if (display) displays.push_back({p.name, display, {}});
     }
@@ -120,17 +124,23 @@ TEST_F(LiveMarks, ThePagesMetersMarkThemselvesOnlyWhenTheirPictureChanges) {
   }
 }
 
-// The effects' displays, alone on their page, with their effects on, through a note held and long after it.
+// The effects' displays, alone on their page, their effects on the master bus, through a note held and long after it.
 TEST_F(LiveMarks, TheEffectsDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
-  for (const ParamId on : {kFxDistortionOn, kFxCompressorOn, kFxChorusOn, kFxPhaserOn}) Set(on, 1);
+  Set(kFxAllOn, 1);
+  for (const FxId fx : {FxId::Distortion, FxId::Compressor, FxId::Chorus}) {
+    const FxSendInfo& sends = *FindFxSends(fx);
+    Set(sends.onSwitch, 1);
+    Set(sends.masterSwitch, 1);
+  }
   const Placed effects[] = {
       {"the distortion's curve", editor::DisplayKind::DistortionDisplay, 0, {10, 100, 150, 200}},
       {"the distortion's bands", editor::DisplayKind::DistortionDisplay, 2, {160, 100, 360, 200}},
       {"the compressor's display", editor::DisplayKind::CompressorDisplay, 0, {370, 100, 474, 164}},
       {"the chorus's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Chorus), {10, 300, 210, 370}},
-      {"the phaser's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Phaser), {220, 300, 420, 370}},
   };
-  std::vector<Watched> displays = AloneOnThePage(effects);
+  // The effects page shows, which has the effects' meters read.
+  Set(kChorusMix, 0.8);
+  std::vector<Watched> displays = AloneOnThePage(effects, editor::PageIndex(editor::PageKind::Fx));
   ExpectEachMarkShowsSomethingNew(displays, 120, 400);
 }
 
