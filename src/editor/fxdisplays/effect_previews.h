@@ -55,6 +55,12 @@ class EffectPreview : public Widget {
   void TakeShown();
   /// Of what the tick took for drawing, in the steps that move the picture.
   uint64_t ShownKey() const;
+  /// The phaser's line opacities and the centre of its notches, 0..1 across.
+  struct PhaserLook {
+    int alpha, lineAlpha;
+    float centre;
+  };
+  PhaserLook PhaserSweep() const;
   float Plain(ParamId id) const;
   int Choice(ParamId id) const;
   float Tempo() const;

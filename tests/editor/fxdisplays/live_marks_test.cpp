@@ -127,7 +127,7 @@ TEST_F(LiveMarks, ThePagesMetersMarkThemselvesOnlyWhenTheirPictureChanges) {
 // The effects' displays, alone on their page, their effects on the master bus, through a note held and long after it.
 TEST_F(LiveMarks, TheEffectsDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
   Set(kFxAllOn, 1);
-  for (const FxId fx : {FxId::Distortion, FxId::Compressor, FxId::Chorus}) {
+  for (const FxId fx : {FxId::Distortion, FxId::Compressor, FxId::Chorus, FxId::Phaser}) {
     const FxSendInfo& sends = *FindFxSends(fx);
     Set(sends.onSwitch, 1);
     Set(sends.masterSwitch, 1);
@@ -137,9 +137,11 @@ TEST_F(LiveMarks, TheEffectsDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
       {"the distortion's bands", editor::DisplayKind::DistortionDisplay, 2, {160, 100, 360, 200}},
       {"the compressor's display", editor::DisplayKind::CompressorDisplay, 0, {370, 100, 474, 164}},
       {"the chorus's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Chorus), {10, 300, 210, 370}},
+      {"the phaser's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Phaser), {220, 300, 420, 370}},
   };
   // The effects page shows, which has the effects' meters read.
   Set(kChorusMix, 0.8);
+  Set(kPhaserMix, 0.8);
   std::vector<Watched> displays = AloneOnThePage(effects, editor::PageIndex(editor::PageKind::Fx));
   ExpectEachMarkShowsSomethingNew(displays, 120, 400);
 }
