@@ -187,6 +187,9 @@ class Canvas {
     uint64_t hash;
   };
 
+  /// The pixels that the viewport spans.
+  const Rect& ViewPixels() const;
+
   Gpu& gpu_;
   const RenderTarget target_;
   const bool largeLabels_;

@@ -61,12 +61,15 @@ void DrawFlatWave(ui::Canvas& canvas, const ui::Rect& area, const float* points,
   canvas.Polyline(curve, colour, ui::Pen::Round(1.3f));
 }
 
+bool OverThumb(const WaveScrollBar& bar, ui::Point mouse) {
+  return bar.track.Contains(mouse) && mouse.y >= bar.thumbTop && mouse.y <= bar.thumbTop + bar.thumbLength;
+}
+
 /// A track and its thumb, lit while dragged or under the mouse; nothing when there is no track.
 void DrawScrollBar(ui::Canvas& canvas, const WaveScrollBar& bar, bool dragging, ui::Point mouse, ui::Color accent) {
   if (bar.track.IsEmpty()) return;
   canvas.FillRoundRect(bar.track, 4, kPanelFill);
-  const bool lit =
-      dragging || (bar.track.Contains(mouse) && mouse.y >= bar.thumbTop && mouse.y <= bar.thumbTop + bar.thumbLength);
+  const bool lit = dragging || OverThumb(bar, mouse);
   canvas.FillRoundRect({bar.track.left + 1, bar.thumbTop, bar.track.right - 1, bar.thumbTop + bar.thumbLength}, 4,
                        accent.WithAlpha(lit ? 255 : 190));
 }
@@ -500,9 +503,11 @@ void WaveBrowser::OnMouseUp(const ui::MouseEvent&) {
   draggingThumb_ = draggingCategoryThumb_ = false;
 }
 
+// What the pointer lights is drawn again alone: the card it left and the one it reached, the category rows likewise,
+// and a bar's thumb as it comes under the pointer or leaves it.
 void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
   if (!open_) return;
-  mouse_ = event.pos;
+  const ui::Point before = std::exchange(mouse_, event.pos);
   const int entry = EntryAt(event.pos);
   int hotspot = 0;
   if (entry >= 0) {
@@ -510,7 +515,19 @@ void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
     hotspot = WaveCardHotspot(CardRect(static_cast<int>(slot)), event.pos);
   }
   const int category = CategoryAt(event.pos);
-  if (entry != hoveredEntry_ || hotspot != hoveredHotspot_ || category != hoveredCategory_) SetDirty();
+  const WaveBrowserPanel panel = Panel();
+  if (entry != hoveredEntry_ || hotspot != hoveredHotspot_)
+    for (const int lit : {hoveredEntry_, entry})
+      if (const auto slot = std::ranges::find(visible_, lit); lit >= 0 && slot != visible_.end())
+        GetScene().Invalidate(
+            CardRect(static_cast<int>(slot - visible_.begin())).Inset(-2).Intersection(panel.content));
+  const WaveCategoryColumn column = Column();
+  if (category != hoveredCategory_)
+    for (const int row : {hoveredCategory_, category})
+      if (row >= 0) GetScene().Invalidate(column.Row(row, categoryScroll_).Inset(-1).Intersection(column.rows));
+  for (const WaveScrollBar& bar : {WaveScrollBar(panel.content, contentHeight_, scroll_), column.Bar(categoryScroll_)})
+    if (!bar.track.IsEmpty() && OverThumb(bar, before) != OverThumb(bar, event.pos))
+      GetScene().Invalidate(bar.track.Inset(-1));
   hoveredEntry_ = entry;
   hoveredHotspot_ = hotspot;
   hoveredCategory_ = category;
@@ -590,9 +607,10 @@ ui::Rect WaveBrowser::OpaqueArea() const {
   return open_ && Pal().Themed(kPanelFill).a == 255 ? Panel().list.Inset(kPanelRadius) : ui::Rect();
 }
 
-// The column, clear of its corners likewise.
+// The column, clear of its corners likewise, and of its outline at its sides: its rows reach nearer those than the
+// corners' curve.
 ui::Rect WaveBrowser::SecondOpaqueArea() const {
-  return open_ && Pal().Themed(kPanelFill).a == 255 ? Panel().categories.Inset(kPanelRadius) : ui::Rect();
+  return open_ && Pal().Themed(kPanelFill).a == 255 ? Panel().categories.Inset(kListEdge, kPanelRadius) : ui::Rect();
 }
 
 void WaveBrowser::Draw(ui::Canvas& canvas) const {

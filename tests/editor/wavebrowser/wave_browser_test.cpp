@@ -840,3 +840,71 @@ TEST_F(Browser, OnlyWhatItsPanelsHideCountsAsCovered) {
 }
 
 }  // namespace
+
+namespace {
+
+// The pointer over the cards and the category rows draws again only the card it leaves and the one it reaches, the
+// rows likewise, and a bar's thumb as the pointer comes onto it or leaves it, not the rest of the panels nor the page
+// beneath them; and the window is then what drawing all of it gives. A repaint of part of the window may round a
+// colour of a card's picture a step otherwise than the whole window's, as the wheel's does.
+TEST_F(Browser, AHoverDrawsAgainOnlyTheCardsAndRowsItLightsOrDims) {
+  ui::Scene& scene = editor->GetScene();
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());  // All, a list with a bar
+  Settle(browser);
+  ASSERT_GE(browser.Visible().size(), 4u);
+  const WaveBrowserPanel panel = browser.Panel();
+  const ui::Rect first = browser.CardRect(0), second = browser.CardRect(1);
+  const int one = browser.Visible()[0], two = browser.Visible()[1];
+  const ui::Point thumb{panel.content.right + 9, panel.content.top + 10};
+  const struct {
+    const char* what;
+    ui::Point to;
+    std::vector<int> entries, rows;
+  } steps[] = {
+      {"onto a card", first.Centre(), {one}, {}},
+      {"onto the next card", second.Centre(), {one, two}, {}},
+      {"onto its star", {second.left + 10, second.bottom - 9}, {two}, {}},
+      {"onto a category row", browser.CategoryRow(2).Centre(), {two}, {2}},
+      {"onto the next row", browser.CategoryRow(3).Centre(), {}, {2, 3}},
+      {"onto the list's thumb", thumb, {}, {3}},
+      {"along the thumb", thumb + ui::Point{0, 10}, {}, {}},
+      {"off the thumb onto a card", first.Centre(), {one}, {}},
+  };
+  user.MoveTo({scene.Bounds().right - 5, scene.Bounds().bottom - 5});
+  (void)user.Screenshot();
+  for (const auto& step : steps) {
+    std::vector<int> entries, rows;
+    int others = 0;
+    ui::Image hovered;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& text) {
+        if (const int entry = browser.EntryAt(text.box.Centre()); entry >= 0)
+          entries.push_back(entry);
+        else if (const int row = browser.CategoryAt(text.box.Centre()); row >= 0)
+          rows.push_back(row);
+        else
+          ++others;
+      });
+      user.MoveTo(step.to);
+      hovered = user.Screenshot();
+    }
+    std::ranges::sort(entries);
+    std::vector<int> expected = step.entries;
+    std::ranges::sort(expected);
+    EXPECT_EQ(entries, expected) << step.what;
+    EXPECT_EQ(rows, step.rows) << step.what;
+    EXPECT_EQ(others, 0) << step.what << ": the page beneath and the rest of the panels are left as they were";
+    scene.InvalidateAll();
+    const ui::Image whole = user.Screenshot();
+    ASSERT_EQ(whole.pixels.size(), hovered.pixels.size());
+    int unlike = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+      const ui::Color a = whole.pixels[i], b = hovered.pixels[i];
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 1;
+    }
+    EXPECT_EQ(unlike, 0) << step.what;
+  }
+}
+
+}  // namespace
