@@ -292,8 +292,10 @@ void BandSpectrumDisplay::Tick() {
   bool trailsMoved = false;
   if (AnimationDue(*this)) {
     trails_.Step(bands_);
+    // The first look finds them as the display's first picture drew them.
     const uint64_t drawn = TrailsDrawn();
-    trailsMoved = std::exchange(trailsDrawn_, drawn) != drawn;
+    trailsMoved = trailsDrawn_ && *trailsDrawn_ != drawn;
+    trailsDrawn_ = drawn;
   }
   if (marksChanged || trailsMoved) SetDirty();
 }

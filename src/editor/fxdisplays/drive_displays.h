@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "editor/widgets/widget.h"
@@ -128,7 +129,7 @@ class BandSpectrumDisplay : public Widget {
   /// draws it as the window shows it.
   ShownMarks shownMarks_;
   bool marksTaken_ = false;
-  uint64_t trailsDrawn_ = 0;  // when the display last marked itself for them
+  std::optional<uint64_t> trailsDrawn_;  // when the display last marked itself for them
 };
 
 }  // namespace editor
