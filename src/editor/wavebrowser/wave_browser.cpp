@@ -205,12 +205,18 @@ bool WaveBrowser::InCategory(const Entry& entry, int category) const {
 }
 
 void WaveBrowser::Layout() {
-  // The panels may grow or shrink with the cards they hold: where they stood is drawn again too.
-  SetDirty();
-  visible_.clear();
+  std::vector<int> visible;
   for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
-    if (InCategory(entries_[static_cast<std::size_t>(i)], category_)) visible_.push_back(i);
-  metrics_ = ComputeWaveBrowserMetrics(static_cast<int>(categories_.size()), static_cast<int>(visible_.size()));
+    if (InCategory(entries_[static_cast<std::size_t>(i)], category_)) visible.push_back(i);
+  const WaveBrowserMetrics metrics =
+      ComputeWaveBrowserMetrics(static_cast<int>(categories_.size()), static_cast<int>(visible.size()));
+  // The panels may grow or shrink with the cards they hold: where they stood is drawn again too. A column that stays
+  // where it stood is left to the caller, which knows what changed in it.
+  const WaveBrowserPanel before = Panel();
+  MarkPanel(before.list);
+  if (WaveBrowserPanel(Bounds(), anchor_, metrics).categories != before.categories) MarkPanel(before.categories);
+  visible_ = std::move(visible);
+  metrics_ = metrics;
   const WaveBrowserPanel panel = Panel();
   contentHeight_ = WaveCardGrid(panel.content).ContentHeight(static_cast<int>(visible_.size()));
   ScrollTo(scroll_);
@@ -237,10 +243,16 @@ void WaveBrowser::ScrollTo(float scroll) {
 
 void WaveBrowser::SelectCategory(int category) {
   if (category == category_) return;
-  category_ = category;
+  const ui::Rect columnBefore = Panel().categories;
+  const float columnScrollBefore = categoryScroll_;
+  const int before = std::exchange(category_, category);
   scroll_ = 0;
   Layout();
-  SetDirty();
+  const WaveBrowserPanel panel = Panel();
+  MarkPanel(panel.list);
+  // Where the column stays as it was, only the rows of the old and the new choice change in it.
+  if (panel.categories != columnBefore || categoryScroll_ != columnScrollBefore) return MarkPanel(panel.categories);
+  for (const int row : {before, category_}) SetAreaDirty(CategoryRow(row).Inset(-2));
 }
 
 ui::Rect WaveBrowser::CardRect(int slot) const {
@@ -599,8 +611,10 @@ ui::Rect WaveBrowser::DrawArea() const { return Panel().panel.Inset(-2, -2, -5, 
 
 void WaveBrowser::SetDirty() {
   const WaveBrowserPanel panel = Panel();
-  for (const ui::Rect& box : {panel.categories, panel.list}) SetAreaDirty(box.Inset(-2, -2, -5, -6));
+  for (const ui::Rect& box : {panel.categories, panel.list}) MarkPanel(box);
 }
+
+void WaveBrowser::MarkPanel(const ui::Rect& box) { SetAreaDirty(box.Inset(-2, -2, -5, -6)); }
 
 // The list's panel, clear of its rounded corners: the column beside it does not meet it without a seam.
 ui::Rect WaveBrowser::OpaqueArea() const {

@@ -28,6 +28,7 @@
 #include "plugin/wavetables/osc_tables.h"
 #include "support/library_fixture.h"
 #include "support/measure.h"
+#include "support/thread_priority.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -147,6 +148,18 @@ TEST_F(CardLoader, MakesEachWantedCardOnceInTheOrderAskedAndTellsOfANewFile) {
   }
   EXPECT_EQ(changed, std::optional(true));
   EXPECT_GE(tables.FindByKey("c.wav"), kFirstFileWave);
+}
+
+// Previews are asked for as cards come into view, while the window draws them: on a machine of few cores they wait
+// for its frames.
+TEST_F(CardLoader, MakesItsPreviewsBelowThePriorityOfTheWindowsThread) {
+  WavetableLibrary tables;
+  const int before = test::ThreadsBelowTheCaller();
+  editor::WaveCardLoader loader(tables);
+  EXPECT_TRUE(test::MoreThreadsBelowTheCaller(
+      before, [] { return true; }, std::chrono::seconds(5)));
+  loader.Want({kSawWave});
+  EXPECT_EQ(Drain(loader).size(), 1u);
 }
 
 class Browser : public test::EditorRig {
@@ -625,7 +638,15 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   Settle(browser);
   expectAsWhole("opened");
 
+  // The pointer's own repaint comes first, as the hand moves there before it clicks.
+  user.MoveTo(browser.CategoryRow(0).Centre());
+  (void)user.Screenshot();
+  const ui::Rect column = browser.Panel().categories;
+  const int before = browser.Category();
   user.Click(browser.CategoryRow(0).Centre());  // All
+  ASSERT_EQ(browser.Panel().categories, column) << "the column stays where it stood";
+  ASSERT_NE(before, 0);
+  ExpectSpared(browser.CategoryRow(before == 2 ? 3 : 2), "of the column, only the old and the new choice are drawn");
   Settle(browser);
   expectAsWhole("a long list");
   user.Click(browser.CategoryRow(1).Centre());  // Favorites, none yet: a short list
