@@ -142,6 +142,39 @@ TEST_F(UnchangedFrames, ANotesLiveDisplaysPutNoPictureOnTheScreenThatShowsNothin
   }
 }
 
+// The pointer over an oscillator's wave display lights only its title: coming onto the wave or leaving the display from
+// it, the display puts no picture on the screen (what the pointer leaves elsewhere may); the title lights and darkens
+// as the pointer reaches it and leaves it.
+TEST_F(UnchangedFrames, ThePointerOverAWaveDisplayPutsOutOnlyTheTitleLightingAndDarkening) {
+  const auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
+  const ui::Rect title = wave->TitleBox();
+  const ui::Point onWave{title.Centre().x, wave->Bounds().Centre().y + 20};
+  ASSERT_FALSE(title.Contains(onWave));
+  // Above it, over a strip that does not light under the pointer.
+  const ui::Point away{title.Centre().x, wave->Bounds().top - 8};
+  user.MoveTo(away);
+  (void)Over(30);
+  const struct {
+    const char* step;
+    ui::Point to;
+    bool lights;  ///< whether the title lights or darkens
+  } steps[] = {{"onto the wave", onWave, false},
+               {"onto the title", title.Centre(), true},
+               {"back onto the wave", onWave, true},
+               {"off the display", away, false},
+               {"onto the title from outside", title.Centre(), true},
+               {"off it", away, true}};
+  for (const auto& s : steps) {
+    user.MoveTo(s.to);
+    const Shown shown = Over(60);
+    EXPECT_EQ(shown.unchanged, 0) << s.step << ": " << shown.unchanged << " of " << shown.pictures
+                                  << " pictures showed what the one before showed";
+    if (s.lights) {
+      EXPECT_GT(shown.pictures, 0) << s.step << ": the title did not change";
+    }
+  }
+}
+
 // The overlays, opened and closed as a user does; a search typed, cleared and ended in the preset browser's, once
 // while its caret shows and once after it has hidden; a tooltip, a menu and the simple view.
 TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
