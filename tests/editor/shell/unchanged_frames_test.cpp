@@ -13,8 +13,10 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/header/preset_selector.h"
 #include "editor/oscillator/osc_wave_display.h"
+#include "editor/pages/control_tags.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/simple/mode_button.h"
+#include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/tab_strip.h"
@@ -204,6 +206,13 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
   auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
   ExpectNoUnchangedFrame("the wave browser opened", [&] { user.Click(wave->TitleBox().Centre()); });
   ASSERT_TRUE(editor->Overlays().IsOpen());
+  // The chosen category looks the same under the pointer.
+  const auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(waves, nullptr);
+  const ui::Point chosen = waves->CategoryRow(waves->Category()).Centre();
+  const ui::Point outside{waves->Panel().panel.right + 300, waves->Panel().panel.Centre().y};
+  ExpectNoUnchangedFrame("the pointer onto its chosen category", [&] { user.MoveTo(chosen); });
+  ExpectNoUnchangedFrame("the pointer off it, outside the browser", [&] { user.MoveTo(outside); });
   ExpectNoUnchangedFrame("the wave browser closed", [&] { user.PressKey(ui::Key::Escape); });
 
   ExpectNoUnchangedFrame("the wavetable editor opened", [&] { editor->Controls().overlays.wavetables->Open(0); });
