@@ -64,7 +64,6 @@ OscWaveDisplay::OscWaveDisplay(EditorContext& context, int osc)
     : Widget(context, {}, kOscIds.wave[std::clamp(osc, 0, 2)]), osc_(std::clamp(osc, 0, 2)) {
   SetOpaqueGround(true);
   links_.used = {true, true, true};
-  SetRedrawsOnHover(true);
 }
 
 int OscWaveDisplay::Wave() const {

@@ -53,7 +53,10 @@ class OscWaveDisplay : public Widget {
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   bool OnWheel(const ui::WheelEvent& event) override;
+  /// Only the title lights under the pointer: the display is drawn again as the pointer reaches the title or leaves
+  /// it, not as it comes onto or off the rest of the display.
   void OnMouseOver(const ui::MouseEvent& event) override;
+  void OnMouseOut() override;
   bool HandlesRightClick() const override { return !pendingAudio_.empty(); }
   void OnDrop(std::span<const std::string> paths, ui::Point pos) override;
 
@@ -202,6 +205,7 @@ class OscWaveDisplay : public Widget {
   std::string pendingAudio_;
   bool importsFiles_ = true;
   int choiceHover_ = 1;
+  bool titleLit_ = false;
   bool orbiting_ = false;
   ModTrace trace_;
 };

@@ -138,10 +138,18 @@ void OscWaveDisplay::OnMouseUp(const ui::MouseEvent&) {
 
 void OscWaveDisplay::OnMouseOver(const ui::MouseEvent& event) {
   Widget::OnMouseOver(event);
+  if (const bool lit = TitleBox().Contains(event.pos); lit != titleLit_) {
+    titleLit_ = lit;
+    SetDirty();
+  }
   if (pendingAudio_.empty()) return;
   const int row = ChoiceRowAt(event.pos.y);
   if (row != choiceHover_) SetDirty();
   choiceHover_ = row;
+}
+
+void OscWaveDisplay::OnMouseOut() {
+  if (std::exchange(titleLit_, false)) SetDirty();
 }
 
 bool OscWaveDisplay::OnWheel(const ui::WheelEvent& event) {

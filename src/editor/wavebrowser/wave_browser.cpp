@@ -515,8 +515,9 @@ void WaveBrowser::OnMouseUp(const ui::MouseEvent&) {
   draggingThumb_ = draggingCategoryThumb_ = false;
 }
 
-// What the pointer lights is drawn again alone: the card it left and the one it reached, the category rows likewise,
-// and a bar's thumb as it comes under the pointer or leaves it.
+// What the pointer lights is drawn again alone: the card it left and the one it reached, the category rows likewise but
+// for the chosen one, which looks the same under the pointer, and a bar's thumb as it comes under the pointer or
+// leaves it.
 void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
   if (!open_) return;
   const ui::Point before = std::exchange(mouse_, event.pos);
@@ -536,7 +537,8 @@ void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
   const WaveCategoryColumn column = Column();
   if (category != hoveredCategory_)
     for (const int row : {hoveredCategory_, category})
-      if (row >= 0) GetScene().Invalidate(column.Row(row, categoryScroll_).Inset(-1).Intersection(column.rows));
+      if (row >= 0 && row != category_)
+        GetScene().Invalidate(column.Row(row, categoryScroll_).Inset(-1).Intersection(column.rows));
   for (const WaveScrollBar& bar : {WaveScrollBar(panel.content, contentHeight_, scroll_), column.Bar(categoryScroll_)})
     if (!bar.track.IsEmpty() && OverThumb(bar, before) != OverThumb(bar, event.pos))
       GetScene().Invalidate(bar.track.Inset(-1));

@@ -10,8 +10,10 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/header/preset_selector.h"
 #include "editor/oscillator/osc_wave_display.h"
+#include "editor/pages/control_tags.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/simple/mode_button.h"
+#include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/tab_strip.h"
@@ -128,6 +130,39 @@ TEST_F(UnchangedFrames, ANotesLiveDisplaysPutNoPictureOnTheScreenThatShowsNothin
   }
 }
 
+// The pointer over an oscillator's wave display lights only its title: coming onto the wave or leaving the display from
+// it, the display puts no picture on the screen (what the pointer leaves elsewhere may); the title lights and darkens
+// as the pointer reaches it and leaves it.
+TEST_F(UnchangedFrames, ThePointerOverAWaveDisplayPutsOutOnlyTheTitleLightingAndDarkening) {
+  const auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
+  const ui::Rect title = wave->TitleBox();
+  const ui::Point onWave{title.Centre().x, wave->Bounds().Centre().y + 20};
+  ASSERT_FALSE(title.Contains(onWave));
+  // Above it, over a strip that does not light under the pointer.
+  const ui::Point away{title.Centre().x, wave->Bounds().top - 8};
+  user.MoveTo(away);
+  (void)Over(30);
+  const struct {
+    const char* step;
+    ui::Point to;
+    bool lights;  ///< whether the title lights or darkens
+  } steps[] = {{"onto the wave", onWave, false},
+               {"onto the title", title.Centre(), true},
+               {"back onto the wave", onWave, true},
+               {"off the display", away, false},
+               {"onto the title from outside", title.Centre(), true},
+               {"off it", away, true}};
+  for (const auto& s : steps) {
+    user.MoveTo(s.to);
+    const Shown shown = Over(60);
+    EXPECT_EQ(shown.unchanged, 0) << s.step << ": " << shown.unchanged << " of " << shown.pictures
+                                  << " pictures showed what the one before showed";
+    if (s.lights) {
+      EXPECT_GT(shown.pictures, 0) << s.step << ": the title did not change";
+    }
+  }
+}
+
 // The overlays, opened and closed as a user does; a search typed, cleared and ended in the preset browser's, once
 // while its caret shows and once after it has hidden; a tooltip, a menu and the simple view.
 TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
@@ -157,6 +192,13 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
   auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
   ExpectNoUnchangedFrame("the wave browser opened", [&] { user.Click(wave->TitleBox().Centre()); });
   ASSERT_TRUE(editor->Overlays().IsOpen());
+  // The chosen category looks the same under the pointer.
+  const auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(waves, nullptr);
+  const ui::Point chosen = waves->CategoryRow(waves->Category()).Centre();
+  const ui::Point outside{waves->Panel().panel.right + 300, waves->Panel().panel.Centre().y};
+  ExpectNoUnchangedFrame("the pointer onto its chosen category", [&] { user.MoveTo(chosen); });
+  ExpectNoUnchangedFrame("the pointer off it, outside the browser", [&] { user.MoveTo(outside); });
   ExpectNoUnchangedFrame("the wave browser closed", [&] { user.PressKey(ui::Key::Escape); });
 
   ExpectNoUnchangedFrame("the wavetable editor opened", [&] { editor->Controls().overlays.wavetables->Open(0); });

@@ -865,9 +865,9 @@ TEST_F(Browser, OnlyWhatItsPanelsHideCountsAsCovered) {
 namespace {
 
 // The pointer over the cards and the category rows draws again only the card it leaves and the one it reaches, the
-// rows likewise, and a bar's thumb as the pointer comes onto it or leaves it, not the rest of the panels nor the page
-// beneath them; and the window is then what drawing all of it gives. A repaint of part of the window may round a
-// colour of a card's picture a step otherwise than the whole window's, as the wheel's does.
+// rows likewise but for the chosen one, and a bar's thumb as the pointer comes onto it or leaves it, not the rest of
+// the panels nor the page beneath them; and the window is then what drawing all of it gives. A repaint of part of the
+// window may round a colour of a card's picture a step otherwise than the whole window's, as the wheel's does.
 TEST_F(Browser, AHoverDrawsAgainOnlyTheCardsAndRowsItLightsOrDims) {
   ui::Scene& scene = editor->GetScene();
   WaveBrowser& browser = OpenFrom(0);
@@ -891,6 +891,10 @@ TEST_F(Browser, AHoverDrawsAgainOnlyTheCardsAndRowsItLightsOrDims) {
       {"onto the list's thumb", thumb, {}, {3}},
       {"along the thumb", thumb + ui::Point{0, 10}, {}, {}},
       {"off the thumb onto a card", first.Centre(), {one}, {}},
+      // The chosen row looks the same under the pointer.
+      {"onto the chosen row", browser.CategoryRow(0).Centre(), {one}, {}},
+      {"off it onto the next row", browser.CategoryRow(1).Centre(), {}, {1}},
+      {"back onto the chosen row", browser.CategoryRow(0).Centre(), {}, {1}},
   };
   user.MoveTo({scene.Bounds().right - 5, scene.Bounds().bottom - 5});
   (void)user.Screenshot();
