@@ -254,7 +254,9 @@ void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
     const auto clip = canvas.Clip(Bounds());
     std::vector<Cover> covers = CoversIn(canvas.ClipRect());
     const Rect bounds = Bounds();
-    Walk walk{.skipped = aheadDrawn_,
+    // What lies wholly outside the page does not lie beneath what it keeps.
+    Walk walk{.within = page.DrawArea(),
+              .skipped = aheadDrawn_,
               .clock = this,
               .untilMs = untilMs,
               .stopArea = bounds.Width() * bounds.Height() / kAheadStopShare};
@@ -292,13 +294,19 @@ void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>&
   if (!inSight && control.children_.empty()) return;
 
   const auto opacity = canvas.Opacity(control.disabled_ ? kDisabledOpacity : 1);
-  if (inSight && !walk.first && walk.counted++ >= walk.skipped) {
+  const bool within = walk.within.IsEmpty() || drawn.Intersects(walk.within);
+  if (inSight && within && !walk.first && walk.counted++ >= walk.skipped) {
     const auto clip = canvas.Clip(control.DrawArea());
     std::vector<Rect> ahead;
     for (const Cover& cover : covers)
       if (cover.rect.Intersects(drawn)) ahead.push_back(cover.rect);
     canvas.SetGroundsAhead(ahead);
     control.Draw(canvas);
+    // Handed to the driver at once, which sets it up on this thread, so that the clock counts that too.
+    if (walk.clock) {
+      canvas.Suspend();
+      canvas.Resume();
+    }
     canvas.SetGroundsAhead({});
     if (walk.clock && (walk.clock->NowMs() >= walk.untilMs || drawn.Width() * drawn.Height() >= walk.stopArea)) {
       walk.stopped = true;

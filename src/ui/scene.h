@@ -167,11 +167,12 @@ class Scene {
   /// inside it; or, with `kept`, the covers whose kept area reaches into it.
   std::vector<Cover> CoversIn(const Rect& clip, const Control* hidden = nullptr, bool kept = false) const;
   /// Where a drawing of the tree starts and stops: until `first` (when not null) is reached, which then becomes null,
-  /// nothing is drawn; then the first `skipped` controls that would be drawn are not; with a clock, the walk stops
-  /// after a control that finds it at `untilMs` or that drew as much as `stopArea`. `counted` counts the controls drawn
-  /// or skipped.
+  /// nothing is drawn; only what reaches into `within`, unless that is empty; then the first `skipped` controls that
+  /// would be drawn are not; with a clock, the walk stops after a control that finds it at `untilMs` or that drew as
+  /// much as `stopArea`. `counted` counts the controls drawn or skipped.
   struct Walk {
     const Control* first = nullptr;
+    Rect within;
     size_t skipped = 0, counted = 0;
     const Scene* clock = nullptr;
     int64_t untilMs = 0;
