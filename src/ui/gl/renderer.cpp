@@ -158,7 +158,8 @@ void Renderer::PrepareHidden(Scene& scene) {
     Canvas canvas(*gpu_, picture_.Target(viewport_.origin, viewport_.scale), scene.LargeLabels());
     if (!scene.PrepareHidden(canvas, untilMs) || scene.NowMs() >= untilMs) return;
   }
-  DrawAhead(scene, untilMs);
+  // Not beneath a cover, such as a browser, through which the sound may change at each step.
+  if (!scene.LargestCover()) DrawAhead(scene, untilMs);
 }
 
 Renderer::Ahead::~Ahead() {

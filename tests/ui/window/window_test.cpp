@@ -478,8 +478,9 @@ struct KeptRing : Control {
   mutable int drawn = 0;
 };
 
-// A hidden page beside the one shown is drawn ahead while the window rests, after a tick, as it would be shown in that
-// one's place; so its first showing shows what its controls kept then, the same to the pixel as their drawing.
+// A hidden page beside the one shown is drawn ahead while the window rests and no cover hides it, after a tick, as it
+// would be shown in that one's place; so its first showing shows what its controls kept then, the same to the pixel as
+// their drawing.
 TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
   test::HoldDisplay();
   test::FakeParams params;
@@ -494,6 +495,10 @@ TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
   ring.value = 4;
   for (Control* each : {&shown, &page}) each->SetPreparedWhileHidden(true);
   page.SetHidden(true);
+  Card& browser = scene.Root().Add<Card>(Rect{5, 5, 95, 95}, [](Canvas& canvas) {
+    canvas.FillRect({5, 5, 95, 95}, kBlue);
+  });
+  browser.SetCoversBeneath(true);
   const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
   ASSERT_TRUE(window);
   const auto runUntil = [&](const std::function<bool()>& done) {
@@ -502,6 +507,10 @@ TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
       std::this_thread::sleep_for(10ms);
     }
   };
+  const auto start = std::chrono::steady_clock::now();
+  runUntil([&] { return std::chrono::steady_clock::now() - start > 1s; });
+  EXPECT_EQ(ring.drawn, 0) << "drawn ahead beneath a cover, through which the sound may change";
+  browser.SetHidden(true);
   runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) == kRed && ring.drawn > 0; });
   EXPECT_EQ(ring.drawn, 1) << "drawn ahead while hidden";
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << "what is drawn ahead does not show";
