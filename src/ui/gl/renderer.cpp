@@ -188,7 +188,11 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
     ahead_.reset();
     return scene.PassAhead();
   }
-  const RenderTarget target = ahead_->picture.Target(viewport_.origin, viewport_.scale);
+  // Drawn where a change of page repaints, the page's pixels: the driver's edges there fall as they fall then, which
+  // they may not to the last level when the whole window is drawn.
+  RenderTarget target = ahead_->picture.Target(viewport_.origin, viewport_.scale);
+  target.whole = target.pixels;
+  target.pixels = viewport_.ToPixels(next->page->DrawArea()).Intersection(target.whole);
   {
     Canvas canvas(*gpu_, target, scene.LargeLabels());
     if (fresh)
