@@ -224,15 +224,24 @@ std::optional<Scene::Ahead> Scene::NextAhead() {
   while (!ahead_.empty()) {
     auto& [page, shown] = ahead_.front();
     if (page && page->hidden_ && page->IsAttached() && page->parent_->IsVisible()) {
-      if (shown && !shown->hidden_ && shown->parent_ == page->parent_) return Ahead{page.Get(), aheadDrawn_};
+      if (shown && !shown->hidden_ && shown->parent_ == page->parent_)
+        return Ahead{page.Get(), aheadDrawn_, AreaShownBy(*page.Get()).Union(AreaShownBy(*shown.Get()))};
       // Another page is shown now: it is drawn afresh in that one's place.
       aheadDrawn_ = 0;
       shown = ShownBeside(*page.Get());
-      if (shown) return Ahead{page.Get(), 0};
+      if (shown) return Ahead{page.Get(), 0, AreaShownBy(*page.Get()).Union(AreaShownBy(*shown.Get()))};
     }
     PassAhead();
   }
   return std::nullopt;
+}
+
+Rect Scene::AreaShownBy(const Control& control) {
+  Rect area = control.bounds_.IsEmpty() ? Rect() : control.DrawArea();
+  for (const auto& child : control.children_)
+    if (!child->hidden_)
+      if (const Rect shown = AreaShownBy(*child); !shown.IsEmpty()) area = area.IsEmpty() ? shown : area.Union(shown);
+  return area;
 }
 
 Control* Scene::ShownBeside(const Control& page) {

@@ -83,6 +83,7 @@ class Scene {
   struct Ahead {
     const Control* page;
     size_t drawn;
+    Rect repainted;  // by a change from the page shown to it: the draw areas of all that the two show
   };
   std::optional<Ahead> NextAhead();
   /// Draws the next part of `NextAhead` on `canvas`, which holds what the calls before drew for it, until the clock
@@ -139,6 +140,8 @@ class Scene {
     prepared_ = false;
     ahead_.clear();
   }
+  /// The draw areas of `control` and of what it would show.
+  static Rect AreaShownBy(const Control& control);
   /// The page beside `page`, which has a parent, that is shown and asks to prepare while hidden.
   static Control* ShownBeside(const Control& page);
   /// `control` and what it would show follow their values and tick.

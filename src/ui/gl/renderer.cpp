@@ -188,11 +188,11 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
     ahead_.reset();
     return scene.PassAhead();
   }
-  // Drawn where a change of page repaints, the page's pixels: the driver's edges there fall as they fall then, which
-  // they may not to the last level when the whole window is drawn.
+  // Drawn where the change from the page shown repaints, the pixels of both: the driver's edges there fall as they fall
+  // then, which they may not to the last level when another part of the window is drawn.
   RenderTarget target = ahead_->picture.Target(viewport_.origin, viewport_.scale);
   target.whole = target.pixels;
-  target.pixels = viewport_.ToPixels(next->page->DrawArea()).Intersection(target.whole);
+  target.pixels = viewport_.ToPixels(next->repainted).Intersection(target.whole);
   {
     Canvas canvas(*gpu_, target, scene.LargeLabels());
     if (fresh)
