@@ -47,9 +47,15 @@ void OutliveTheServer(bool crash) {
   test::JackServer server(folder / "jackd.log");
   Keyboard keyboard;
   app::SystemDevices devices;
-  auto input = devices.OpenMidiInput("keyboard:keys", [](std::span<const std::uint8_t>) {});
-  auto output = devices.OpenMidiOutput("keyboard:monitor");
-  if (!input || !output) std::exit(2);
+  // On a loaded machine the MIDI library's first request to the server may time out: it is asked again.
+  std::unique_ptr<app::MidiInPort> input;
+  std::unique_ptr<app::MidiOutPort> output;
+  if (!test::Eventually([&] {
+        if (!input) input = devices.OpenMidiInput("keyboard:keys", [](std::span<const std::uint8_t>) {});
+        if (!output) output = devices.OpenMidiOutput("keyboard:monitor");
+        return input && output;
+      }))
+    std::exit(2);
 
   server.Stop(crash);
   if (!test::Eventually([&] { return keyboard.ServerGone(); })) std::exit(3);
