@@ -99,9 +99,13 @@ void Canvas::Suspend() { gpu_.Flush(); }
 
 int64_t Canvas::Flushes() const { return gpu_.Flushes(); }
 
+// A repaint of part of a picture draws in the whole picture's coordinates, the hardware scissor keeping it to its part:
+// placed otherwise, a thin triangle along an edge may reach another pixel, or shade one otherwise, so that a control
+// drawn again as it was would not be.
+const Rect& Canvas::ViewPixels() const { return target_.whole.IsEmpty() ? target_.pixels : target_.whole; }
+
 void Canvas::Resume() {
-  // The viewport, unlike a clip, spares the graphics card the pixels outside it.
-  const Rect& pixels = target_.pixels;
+  const Rect& pixels = ViewPixels();
   gl::glBindFramebuffer(GL_FRAMEBUFFER, target_.framebuffer);
   gl::glViewport(static_cast<int>(pixels.left), target_.height - static_cast<int>(pixels.bottom),
                  static_cast<int>(pixels.Width()), static_cast<int>(pixels.Height()));
@@ -279,7 +283,7 @@ void Canvas::Text(std::string_view text, const Rect& box, const TextStyle& style
   if (text.empty() || clip_.IsEmpty()) return;
   const float size = largeLabels_ ? EnlargedTextSize(text, style, box, shown_) : style.size;
   TextWatch::Tell({text, box, size, style.font, style.align, style.valign, clip_});
-  const Point offset = target_.origin - target_.pixels.TopLeft();
+  const Point offset = target_.origin - ViewPixels().TopLeft();
   const Point origin = TextOrigin(text, box, style, size);
   Note(Hasher(kText).Add(text).Add(size).Add(origin).Add(style.color).Add(uint64_t{style.font == Font::Bold}).Value());
   gpu_.Glyphs().Draw({.text = text,

@@ -191,6 +191,9 @@ class Canvas {
   // Notes a drawing, by a hash of all that decides its pixels but the clip; 0 for contents that are not known.
   void Note(uint64_t hash);
 
+  /// The pixels that the viewport spans.
+  const Rect& ViewPixels() const;
+
   Gpu& gpu_;
   const RenderTarget target_;
   const bool largeLabels_;

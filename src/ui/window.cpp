@@ -58,6 +58,7 @@ class PuglWindow final : public Window {
   void Resize(PixelSize size) override;
   void SetScreenScale(float scale) override;
   uintptr_t NativeHandle() const override { return puglGetNativeView(view_); }
+  uintptr_t NativeConnection() const override { return reinterpret_cast<uintptr_t>(puglGetNativeWorld(world_)); }
   std::optional<platform::WindowPlace> Place() const override { return desktop_->Native().Place(); }
   void MoveFrame(int left, int top) override { desktop_->Native().MoveFrame(left, top); }
   Image Screenshot() override;

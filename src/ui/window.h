@@ -48,6 +48,8 @@ class Window {
   /// The host's word on the monitor's scale, from now on in place of the system's.
   virtual void SetScreenScale(float scale) = 0;
   virtual uintptr_t NativeHandle() const = 0;
+  /// The system's connection that brings the window its input (the X display), for a loop that waits on it.
+  virtual uintptr_t NativeConnection() const = 0;
   /// Where the window and the frame around it stand on the monitor; nothing when the system cannot tell.
   virtual std::optional<platform::WindowPlace> Place() const = 0;
   /// Moves the top-level window around this one, without resizing or activating it.

@@ -29,6 +29,7 @@ class FrameWindow {
   ~FrameWindow();
 
   uintptr_t Handle() const { return window_; }
+  _XDisplay* Connection() const { return display_; }
   /// Puts two of its children in their places. The content gets all keys and dropped files.
   void Adopt(uintptr_t bar, int barHeight, uintptr_t content);
   /// Asks the window manager to keep the content in the shape of these two sizes, and between them.

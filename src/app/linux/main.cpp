@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "app/command_line.h"
+#include "app/frame_pacer.h"
 #include "app/linux/main_window.h"
 #include "app/screenshot.h"
 #include "app/system_devices.h"
@@ -16,7 +17,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::chrono::microseconds kFrameInterval{1'000'000 / 60};
 /// Drawn before the audio devices are opened, which may take seconds.
 constexpr int kFramesBeforeAudio = 3;
 
@@ -47,14 +47,20 @@ struct Beat {
 
 /// Until the window closes, or until both the time and the number of frames are reached.
 void RunLoop(AppHost& host, MainWindow& window, Clock::time_point until = Clock::time_point::max(), int frames = 0) {
-  Beat idle{kIdleInterval}, frame{kFrameInterval};
+  Beat idle{kIdleInterval};
+  FramePacer frame(Clock::now());
   while (!window.QuitRequested() && !stopSignalled && (Clock::now() < until || frames > 0)) {
     if (idle.IsDue()) host.Tick();
-    if (frame.IsDue()) {
+    // The server is asked only when the windows are due.
+    if (frame.Next() <= Clock::now() && frame.IsDue(Clock::now(), window.InputWaiting())) {
       window.Pump();
       --frames;
     }
-    std::this_thread::sleep_until(std::min(idle.next, frame.next));
+    const Clock::time_point next = std::min(idle.next, frame.Next());
+    if (!frame.TakesInputAtOnce(Clock::now()))
+      std::this_thread::sleep_until(next);
+    else if (window.WaitForInput(next))
+      frame.InputCame(Clock::now());
   }
 }
 

@@ -1,5 +1,8 @@
 #include "app/linux/main_window.h"
 
+#include <array>
+
+#include "app/linux/input_wait.h"
 #include "app/preferences_panel.h"
 #include "app/screenshot.h"
 #include "base/product.h"
@@ -37,6 +40,16 @@ void MainWindow::Pump() {
   bar_.GetWindow().Pump();
   editor_.GetWindow().Pump();
   host_.NoteWindowActions(editor_.GetScene().Input().Actions());
+}
+
+bool MainWindow::InputWaiting() { return WaitForInput(std::chrono::steady_clock::now()); }
+
+bool MainWindow::WaitForInput(std::chrono::steady_clock::time_point until) {
+  // The frame's, the bar's and the editor's: each speaks to the server on a connection of its own.
+  const std::array<_XDisplay*, 3> connections = {frame_->Connection(),
+                                                 reinterpret_cast<_XDisplay*>(bar_.GetWindow().NativeConnection()),
+                                                 reinterpret_cast<_XDisplay*>(editor_.GetWindow().NativeConnection())};
+  return app::WaitForInput(connections, until);
 }
 
 void MainWindow::OnFrameResized(ui::PixelSize size) {

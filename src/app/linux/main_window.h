@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 #include "app/app_host.h"
 #include "app/linux/command_bar.h"
 #include "app/linux/frame_window.h"
@@ -16,6 +18,10 @@ class MainWindow {
   bool Open();
   /// About 60 times a second.
   void Pump();
+  /// Whether the server has sent any of the windows something that `Pump` has not yet handled.
+  bool InputWaiting();
+  /// Until one of the windows has something from the server, or until `until`; false when nothing came.
+  bool WaitForInput(std::chrono::steady_clock::time_point until);
   bool QuitRequested() const { return quitRequested_; }
 
   void Show(const Notice& notice);

@@ -61,12 +61,15 @@ void DrawFlatWave(ui::Canvas& canvas, const ui::Rect& area, const float* points,
   canvas.Polyline(curve, colour, ui::Pen::Round(1.3f));
 }
 
+bool OverThumb(const WaveScrollBar& bar, ui::Point mouse) {
+  return bar.track.Contains(mouse) && mouse.y >= bar.thumbTop && mouse.y <= bar.thumbTop + bar.thumbLength;
+}
+
 /// A track and its thumb, lit while dragged or under the mouse; nothing when there is no track.
 void DrawScrollBar(ui::Canvas& canvas, const WaveScrollBar& bar, bool dragging, ui::Point mouse, ui::Color accent) {
   if (bar.track.IsEmpty()) return;
   canvas.FillRoundRect(bar.track, 4, kPanelFill);
-  const bool lit =
-      dragging || (bar.track.Contains(mouse) && mouse.y >= bar.thumbTop && mouse.y <= bar.thumbTop + bar.thumbLength);
+  const bool lit = dragging || OverThumb(bar, mouse);
   canvas.FillRoundRect({bar.track.left + 1, bar.thumbTop, bar.track.right - 1, bar.thumbTop + bar.thumbLength}, 4,
                        accent.WithAlpha(lit ? 255 : 190));
 }
@@ -202,12 +205,18 @@ bool WaveBrowser::InCategory(const Entry& entry, int category) const {
 }
 
 void WaveBrowser::Layout() {
-  // The panels may grow or shrink with the cards they hold: where they stood is drawn again too.
-  SetDirty();
-  visible_.clear();
+  std::vector<int> visible;
   for (int i = 0; i < static_cast<int>(entries_.size()); ++i)
-    if (InCategory(entries_[static_cast<std::size_t>(i)], category_)) visible_.push_back(i);
-  metrics_ = ComputeWaveBrowserMetrics(static_cast<int>(categories_.size()), static_cast<int>(visible_.size()));
+    if (InCategory(entries_[static_cast<std::size_t>(i)], category_)) visible.push_back(i);
+  const WaveBrowserMetrics metrics =
+      ComputeWaveBrowserMetrics(static_cast<int>(categories_.size()), static_cast<int>(visible.size()));
+  // The panels may grow or shrink with the cards they hold: where they stood is drawn again too. A column that stays
+  // where it stood is left to the caller, which knows what changed in it.
+  const WaveBrowserPanel before = Panel();
+  MarkPanel(before.list);
+  if (WaveBrowserPanel(Bounds(), anchor_, metrics).categories != before.categories) MarkPanel(before.categories);
+  visible_ = std::move(visible);
+  metrics_ = metrics;
   const WaveBrowserPanel panel = Panel();
   contentHeight_ = WaveCardGrid(panel.content).ContentHeight(static_cast<int>(visible_.size()));
   ScrollTo(scroll_);
@@ -234,10 +243,16 @@ void WaveBrowser::ScrollTo(float scroll) {
 
 void WaveBrowser::SelectCategory(int category) {
   if (category == category_) return;
-  category_ = category;
+  const ui::Rect columnBefore = Panel().categories;
+  const float columnScrollBefore = categoryScroll_;
+  const int before = std::exchange(category_, category);
   scroll_ = 0;
   Layout();
-  SetDirty();
+  const WaveBrowserPanel panel = Panel();
+  MarkPanel(panel.list);
+  // Where the column stays as it was, only the rows of the old and the new choice change in it.
+  if (panel.categories != columnBefore || categoryScroll_ != columnScrollBefore) return MarkPanel(panel.categories);
+  for (const int row : {before, category_}) SetAreaDirty(CategoryRow(row).Inset(-2));
 }
 
 ui::Rect WaveBrowser::CardRect(int slot) const {
@@ -500,9 +515,11 @@ void WaveBrowser::OnMouseUp(const ui::MouseEvent&) {
   draggingThumb_ = draggingCategoryThumb_ = false;
 }
 
+// What the pointer lights is drawn again alone: the card it left and the one it reached, the category rows likewise,
+// and a bar's thumb as it comes under the pointer or leaves it.
 void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
   if (!open_) return;
-  mouse_ = event.pos;
+  const ui::Point before = std::exchange(mouse_, event.pos);
   const int entry = EntryAt(event.pos);
   int hotspot = 0;
   if (entry >= 0) {
@@ -510,7 +527,19 @@ void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
     hotspot = WaveCardHotspot(CardRect(static_cast<int>(slot)), event.pos);
   }
   const int category = CategoryAt(event.pos);
-  if (entry != hoveredEntry_ || hotspot != hoveredHotspot_ || category != hoveredCategory_) SetDirty();
+  const WaveBrowserPanel panel = Panel();
+  if (entry != hoveredEntry_ || hotspot != hoveredHotspot_)
+    for (const int lit : {hoveredEntry_, entry})
+      if (const auto slot = std::ranges::find(visible_, lit); lit >= 0 && slot != visible_.end())
+        GetScene().Invalidate(
+            CardRect(static_cast<int>(slot - visible_.begin())).Inset(-2).Intersection(panel.content));
+  const WaveCategoryColumn column = Column();
+  if (category != hoveredCategory_)
+    for (const int row : {hoveredCategory_, category})
+      if (row >= 0) GetScene().Invalidate(column.Row(row, categoryScroll_).Inset(-1).Intersection(column.rows));
+  for (const WaveScrollBar& bar : {WaveScrollBar(panel.content, contentHeight_, scroll_), column.Bar(categoryScroll_)})
+    if (!bar.track.IsEmpty() && OverThumb(bar, before) != OverThumb(bar, event.pos))
+      GetScene().Invalidate(bar.track.Inset(-1));
   hoveredEntry_ = entry;
   hoveredHotspot_ = hotspot;
   hoveredCategory_ = category;
@@ -582,17 +611,20 @@ ui::Rect WaveBrowser::DrawArea() const { return Panel().panel.Inset(-2, -2, -5, 
 
 void WaveBrowser::SetDirty() {
   const WaveBrowserPanel panel = Panel();
-  for (const ui::Rect& box : {panel.categories, panel.list}) SetAreaDirty(box.Inset(-2, -2, -5, -6));
+  for (const ui::Rect& box : {panel.categories, panel.list}) MarkPanel(box);
 }
+
+void WaveBrowser::MarkPanel(const ui::Rect& box) { SetAreaDirty(box.Inset(-2, -2, -5, -6)); }
 
 // The list's panel, clear of its rounded corners: the column beside it does not meet it without a seam.
 ui::Rect WaveBrowser::OpaqueArea() const {
   return open_ && Pal().Themed(kPanelFill).a == 255 ? Panel().list.Inset(kPanelRadius) : ui::Rect();
 }
 
-// The column, clear of its corners likewise.
+// The column, clear of its corners likewise, and of its outline at its sides: its rows reach nearer those than the
+// corners' curve.
 ui::Rect WaveBrowser::SecondOpaqueArea() const {
-  return open_ && Pal().Themed(kPanelFill).a == 255 ? Panel().categories.Inset(kPanelRadius) : ui::Rect();
+  return open_ && Pal().Themed(kPanelFill).a == 255 ? Panel().categories.Inset(kListEdge, kPanelRadius) : ui::Rect();
 }
 
 void WaveBrowser::Draw(ui::Canvas& canvas) const {

@@ -109,7 +109,10 @@ class WaveBrowser final : public Widget {
   bool InCategory(const Entry& entry, int category) const;
   void RebuildEntries();
   void RefreshFavouriteFlags();
+  /// Lays the panels out for the chosen category, and marks where the list stood, and the column if it moves.
   void Layout();
+  /// A panel with its outline and shadow.
+  void MarkPanel(const ui::Rect& box);
   void SelectCategory(int category);
   void TakeLoaderResults();
   /// Adds the card to `newCards_`, which `Tick` repaints.

@@ -6,6 +6,7 @@
 #include "files/library/wavetable_library.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/wavetable.h"
+#include "platform/thread_priority.h"
 
 namespace editor {
 
@@ -58,6 +59,9 @@ bool WaveCardLoader::Busy() {
 }
 
 void WaveCardLoader::Work() {
+  // Previews are wanted as the cards come into view, while the window draws them: on a machine of few cores they must
+  // wait for the frame and the renderer's threads, not share the cores with them.
+  platform::LowerThreadPriority(platform::BackgroundWork::Loading);
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return stopping_ || rescanWanted_ || !wanted_.empty(); });

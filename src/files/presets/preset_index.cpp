@@ -9,6 +9,7 @@
 #include "files/presets/preset_file.h"
 #include "files/presets/preset_index_file.h"
 #include "platform/files.h"
+#include "platform/thread_priority.h"
 
 namespace {
 
@@ -124,6 +125,9 @@ void PresetIndex::ScanNow() {
 }
 
 void PresetIndex::RunScans() {
+  // The browser asks for a scan as it opens: on a machine of few cores the scan must not take them from the window's
+  // frame, nor from the renderer's threads that draw it.
+  platform::LowerThreadPriority(platform::BackgroundWork::Loading);
   for (;;) {
     const std::uint64_t request = scanRequest_;
     Scan(request);

@@ -1448,4 +1448,60 @@ TEST_F(VoicePage, AKnobShownAgainAsItWasComesBackAsItsPixelsAndOneThatChangedIsD
     }
 }
 
+int Difference(ui::Color a, ui::Color b) {
+  return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+}
+
+// A power pill, a knob, a tab strip or the filter's response drawn again as it was, alone or in a repaint that cuts
+// through it, leaves the window as it was, on every page, in each look and at the smallest, usual and largest scale:
+// a repaint that starts elsewhere draws each edge as the whole window does (a knob's value box lit its corners a few
+// levels otherwise).
+TEST_F(VoicePage, AControlDrawnAgainAsItWasLeavesTheWindowAsItWas) {
+  ui::Scene& scene = editor->GetScene();
+  const auto& pages = editor->Controls().pages;
+  // A repaint of part of the window at a scale between whole pixels may round the ground around a control a step
+  // otherwise; an edge drawn twice over itself or a stray fringe is several.
+  constexpr int kRounding = 1;
+  const auto kept = [](const ui::Control* control) {
+    return dynamic_cast<const editor::PowerPill*>(control) || dynamic_cast<const editor::Knob*>(control) ||
+           dynamic_cast<const editor::TabStrip*>(control) || dynamic_cast<const editor::FilterResponsePlot*>(control);
+  };
+  for (const int theme : {0, 1, 2, 5}) {
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+    User().Wait(1300);
+    for (const float scale : {scene.ClampDrawScale(0), 1.0f, scene.ClampDrawScale(100)})
+      for (const PageKind kind : {PageKind::Voice, PageKind::Sampler, PageKind::Fx, PageKind::Matrix}) {
+        pages.Show(editor::PageIndex(kind));
+        User().Wait(600);
+        scene.SetDrawScale(scale);
+        const ui::Image first = User().Screenshot();
+        const std::string what = "theme " + std::to_string(theme) + ", scale " + std::to_string(scale) + ", page " +
+                                 std::to_string(static_cast<int>(kind));
+        int checked = 0;
+        for (ui::Control* control : scene.Root().All<ui::Control>()) {
+          if (!control->IsVisible() || control->Bounds().IsEmpty() || !kept(control)) continue;
+          ++checked;
+          const ui::Rect b = control->Bounds();
+          const ui::Rect right{b.CentreX(), b.top - 2, b.right + 3, b.bottom + 2};
+          for (const bool cut : {false, true}) {
+            if (cut)
+              scene.Invalidate(right);
+            else
+              control->SetDirty();
+            const ui::Image again = User().Screenshot();
+            int apart = 0;
+            for (size_t i = 0; i < first.pixels.size(); ++i)
+              apart = std::max(apart, Difference(first.pixels[i], again.pixels[i]));
+            if (apart <= kRounding) continue;
+            ADD_FAILURE() << what << ": " << typeid(*control).name() << " at " << b.left << "," << b.top
+                          << (cut ? ", a repaint through its right side" : ", drawn again") << ": " << apart;
+            scene.InvalidateAll();
+            User().Screenshot();
+          }
+        }
+        EXPECT_GT(checked, 0) << what;
+      }
+  }
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "plugin/wavetables/osc_tables.h"
 #include "support/library_fixture.h"
 #include "support/measure.h"
+#include "support/thread_priority.h"
 #include "ui/canvas.h"
 
 namespace {
@@ -147,6 +148,18 @@ TEST_F(CardLoader, MakesEachWantedCardOnceInTheOrderAskedAndTellsOfANewFile) {
   }
   EXPECT_EQ(changed, std::optional(true));
   EXPECT_GE(tables.FindByKey("c.wav"), kFirstFileWave);
+}
+
+// Previews are asked for as cards come into view, while the window draws them: on a machine of few cores they wait
+// for its frames.
+TEST_F(CardLoader, MakesItsPreviewsBelowThePriorityOfTheWindowsThread) {
+  WavetableLibrary tables;
+  const int before = test::ThreadsBelowTheCaller();
+  editor::WaveCardLoader loader(tables);
+  EXPECT_TRUE(test::MoreThreadsBelowTheCaller(
+      before, [] { return true; }, std::chrono::seconds(5)));
+  loader.Want({kSawWave});
+  EXPECT_EQ(Drain(loader).size(), 1u);
 }
 
 class Browser : public test::EditorRig {
@@ -625,7 +638,15 @@ TEST_F(Browser, ItRepaintsOnlyItsPanelsAndShowsWhatTheWholeWindowDraws) {
   Settle(browser);
   expectAsWhole("opened");
 
+  // The pointer's own repaint comes first, as the hand moves there before it clicks.
+  user.MoveTo(browser.CategoryRow(0).Centre());
+  (void)user.Screenshot();
+  const ui::Rect column = browser.Panel().categories;
+  const int before = browser.Category();
   user.Click(browser.CategoryRow(0).Centre());  // All
+  ASSERT_EQ(browser.Panel().categories, column) << "the column stays where it stood";
+  ASSERT_NE(before, 0);
+  ExpectSpared(browser.CategoryRow(before == 2 ? 3 : 2), "of the column, only the old and the new choice are drawn");
   Settle(browser);
   expectAsWhole("a long list");
   user.Click(browser.CategoryRow(1).Centre());  // Favorites, none yet: a short list
@@ -837,6 +858,74 @@ TEST_F(Browser, OnlyWhatItsPanelsHideCountsAsCovered) {
   user.PressKey(ui::Key::Escape);
   ASSERT_FALSE(browser.IsOpen());
   EXPECT_FALSE(editor->Overlays().IsOpen());
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer over the cards and the category rows draws again only the card it leaves and the one it reaches, the
+// rows likewise, and a bar's thumb as the pointer comes onto it or leaves it, not the rest of the panels nor the page
+// beneath them; and the window is then what drawing all of it gives. A repaint of part of the window may round a
+// colour of a card's picture a step otherwise than the whole window's, as the wheel's does.
+TEST_F(Browser, AHoverDrawsAgainOnlyTheCardsAndRowsItLightsOrDims) {
+  ui::Scene& scene = editor->GetScene();
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());  // All, a list with a bar
+  Settle(browser);
+  ASSERT_GE(browser.Visible().size(), 4u);
+  const WaveBrowserPanel panel = browser.Panel();
+  const ui::Rect first = browser.CardRect(0), second = browser.CardRect(1);
+  const int one = browser.Visible()[0], two = browser.Visible()[1];
+  const ui::Point thumb{panel.content.right + 9, panel.content.top + 10};
+  const struct {
+    const char* what;
+    ui::Point to;
+    std::vector<int> entries, rows;
+  } steps[] = {
+      {"onto a card", first.Centre(), {one}, {}},
+      {"onto the next card", second.Centre(), {one, two}, {}},
+      {"onto its star", {second.left + 10, second.bottom - 9}, {two}, {}},
+      {"onto a category row", browser.CategoryRow(2).Centre(), {two}, {2}},
+      {"onto the next row", browser.CategoryRow(3).Centre(), {}, {2, 3}},
+      {"onto the list's thumb", thumb, {}, {3}},
+      {"along the thumb", thumb + ui::Point{0, 10}, {}, {}},
+      {"off the thumb onto a card", first.Centre(), {one}, {}},
+  };
+  user.MoveTo({scene.Bounds().right - 5, scene.Bounds().bottom - 5});
+  (void)user.Screenshot();
+  for (const auto& step : steps) {
+    std::vector<int> entries, rows;
+    int others = 0;
+    ui::Image hovered;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& text) {
+        if (const int entry = browser.EntryAt(text.box.Centre()); entry >= 0)
+          entries.push_back(entry);
+        else if (const int row = browser.CategoryAt(text.box.Centre()); row >= 0)
+          rows.push_back(row);
+        else
+          ++others;
+      });
+      user.MoveTo(step.to);
+      hovered = user.Screenshot();
+    }
+    std::ranges::sort(entries);
+    std::vector<int> expected = step.entries;
+    std::ranges::sort(expected);
+    EXPECT_EQ(entries, expected) << step.what;
+    EXPECT_EQ(rows, step.rows) << step.what;
+    EXPECT_EQ(others, 0) << step.what << ": the page beneath and the rest of the panels are left as they were";
+    scene.InvalidateAll();
+    const ui::Image whole = user.Screenshot();
+    ASSERT_EQ(whole.pixels.size(), hovered.pixels.size());
+    int unlike = 0;
+    for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
+      const ui::Color a = whole.pixels[i], b = hovered.pixels[i];
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 1;
+    }
+    EXPECT_EQ(unlike, 0) << step.what;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "files/presets/preset_index_file.h"
 #include "platform/files.h"
 #include "support/temp_folder.h"
+#include "support/thread_priority.h"
 #include "support/thread_time.h"
 
 namespace {
@@ -173,6 +174,19 @@ TEST(PresetIndex, IndexFieldsSurviveEveryEscape) {
   EXPECT_EQ(UnescapeIndexField("end\\"), "end\\");
   EXPECT_EQ(UnescapeIndexField("\\q\\t"), "q\t");
   EXPECT_TRUE(ReadPresetIndexFile(AsBytes("KVXINDEX1\tf\nonly\tthree\tfields\n"), "f").empty());
+}
+
+// The browser asks for a scan as it opens: on a machine of few cores the scan must leave them to the window's frame.
+TEST(PresetIndex, ItsScanGivesWayToTheThreadThatAskedForIt) {
+  const Library library;
+  for (int i = 0; i < 300; ++i) library.Add("Bank/P" + std::to_string(i) + ".kvxp");
+  PresetIndex index(library.presets, library.data);
+  const int before = test::ThreadsBelowTheCaller();
+  index.Rescan();
+  EXPECT_TRUE(test::MoreThreadsBelowTheCaller(
+      before, [&] { return index.Scanning(); }, std::chrono::seconds(10)));
+  index.ScanNow();
+  EXPECT_EQ(index.Entries().size(), 300u);
 }
 
 TEST(PresetIndex, FiveThousandPresetsAreListedWithoutHoldingUpTheCaller) {
