@@ -188,8 +188,8 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
     ahead_.reset();
     return scene.PassAhead();
   }
-  // Drawn where the change from the page shown repaints, the pixels of both: the driver's edges there fall as they fall
-  // then, which they may not to the last level when another part of the window is drawn.
+  // Drawn inside what the change from the page shown repaints, the pixels of both pages, so that every drawing there is
+  // clipped as it is then.
   RenderTarget target = ahead_->picture.Target(viewport_.origin, viewport_.scale);
   target.whole = target.pixels;
   target.pixels = viewport_.ToPixels(next->repainted).Intersection(target.whole);
