@@ -2,6 +2,7 @@
 
 #include "base/product.h"
 #include "base/scope_guard.h"
+#include "platform/partial_present.h"
 #include "ui/gl/gpu.h"
 #include "ui/gl/renderer.h"
 #include "ui/scene.h"
@@ -15,6 +16,9 @@ namespace {
 constexpr float kScaleHysteresis = 0.004f;
 // Controls out of sight prepare their first drawing only once the hand has rested this long.
 constexpr int64_t kPrepareAfterInputMs = 400;
+// A frame that changed at least this share of the window's pixels puts the whole picture on the screen, in one copy
+// rather than one for each of its rectangles.
+constexpr float kWholeShare = 0.9f;
 
 bool IsFromTheHand(PuglEventType type) {
   switch (type) {
@@ -76,9 +80,14 @@ class PuglWindow final : public Window {
   void FollowKeyRepeat();
   bool Paint() {
     pictured_ = renderer_->Paint(scene_, viewport_, size_.width, size_.height);
-    unshown_ |= renderer_->TakeShownChange();
+    const DirtyRegion changed = renderer_->TakeShownChange();
+    for (const Rect& pixels : changed.Rects()) unshown_.Add(pixels);
     return pictured_;
   }
+  /// Whether what changed can go to the screen alone, beside what the screen already holds of the picture.
+  bool CanShowPart() const;
+  void ShowPart();
+  void ShowWhole();
 
   Scene& scene_;
   WindowOptions options_;
@@ -87,10 +96,13 @@ class PuglWindow final : public Window {
   std::unique_ptr<Renderer> renderer_;
   std::unique_ptr<WindowDesktop> desktop_;
   PixelSize size_;
+  // Null where the system cannot put part of a picture on the screen.
+  std::unique_ptr<platform::PartialPresent> partialPresent_;
   PixelSize presentedSize_;  // of the last picture shown
   bool presentAgain_ = false;
-  bool pictured_ = false;  // the last paint left a picture
-  bool unshown_ = false;   // the picture has changed since it was last put on the screen
+  bool screenHoldsPicture_ = false;  // what the screen shows is the picture as it was last put there, whole
+  bool pictured_ = false;            // the last paint left a picture
+  DirtyRegion unshown_;              // the pixels of the picture changed since it was last put on the screen
   int64_t picturesShown_ = 0;
   int64_t lastInputMs_ = 0;  // by the scene's clock
   Viewport viewport_;
@@ -111,11 +123,12 @@ bool PuglWindow::Create() {
   ConfigureView(screenScale);
   if (puglRealize(view_) != PUGL_SUCCESS) return false;
 
+  const platform::WindowHandles handles{puglGetNativeWorld(world_), NativeHandle(), options_.parent};
   if (const CurrentContext context(view_); context) {
     if (auto gpu = Gpu::Create()) renderer_ = std::make_unique<Renderer>(std::move(gpu));
+    partialPresent_ = platform::PartialPresent::For(handles);
   }
   if (!renderer_) return false;
-  const platform::WindowHandles handles{puglGetNativeWorld(world_), NativeHandle(), options_.parent};
   desktop_ = std::make_unique<WindowDesktop>(scene_, viewport_, handles, options_.mutex, [this] { FollowScene(); });
   desktop_->SetScreenScale(screenScale);
   if (options_.visible) puglShow(view_);
@@ -152,6 +165,7 @@ PuglWindow::~PuglWindow() {
     const CurrentContext context(view_);
     renderer_.reset();
   }
+  partialPresent_.reset();
   if (view_) puglFreeView(view_);
   if (world_) puglFreeWorld(world_);
 }
@@ -185,28 +199,32 @@ void PuglWindow::Handle(const PuglEvent& event) {
     case PUGL_UPDATE:
       scene_.Tick();
       // Painted here, so that a frame that leaves the picture as it was (what changed lies beneath an opaque cover, or
-      // only the picture kept beneath it was drawn) is not put on the screen.
-      if (renderer_ && (scene_.NeedsRepaint() || renderer_->HasWorkLeft())) {
-        if (const CurrentContext context(view_); context) Paint();
+      // only the picture kept beneath it was drawn) is not put on the screen. What it changed goes there now when it
+      // can go alone, else at the system's request for the whole picture.
+      if (const bool paint = renderer_ && (scene_.NeedsRepaint() || renderer_->HasWorkLeft()); paint || CanShowPart()) {
+        if (const CurrentContext context(view_); context) {
+          if (paint) Paint();
+          if (CanShowPart()) ShowPart();
+        }
       }
       // Only while the hand rests, so that what it does next finds the renderer free, and once the picture is on the
       // screen, which would wait for it otherwise; also beside the frames of a display that moves on its own, as a
       // scope does while sound plays.
-      if (renderer_ && pictured_ && !unshown_ && !presentAgain_ && scene_.HasHiddenToPrepare() && !scene_.IsBusy() &&
-          scene_.NowMs() - lastInputMs_ >= kPrepareAfterInputMs) {
+      if (renderer_ && pictured_ && unshown_.IsEmpty() && !presentAgain_ && scene_.HasHiddenToPrepare() &&
+          !scene_.IsBusy() && scene_.NowMs() - lastInputMs_ >= kPrepareAfterInputMs) {
         if (const CurrentContext context(view_); context) renderer_->PrepareHidden(scene_);
       }
-      if (unshown_ || presentAgain_) puglPostRedisplay(view_);
+      if (!unshown_.IsEmpty() || presentAgain_) puglPostRedisplay(view_);
       break;
     case PUGL_EXPOSE:
       // Painted at the update before it, unless the system asks for the picture after something changed.
       if ((scene_.NeedsRepaint() || !pictured_) && !Paint()) break;
-      renderer_->Picture().Present();
-      unshown_ = false;
-      ++picturesShown_;
-      // The system may show the first picture after a change of size in the window's buffer as it was, cut to its old
-      // size, and nothing draws again while nothing changes: it goes out once more in the next frame.
-      presentAgain_ = std::exchange(presentedSize_, size_) != size_;
+      ShowWhole();
+      break;
+    case PUGL_MAP:
+      // Shown again, the window holds what the system kept of it, if anything: the next picture goes out whole.
+      screenHoldsPicture_ = false;
+      desktop_->HandleInput(event);
       break;
     case PUGL_CONFIGURE:
       // An embedded window changes size only at our own word, and news of that may be stale.
@@ -224,6 +242,38 @@ void PuglWindow::Handle(const PuglEvent& event) {
 // press; in a text field or a menu, and for the host's keys, a held key repeats as it does everywhere else.
 void PuglWindow::FollowKeyRepeat() {
   puglSetViewHint(view_, PUGL_IGNORE_KEY_REPEAT, desktop_->WantsKeyRepeat() ? PUGL_FALSE : PUGL_TRUE);
+}
+
+// Only beside the whole picture as the system last took it, at the same size: not before the first, nor after a
+// change of size or once the window has been shown again, until the whole has gone out.
+bool PuglWindow::CanShowPart() const {
+  if (!partialPresent_ || !screenHoldsPicture_ || presentAgain_ || presentedSize_ != size_ || unshown_.IsEmpty())
+    return false;
+  float area = 0;
+  for (const Rect& pixels : unshown_.Rects()) area += pixels.Width() * pixels.Height();
+  return area < kWholeShare * static_cast<float>(size_.width) * static_cast<float>(size_.height);
+}
+
+void PuglWindow::ShowPart() {
+  std::vector<platform::ScreenRect> parts;
+  for (const Rect& pixels : unshown_.Rects())
+    parts.push_back({static_cast<int>(pixels.left), static_cast<int>(pixels.top), static_cast<int>(pixels.Width()),
+                     static_cast<int>(pixels.Height())});
+  renderer_->Picture().Present(unshown_.Rects());
+  partialPresent_->Show(parts, size_.height);
+  unshown_ = {};
+  ++picturesShown_;
+}
+
+// Inside the system's request for the picture, which swaps the buffers at its end.
+void PuglWindow::ShowWhole() {
+  renderer_->Picture().Present();
+  unshown_ = {};
+  ++picturesShown_;
+  // The system may show the first picture after a change of size in the window's buffer as it was, cut to its old
+  // size, and nothing draws again while nothing changes: it goes out once more in the next frame.
+  presentAgain_ = std::exchange(presentedSize_, size_) != size_;
+  screenHoldsPicture_ = true;
 }
 
 PixelSize PuglWindow::SizeAt(float scale) const {
@@ -271,8 +321,8 @@ void PuglWindow::ApplyScreenScale(float scale) {
 
 Image PuglWindow::Screenshot() {
   const CurrentContext context(view_);
+  // What it changed goes to the screen at the next update.
   if (!context || !Paint()) return {};
-  if (unshown_) puglPostRedisplay(view_);
   return renderer_->Picture().ReadPixels();
 }
 

@@ -178,7 +178,7 @@ void KVPresetBrowser::Select(int row) {
   KeepInView(row);
   const FileAction action = IsInit(entry) ? FileAction::Init : FileAction::LoadPreset;
   if (presets_.ChooseFromList(action, entry.path, entry.name)) presets_.Preview().Queue(kPreviewNote, kPreviewMs);
-  SetListDirty(before, false);
+  ListChanged(before, false);
 }
 
 int KVPresetBrowser::SideEntryCount() const {
@@ -206,13 +206,15 @@ void KVPresetBrowser::Refilter(std::optional<int> firstRow) {
   if (sideChanged)
     SetDirty();
   else
-    SetListDirty(before, true);
+    ListChanged(before, true);
 }
 
 KVPresetBrowser::ListLook KVPresetBrowser::LookOfList(std::string_view current) const {
   ListLook look;
   look.count = rows_.size();
   look.firstRow = state_.firstRow;
+  look.search = state_.search;
+  look.favouritesOnly = state_.favouritesOnly;
   const int selected = SelectedRowFor(current);
   if (selected >= 0) look.described = rows_[static_cast<size_t>(selected)];
   const int visible = Layout().VisibleRows();
@@ -243,10 +245,16 @@ void KVPresetBrowser::SetListDirty(const ListLook& before, bool withHeader) {
   // The shadow of a selected row's name and tags may reach a little out of the description.
   if (now.described != before.described) SetAreaDirty(layout.description.Inset(-2));
   if (!withHeader) return;
-  // The count and the search's text.
+  // The count, the search's text and the favourites' switch.
   if (now.count != before.count)
     SetAreaDirty({layout.title.left, layout.title.top, layout.search.right, layout.title.bottom});
-  SetAreaDirty(layout.search.Inset(-2));
+  if (now.search != before.search) SetAreaDirty(layout.search.Inset(-2));
+  if (now.favouritesOnly != before.favouritesOnly) SetAreaDirty(layout.favourites.Inset(-2));
+}
+
+void KVPresetBrowser::ListChanged(const ListLook& before, bool withHeader) {
+  if (!unmarked_) unmarked_ = Unmarked{before};
+  unmarked_->withHeader |= withHeader;
 }
 
 void KVPresetBrowser::KeepSelectionInView() { KeepInView(SelectedRow()); }
@@ -259,13 +267,17 @@ void KVPresetBrowser::KeepInView(int row) {
 }
 
 void KVPresetBrowser::Tick() {
-  if (!IsOpen()) return;
+  if (!IsOpen()) {
+    unmarked_.reset();
+    return;
+  }
   if (presets_.Index().Generation() != generationSeen_) Refilter();
   if (std::string current = presets_.CurrentPath(); current != currentPathSeen_) {
-    const ListLook before = LookOfList(currentPathSeen_);
+    ListChanged(LookOfList(currentPathSeen_), false);
     currentPathSeen_ = std::move(current);
-    SetListDirty(before, false);
   }
+  if (unmarked_) SetListDirty(unmarked_->before, unmarked_->withHeader);
+  unmarked_.reset();
 }
 
 const char* KVPresetBrowser::FieldLabel(int field) { return kFields[field].label; }
@@ -312,6 +324,7 @@ void KVPresetBrowser::OnMouseDown(const ui::MouseEvent& event) {
   } else if (layout.search.Contains(pos)) {
     EditSearch();
   } else if (layout.favourites.Contains(pos)) {
+    ListChanged(LookOfList(presets_.CurrentPath()), true);
     state_.favouritesOnly = !state_.favouritesOnly;
     Refilter();
   } else if (layout.side.Contains(pos)) {
@@ -362,16 +375,20 @@ void KVPresetBrowser::EditSearch() {
                        .text = state_.search,
                        .onCommit =
                            [this](const std::string& text) {
+                             ListChanged(LookOfList(presets_.CurrentPath()), true);
                              state_.search = text;
                              Refilter();
+                             SearchLineGone();
                            },
                        .maxBytes = kMaxFieldBytes,
                        .textSize = 14,
                        .onChange =
                            [this](const std::string& text) {
+                             ListChanged(LookOfList(presets_.CurrentPath()), true);
                              state_.search = text;
                              Refilter(0);
                            },
+                       .onCancel = [this] { SearchLineGone(); },
                        // The line has no use for Up and Down, nor for Home and End while it is empty.
                        .onOwnerKey =
                            [this](const ui::KeyEvent& event) {
@@ -379,6 +396,8 @@ void KVPresetBrowser::EditSearch() {
                              return (!caretKey || state_.search.empty()) && ListKey(event.key);
                            }});
 }
+
+void KVPresetBrowser::SearchLineGone() { SetAreaDirty(Layout().search.Inset(-2)); }
 
 void KVPresetBrowser::ClickForm(ui::Point pos) {
   const PresetBrowserLayout layout = Layout();

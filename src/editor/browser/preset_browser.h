@@ -154,13 +154,25 @@ class KVPresetBrowser final : public Widget {
     std::optional<PresetEntry> described;
     std::size_t count = 0;
     int firstRow = 0;
+    std::string search;
+    bool favouritesOnly = false;
     bool operator==(const ListLook&) const = default;
+  };
+  /// The list as drawn before the changes since the last tick, which marks what they changed: two that undo each other
+  /// within a frame, as a letter typed and taken back, draw nothing.
+  struct Unmarked {
+    ListLook before;
+    bool withHeader = false;
   };
   ListLook LookOfList(std::string_view current) const;
   int SelectedRowFor(std::string_view current) const;
   /// Of the list's rows, the footer's description and the header's count and search, what differs from `before`: what
   /// a new list or selection shows.
   void SetListDirty(const ListLook& before, bool withHeader);
+  /// What the search's line drew over its box goes with it: the box is drawn again, as the card draws it.
+  void SearchLineGone();
+  /// Keeps what the list looked like before a change, for the tick to mark; called before the state changes.
+  void ListChanged(const ListLook& before, bool withHeader);
   void Refilter(std::optional<int> firstRow = {});
 
   void DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
@@ -180,6 +192,7 @@ class KVPresetBrowser final : public Widget {
   std::vector<std::string> banks_, categories_;
   std::uint64_t generationSeen_ = UINT64_MAX;
   std::string currentPathSeen_;
+  std::optional<Unmarked> unmarked_;
   ui::Point hover_{-1, -1};
 };
 

@@ -287,12 +287,29 @@ void BandSpectrumDisplay::Tick() {
       shownMarks_ = now;
       marksTaken_ = marksChanged = true;
     }
-  // The analyser runs only while it is read, so a silent engine is not asked.
+  // The analyser runs only while it is read, so a silent engine is not asked. Its trails at rest, or moving by less
+  // than a sixteenth of a unit, draw the display as it stands.
+  bool trailsMoved = false;
   if (AnimationDue(*this)) {
     trails_.Step(bands_);
-    return SetDirty();
+    // The first look finds them as the display's first picture drew them.
+    const uint64_t drawn = TrailsDrawn();
+    trailsMoved = trailsDrawn_ && *trailsDrawn_ != drawn;
+    trailsDrawn_ = drawn;
   }
-  if (marksChanged) SetDirty();
+  if (marksChanged || trailsMoved) SetDirty();
+}
+
+uint64_t BandSpectrumDisplay::TrailsDrawn() const {
+  constexpr float kSteps = 16;
+  uint64_t key = 14695981039346656037ull;
+  std::array<Point, BandTrails::kBands> points;
+  for (const bool fast : {true, false}) {
+    trails_.Points(Plot(), fast, points);
+    for (const Point& point : points)
+      key = (key ^ static_cast<uint64_t>(std::lround(point.y * kSteps))) * 1099511628211ull;
+  }
+  return key;
 }
 
 void BandSpectrumDisplay::Draw(ui::Canvas& canvas) const {

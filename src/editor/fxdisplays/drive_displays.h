@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "editor/widgets/widget.h"
@@ -117,6 +118,8 @@ class BandSpectrumDisplay : public Widget {
   };
   ShownMarks ReadMarks() const;
   void DrawMarks(ui::Canvas& canvas) const;
+  /// Of where the trails' lines lie, in sixteenths of a unit.
+  uint64_t TrailsDrawn() const;
 
   Look look_;
   BandTrails::Source bands_;
@@ -126,6 +129,7 @@ class BandSpectrumDisplay : public Widget {
   /// draws it as the window shows it.
   ShownMarks shownMarks_;
   bool marksTaken_ = false;
+  std::optional<uint64_t> trailsDrawn_;  // when the display last marked itself for them
 };
 
 }  // namespace editor

@@ -252,11 +252,12 @@ void EffectPreview::Tick() {
   float published = 0;
   for (const kvnode::FxMeters* meters : Context().Links().rackMeters)
     if (meters) published = std::max(published, meters->slotPeaks[static_cast<size_t>(FxIndex(effect_))].Get());
-  const bool wasMoving = level_ > kAudibleLevel;
   level_ = std::max(level_ * 0.9f, published);
   if (level_ < 0.0001f) level_ = 0;
   const bool changed = std::exchange(hash_, SettingsHash()) != hash_;
+  // Moving while the engine sounds: the level an effect published last stays while the engine rests.
   const bool moving = level_ > kAudibleLevel && Context().Live().EngineAudible();
+  const bool wasMoving = std::exchange(moving_, moving);
   if (moving && Context().Hooks().AnimTickDue(*this, kFramePeriodMs)) {
     const float seconds = lastTickMs_ < 0 ? 0 : std::min((nowMs - lastTickMs_) / 1000.0f, kLongestStepSeconds);
     for (int band = 0; band < (look_ == Look::Rotary ? 3 : 1); ++band) {
@@ -265,14 +266,36 @@ void EffectPreview::Tick() {
     }
     lastTickMs_ = nowMs;
     TakeShown();
-    return SetDirty();
+    // A slow sweep and the last of a sound's fall move the picture by less than it draws.
+    if (const uint64_t key = ShownKey(); std::exchange(shownKey_, key) != key) SetDirty();
+    return;
   }
   if (!moving) lastTickMs_ = -1;
   // The last frame of a sound that has ended shows the picture at rest.
   if (changed || (wasMoving && !moving)) {
     TakeShown();
+    shownKey_ = ShownKey();
     SetDirty();
   }
+}
+
+uint64_t EffectPreview::ShownKey() const {
+  // A cycle of a sweep in sixteenths of a unit across the preview, the activity in the opacity's levels.
+  const float cycleSteps = 16 * std::max(Bounds().Width(), 1.0f);
+  uint64_t key = 14695981039346656037ull;
+  const auto mix = [&key](int64_t value) { key = (key ^ static_cast<uint64_t>(value)) * 1099511628211ull; };
+  if (look_ == Look::Phaser) {
+    // Its notches' centre, which its depth scales, and its lines' opacities.
+    const auto [alpha, lineAlpha, centre] = PhaserSweep();
+    mix(alpha), mix(lineAlpha), mix(std::lround(centre * cycleSteps));
+  } else {
+    // The flanger's sweep follows the phase's sine, which near its turns moves by less than the phase.
+    for (const float phase : phases_)
+      mix(std::lround((look_ == Look::Flanger ? std::sin(kTwoPi * phase) : phase) * cycleSteps));
+    mix(std::lround(Activity() * 255));
+  }
+  for (const float offset : shownOffsets_) mix(std::bit_cast<uint32_t>(offset));
+  return key;
 }
 
 void EffectPreview::Draw(ui::Canvas& canvas) const {
@@ -337,14 +360,13 @@ void EffectPreview::DrawFlanger(ui::Canvas& canvas) const {
 void EffectPreview::DrawPhaser(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   constexpr int kStages[] = {2, 4, 6, 8, 12, 24};
-  const float depth = Shown(kPhaserDepth), fb = std::abs(Shown(kPhaserFb)), mix = Shown(kPhaserMix), act = Activity();
+  const float fb = std::abs(Shown(kPhaserFb)), mix = Shown(kPhaserMix);
   if (mix < kSilentMix) return;
   const int stages = kStages[std::clamp(Choice(kPhaserStages), 0, 5)];
   const int notches = std::min(stages / 2 < 2 ? 1 : stages / 2, 6);
   const float x0 = r.left + 4, x1 = r.right - 4, top = r.top + 3, bottom = r.bottom - 3, mid = (top + bottom) / 2,
               amp = (bottom - top) * 0.45f;
-  const int a = static_cast<int>((act * 0.38f + 0.62f) * std::min(mix * 1.5f, 1.0f) * 230);
-  const float centre = std::sin(kTwoPi * Phase()) * 0.4f * depth + 0.5f;
+  const auto [a, lineAlpha, centre] = PhaserSweep();
   const float sharpness = static_cast<float>(stages / 2 < 2 ? 1 : stages / 2) + 7;
   std::vector<Point> points(80);
   for (int i = 0; i < 80; ++i) {
@@ -362,7 +384,13 @@ void EffectPreview::DrawPhaser(ui::Canvas& canvas) const {
   StrokeWithGlow(canvas, points, accent_.WithAlpha(a), 1.5f);
   const float x = x0 + (x1 - x0) * centre;
   canvas.Line({x, top + 2}, {x, bottom - 2}, accent_.WithAlpha(45), 2.6f);
-  canvas.Line({x, top + 2}, {x, bottom - 2}, accent_.WithAlpha(static_cast<int>((act * 0.4f + 0.6f) * 160)), 0.7f);
+  canvas.Line({x, top + 2}, {x, bottom - 2}, accent_.WithAlpha(lineAlpha), 0.7f);
+}
+
+EffectPreview::PhaserLook EffectPreview::PhaserSweep() const {
+  const float depth = Shown(kPhaserDepth), mix = Shown(kPhaserMix), act = Activity();
+  return {static_cast<int>((act * 0.38f + 0.62f) * std::min(mix * 1.5f, 1.0f) * 230),
+          static_cast<int>((act * 0.4f + 0.6f) * 160), std::sin(kTwoPi * Phase()) * 0.4f * depth + 0.5f};
 }
 
 std::span<const EffectPreview::Tap> EffectPreview::DelayTaps() const {

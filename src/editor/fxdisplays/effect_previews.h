@@ -53,6 +53,14 @@ class EffectPreview : public Widget {
   float Shown(ParamId id) const;
   /// Takes the modulation and the level for drawing.
   void TakeShown();
+  /// Of what the tick took for drawing, in the steps that move the picture.
+  uint64_t ShownKey() const;
+  /// The phaser's line opacities and the centre of its notches, 0..1 across.
+  struct PhaserLook {
+    int alpha, lineAlpha;
+    float centre;
+  };
+  PhaserLook PhaserSweep() const;
   float Plain(ParamId id) const;
   int Choice(ParamId id) const;
   float Tempo() const;
@@ -78,6 +86,8 @@ class EffectPreview : public Widget {
   int64_t lastTickMs_ = -1;
   uint64_t hash_ = 0;
   float shownLevel_ = 0;
+  uint64_t shownKey_ = 0;  // when it last marked itself
+  bool moving_ = false;
   std::array<float, 16> shownOffsets_{};  ///< by place in `Watched()`
   mutable std::array<Tap, 8> taps_{};
   mutable int tapCount_ = 0;

@@ -91,6 +91,7 @@ void EqDisplay::Tick() {
     }
     SmoothSpectrumBins(fast_, smoothFast_);
     SmoothSpectrumBins(slow_, smoothSlow_);
+    spectrumUnshown_ = true;
   }
   if (changed) {
     const double rate = Context().Links().engine ? Context().Links().engine->sampleRate.Get() : 48000;
@@ -103,7 +104,12 @@ void EqDisplay::Tick() {
       curve_[j] = static_cast<float>(db);
     }
   }
-  if (changed || moving) SetDirty();
+  // The spectrum's pass renders new inputs at most every 66 ms: a mark between two of its pictures would draw the
+  // graph as it stands, and inputs that it left behind are drawn with the next picture it renders.
+  if (changed || ((spectrumUnshown_ || spectrum_.WantsAnotherFrame()) && spectrum_.Due(Context().GetScene().NowMs()))) {
+    spectrumUnshown_ = false;
+    SetDirty();
+  }
 }
 
 void EqDisplay::Select(int band) {

@@ -55,6 +55,7 @@ class EqDisplay : public Widget {
   std::optional<ui::Point> hover_;
   uint32_t hash_ = 0;
   GLSpectrum spectrum_;
+  bool spectrumUnshown_ = false;  // new spectrum inputs since the graph last marked itself
 };
 
 }  // namespace editor

@@ -70,8 +70,7 @@ class TripleFilterPopup::Trace : public Widget {
       if (trace_.FollowDestination(Context(), watched_)) SetDirty();
       return;
     }
-    const bool traced = trace_.Destination() >= 0;
-    if (trace_.Update(Context(), watched_) || traced) SetDirty();
+    if (trace_.Update(Context(), watched_)) SetDirty();
   }
   void Draw(ui::Canvas& canvas) const override { trace_.Draw(canvas, Bounds()); }
 

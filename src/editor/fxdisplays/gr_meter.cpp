@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "editor/pacing/animation_pacing.h"
 
@@ -11,6 +12,8 @@ namespace {
 constexpr float kFullScaleDb = 20, kFallPerFrame = 0.015f, kHoldFallPerFrame = 0.01f;
 constexpr int kHoldFrames = 36;
 constexpr float kBandGap = 3;
+// The shares of the scale below which a band's fill and its hold line are not drawn.
+constexpr float kLeastLevel = 0.004f, kLeastHold = 0.01f;
 
 ui::Paint ReductionGradient(const ui::Rect& r) {
   return ui::Paint::Linear({r.left, r.top}, {r.left, r.bottom},
@@ -25,13 +28,22 @@ void DrawBand(ui::Canvas& canvas, const ui::Rect& r, const GrBand& band, ui::Col
   const float radius = std::min(10.0f, r.Width()) / 2, height = r.Height() - 2;
   canvas.FillRoundRect(r, radius, track);
   canvas.StrokeRoundRect(r, radius, edge, 0.8f);
-  if (band.Level() > 0.004f)
+  if (band.Level() > kLeastLevel)
     canvas.FillRoundRect({r.left + 1, r.top + 1, r.right - 1, r.top + 1 + height * band.Level()},
                          std::max(radius - 1, 0.0f), ReductionGradient(r));
-  if (band.Hold() > 0.01f) {
+  if (band.Hold() > kLeastHold) {
     const float y = r.top + 1 + height * band.Hold();
     canvas.Line({r.left + 1, y}, {r.right - 1, y}, ui::Argb(230, 250, 250, 255), 1.4f);
   }
+}
+
+/// Where a band's fill and hold line end, in sixteenths of a unit down a band `height` tall; -1 for one not drawn.
+std::array<int, 2> DrawnEnds(const GrBand& band, float height) {
+  constexpr float kSteps = 16;
+  const auto at = [&](float share, float least) {
+    return share > least ? static_cast<int>(std::lround(share * height * kSteps)) : -1;
+  };
+  return {at(band.Level(), kLeastLevel), at(band.Hold(), kLeastHold)};
 }
 
 bool Due(Widget& widget) {
@@ -124,19 +136,32 @@ void GrMeter3Band::Tick() {
   }
   if (!Due(*this)) return;
   for (int band = 0; band < bandCount_; ++band) bands_[band].Step(sources_[band] ? sources_[band]() : 0);
-  SetDirty();
+  // Their fills fall and their holds wait frame by frame, often by less than they draw, and rest at nothing.
+  Ends ends;
+  ends.fill(-1);
+  for (int band = 0; band < bandCount_; ++band) {
+    const auto [level, hold] = DrawnEnds(bands_[band], BandRect(band).Height() - 2);
+    ends[2 * band] = level, ends[2 * band + 1] = hold;
+  }
+  if (std::exchange(shownEnds_, ends) != ends) SetDirty();
+}
+
+ui::Rect GrMeter3Band::BandRect(int band) const {
+  const ui::Rect r = Bounds();
+  const ui::Rect area{r.left + 1, r.top + 1, r.right - 1, r.bottom - 12};
+  const float width = (area.Width() - (bandCount_ - 1) * kBandGap) / bandCount_;
+  const float left = area.left + band * (width + kBandGap);
+  return {left, area.top, left + width, area.bottom};
 }
 
 void GrMeter3Band::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
-  const ui::Rect area{r.left + 1, r.top + 1, r.right - 1, r.bottom - 12};
-  const float width = (area.Width() - (bandCount_ - 1) * kBandGap) / bandCount_;
   constexpr const char* kLabels[] = {"LO", "MID", "HI"};
   for (int band = 0; band < bandCount_; ++band) {
-    const float left = area.left + band * (width + kBandGap);
-    DrawBand(canvas, {left, area.top, left + width, area.bottom}, bands_[band],
-             Skin(SkinRole::Display, ui::Rgb(14, 15, 19)), Skin(SkinRole::Frame, ui::Rgb(52, 55, 66)));
-    canvas.Text(bandCount_ == 1 ? "GR" : kLabels[band], {left, r.bottom - 11, left + width, r.bottom - 1},
+    const ui::Rect place = BandRect(band);
+    DrawBand(canvas, place, bands_[band], Skin(SkinRole::Display, ui::Rgb(14, 15, 19)),
+             Skin(SkinRole::Frame, ui::Rgb(52, 55, 66)));
+    canvas.Text(bandCount_ == 1 ? "GR" : kLabels[band], {place.left, r.bottom - 11, place.right, r.bottom - 1},
                 {.size = 9, .color = Skin(SkinRole::Text, ui::Argb(220, 200, 205, 215))});
   }
 }

@@ -64,9 +64,14 @@ class GrMeter3Band : public Widget {
   const GrBand& Band(int band) const { return bands_[band]; }
 
  private:
+  /// Where each band's fill and hold line end as drawn when the meter last marked itself.
+  using Ends = std::array<int, 6>;
+  ui::Rect BandRect(int band) const;
+
   std::array<GrSource, 3> sources_;
   std::function<int()> countBands_;
   std::array<GrBand, 3> bands_;
+  Ends shownEnds_{-1, -1, -1, -1, -1, -1};
   int bandCount_ = 3;
 };
 

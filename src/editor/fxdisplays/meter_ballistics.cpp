@@ -65,6 +65,14 @@ void DrawMeterLane(ui::Canvas& canvas, const ui::Rect& lane, const MeterChannel&
   }
 }
 
+std::array<int, 2> MeterLaneEnds(const ui::Rect& lane, const MeterChannel& meter) {
+  constexpr float kSteps = 16;
+  const auto at = [&](float db) {
+    return db > kMeterSilentDb ? static_cast<int>(std::lround(kSteps * MeterDbToX(db, lane))) : -1;
+  };
+  return {at(meter.Bar()), at(meter.Hold())};
+}
+
 void DrawMeterLaneTicks(ui::Canvas& canvas, const ui::Rect& left, const ui::Rect& right, ui::Color tick,
                         ui::Color zeroTick) {
   for (const float db : {-24.0f, -12.0f, -6.0f, 0.0f}) {

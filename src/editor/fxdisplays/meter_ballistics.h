@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -71,6 +72,9 @@ inline float Smoothed(float value, float target, float seconds) {
 /// One channel's horizontal lane: its track in `track` and `edge`, the level from the left and the held peak.
 void DrawMeterLane(ui::Canvas& canvas, const ui::Rect& lane, const MeterChannel& meter, ui::Color track,
                    ui::Color edge);
+/// Where such a lane shows the channel's bar and held peak end, in sixteenths of a unit (-1 for one not drawn): a
+/// change of the channel that leaves them as they are moves nothing on the screen.
+std::array<int, 2> MeterLaneEnds(const ui::Rect& lane, const MeterChannel& meter);
 /// The marks at -24, -12, -6 and 0 dB in the gap between a left lane above and a right one below; 0 dB stands out.
 void DrawMeterLaneTicks(ui::Canvas& canvas, const ui::Rect& left, const ui::Rect& right, ui::Color tick,
                         ui::Color zeroTick);

@@ -12,6 +12,7 @@ namespace editor {
 namespace {
 
 constexpr float kSpectrumShare = 0.46f;
+constexpr GLSpectrum::Plot kSpectrumPlot{.left = 0.01f, .right = 0.99f, .top = 0.05f, .bottom = 0.95f};
 constexpr float kBarFall = 0.018f, kPeakFall = 0.003f, kRestingPeakFall = 0.006f;
 constexpr int kRefreshFrames = 8;
 constexpr float kWaveFill = 0.55f, kMostWaveGain = 10, kWaveGainFollow = 0.08f;
@@ -110,7 +111,7 @@ void OutputScope::Tick() {
     hostStopped = engine->active.Get() && nowMs - blocksSeenAtMs_ > EngineAudibility::kStaleMs;
   }
   // A spectrum that waits for the pace of its pictures is shown still.
-  const bool spectrumShown = shownBars_ == smoothBars_ && shownPeaks_ == smoothPeaks_;
+  const bool spectrumShown = Held(smoothBars_) == shownBars_ && Held(smoothPeaks_) == shownPeaks_;
   if ((!active_ || hostStopped) && !spectrum_.WantsAnotherFrame() && spectrumShown) {
     lastTickMs_ = nowMs;
     return;
@@ -125,11 +126,12 @@ void OutputScope::Tick() {
 // steps as they fade, move nothing on the screen: such a tick would draw the scope again as it stands.
 bool OutputScope::TakeShown(int64_t nowMs) {
   bool changed = false;
-  if (spectrum_.Due(nowMs) && (shownBars_ != smoothBars_ || shownPeaks_ != smoothPeaks_)) {
-    shownBars_ = smoothBars_;
-    shownPeaks_ = smoothPeaks_;
-    changed = true;
-  }
+  if (spectrum_.Due(nowMs))
+    if (Bins bars = Held(smoothBars_), peaks = Held(smoothPeaks_); bars != shownBars_ || peaks != shownPeaks_) {
+      shownBars_ = bars;
+      shownPeaks_ = peaks;
+      changed = true;
+    }
   std::array<float, kFrames> wave;
   for (int i = 0; i < kFrames; ++i) wave[i] = gain_ * (left_[i] + right_[i]) / 2;
   if (LookOf(levels_, wave) != LookOf(shownLevels_, shownWave_)) {
@@ -152,6 +154,25 @@ OutputScope::Look OutputScope::LookOf(const ScopeLevels& levels, const std::arra
   }
   for (int i = 0; i < kFrames; ++i) look.wave[i] = static_cast<int>(std::lround(WaveY(wave[i]) * kSteps));
   return look;
+}
+
+// The spectrum is drawn in a shader that samples its bars' tops between pixels: a bin held in steps of a quarter of a
+// unit of its height, and one lower than half a unit drawn as none, moves what it draws with each step.
+OutputScope::Bins OutputScope::Held(const Bins& bins) const {
+  constexpr float kStepUnits = 0.25f, kLeastUnits = 0.5f;
+  constexpr float kFullBin = 0.85f;  // the share of the plot's height that a full bin reaches
+  const float units = kFullBin * (kSpectrumPlot.bottom - kSpectrumPlot.top) * SpectrumBox().Height();
+  Bins held;
+  for (int i = 0; i < GLSpectrum::kBins; ++i) {
+    const float height = bins[i] * units;
+    held[i] = units > 0 && height >= kLeastUnits ? std::round(height / kStepUnits) * kStepUnits / units : 0;
+  }
+  return held;
+}
+
+ui::Rect OutputScope::SpectrumBox() const {
+  const ui::Rect r = Bounds();
+  return {r.left + 3, r.top + 3, r.left + kSpectrumShare * r.Width(), r.bottom - 3};
 }
 
 // Inside the level bars, from the left end of their track.
@@ -231,11 +252,11 @@ void OutputScope::Draw(ui::Canvas& canvas) const {
   canvas.StrokeRoundRect(r, 3, Skin(SkinRole::Frame, kScopeFrameColour), 0.7f);
 
   const std::array<GLSpectrum::Band, GLSpectrum::kBands> bands{};
-  spectrum_.Draw(canvas, {r.left + 3, r.top + 3, r.left + kSpectrumShare * W, r.bottom - 3},
+  spectrum_.Draw(canvas, SpectrumBox(),
                  {.spectrum = shownBars_,
                   .peaks = std::span<const float, GLSpectrum::kBins>(shownPeaks_),
                   .bands = bands,
-                  .plot = {.left = 0.01f, .right = 0.99f, .top = 0.05f, .bottom = 0.95f},
+                  .plot = kSpectrumPlot,
                   .accent = Pal(Col::Accent0),
                   .displayBackground = Skin(SkinRole::Display, GLSpectrum::kTunedGround)},
                  Context().GetScene().NowMs());

@@ -47,12 +47,17 @@ class OutputScope : public Widget {
     bool operator==(const Look&) const = default;
   };
 
+  using Bins = std::array<float, GLSpectrum::kBins>;
+
   /// Takes the blocks that the audio thread queued; true when the newest one sounded.
   bool Receive(float seconds);
   void Animate(bool fresh, float seconds);
   /// Takes what the tick found for drawing where it would change the picture; true when it did.
   bool TakeShown(int64_t nowMs);
   Look LookOf(const ScopeLevels& levels, const std::array<float, kFrames>& wave) const;
+  /// The spectrum's bins as drawn.
+  Bins Held(const Bins& bins) const;
+  ui::Rect SpectrumBox() const;
   float LevelX(float level) const;
   float WaveY(float value) const;
   ui::Rect ClipBox() const;
@@ -65,7 +70,7 @@ class OutputScope : public Widget {
   // paced, and a repaint of a neighbour between two such ticks draws the scope as the window shows it.
   ScopeLevels shownLevels_;
   std::array<float, kFrames> shownWave_{};
-  std::array<float, GLSpectrum::kBins> shownBars_{}, shownPeaks_{};
+  Bins shownBars_{}, shownPeaks_{};
   int framesSinceMessage_ = 1000;
   int64_t lastTickMs_ = -1;
   uint64_t seenBlocks_ = 0;

@@ -1,6 +1,8 @@
 #include "editor/fxdisplays/peak_meters.h"
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "editor/pacing/animation_pacing.h"
 
@@ -36,7 +38,27 @@ void PeakMeter::Tick() {
   const StereoPeak peak = source_ ? source_() : StereoPeak{};
   channels_[0].Update(peak.left, seconds);
   channels_[1].Update(peak.right, seconds);
-  SetDirty();
+  // A steady sound and the last of a fall move the bars by less than they draw.
+  if (const Ends ends = DrawnEnds(); std::exchange(shownEnds_, ends) != ends) SetDirty();
+}
+
+PeakMeter::Ends PeakMeter::DrawnEnds() const {
+  constexpr float kSteps = 16;
+  Ends ends{};
+  for (int channel = 0; channel < 2; ++channel) {
+    const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
+    if (look_ == Look::Lanes) {
+      const auto [bar, hold] = MeterLaneEnds(LaneRect(channel), meter);
+      ends[2 * channel] = bar, ends[2 * channel + 1] = hold;
+      continue;
+    }
+    const auto at = [&](float db) {
+      return db > kMeterSilentDb ? static_cast<int>(std::lround(kSteps * MeterDbToY(db, BarRect(channel)))) : -1;
+    };
+    ends[2 * channel] = at(meter.Bar()), ends[2 * channel + 1] = at(meter.Hold());
+  }
+  ends[4] = Clipped();
+  return ends;
 }
 
 // What it showed when it went out of sight is long past: it starts again from what sounds now.
@@ -44,11 +66,13 @@ void PeakMeter::OnVisibilityChanged(bool visible) {
   if (!visible) return;
   clock_.Restart();
   for (MeterChannel& channel : channels_) channel.Restart();
+  shownEnds_ = DrawnEnds();
   SetDirty();
 }
 
 void PeakMeter::OnMouseDown(const ui::MouseEvent& /*event*/) {
   for (MeterChannel& channel : channels_) channel.ClearClip();
+  shownEnds_ = DrawnEnds();
   SetDirty();
 }
 
@@ -56,6 +80,13 @@ ui::Rect PeakMeter::LaneRect(int channel) const {
   const ui::Rect& b = Bounds();
   const float middle = (b.top + b.bottom) / 2, offset = 8.0f * static_cast<float>(channel);
   return {b.left + 16, middle - 7 + offset, b.right - 14, middle - 1 + offset};
+}
+
+ui::Rect PeakMeter::BarRect(int channel) const {
+  const ui::Rect& b = Bounds();
+  const float width = std::max((b.Width() - 1) / 2, 2.0f);
+  return channel == 0 ? ui::Rect{b.left, b.top + 4, b.left + width, b.bottom}
+                      : ui::Rect{b.right - width, b.top + 4, b.right, b.bottom};
 }
 
 void PeakMeter::Draw(ui::Canvas& canvas) const { look_ == Look::Lanes ? DrawLanes(canvas) : DrawBars(canvas); }
@@ -81,11 +112,8 @@ void PeakMeter::DrawLanes(ui::Canvas& canvas) const {
 
 void PeakMeter::DrawBars(ui::Canvas& canvas) const {
   const ui::Rect& b = Bounds();
-  const float width = std::max((b.Width() - 1) / 2, 2.0f);
-  const ui::Rect bars[] = {{b.left, b.top + 4, b.left + width, b.bottom},
-                           {b.right - width, b.top + 4, b.right, b.bottom}};
   for (int channel = 0; channel < 2; ++channel) {
-    const ui::Rect& r = bars[channel];
+    const ui::Rect r = BarRect(channel);
     const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
     const float radius = std::min(r.Width() / 2, 2.0f);
     canvas.FillRoundRect(r, radius, kTrack);

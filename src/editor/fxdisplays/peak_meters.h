@@ -34,11 +34,18 @@ class PeakMeter : public Widget {
   void DrawLanes(ui::Canvas& canvas) const;
   void DrawBars(ui::Canvas& canvas) const;
   bool Clipped() const { return channels_[0].Clipped() || channels_[1].Clipped(); }
+  /// A thin bar of the upright look: 0 left, 1 right.
+  ui::Rect BarRect(int channel) const;
+  /// Where each channel's bar and held peak end as drawn, in sixteenths of a unit along the meter (-1 for one not
+  /// drawn), and the clip light.
+  using Ends = std::array<int, 5>;
+  Ends DrawnEnds() const;
 
   Look look_;
   PeakSource source_;
   DrawClock clock_;
   std::array<MeterChannel, 2> channels_;
+  Ends shownEnds_{-1, -1, -1, -1, 0};  // when it last marked itself
 };
 
 }  // namespace editor

@@ -15,6 +15,7 @@ namespace {
 constexpr int kAutomaticOversampling = 4, kBars = 4;
 constexpr ui::Color kAmber = ui::Rgb(255, 200, 90);
 constexpr double kMostGpuPercent = 100;
+constexpr float kInset = 4, kDriftSteps = 16;  // the drift bar's length in sixteenths of a unit
 
 std::string Printed(const char* format, auto... values) {
   char text[48];
@@ -32,7 +33,7 @@ int HardwareThreads() {
 int VoiceLimitForQuality(int quality) { return quality <= 0 ? 8 : quality == 1 ? 16 : 32; }
 
 QualityMeter::QualityMeter(EditorContext& context, const ui::Rect& bounds, ui::Color accent)
-    : Widget(context, bounds), accent_(accent) {
+    : Widget(context, bounds), accent_(accent), shown_(LookOf({})) {
   SetTooltip("Engine quality and load. Click to choose Eco, Normal or High and to see what each value means.");
 }
 
@@ -58,17 +59,38 @@ void QualityMeter::Tick() {
   // The load moves all the time: four looks a second are enough for a reading of whole percents.
   constexpr int kLookPeriodMs = 250;
   if (!IsVisible() || !Context().Hooks().AnimTickDue(*this, kLookPeriodMs)) return;
-  const Readings now = Read();
-  uint64_t hash = 14695981039346656037ull;
-  for (const float value : {float(now.oversampling), float(now.voiceSetting), now.drift, float(now.quality),
-                            float(now.playing), std::round(now.load), std::round(10 * now.load / HardwareThreads()),
-                            float(std::round(now.gpu)), float(now.autoFactor)})
-    hash = (hash ^ std::bit_cast<uint32_t>(value)) * 1099511628211ull;
   // Taken only with the redraw that it asks for, so that a repaint of a neighbour draws the meter as the window shows
   // it.
-  if (std::exchange(hash_, hash) == hash) return;
-  shown_ = now;
-  SetDirty();
+  if (Look look = LookOf(Read()); look != shown_) {
+    shown_ = std::move(look);
+    SetDirty();
+  }
+}
+
+QualityMeter::Look QualityMeter::LookOf(const Readings& now) const {
+  Look look;
+  look.automatic = now.oversampling >= kAutomaticOversampling;
+  look.litBars = look.automatic ? (now.autoFactor < 2   ? 1
+                                   : now.autoFactor < 4 ? 2
+                                   : now.autoFactor < 8 ? 3
+                                                        : 4)
+                                : std::min(now.oversampling + 1, kBars);
+  look.label = look.automatic ? "AUTO" : Printed("%dx", 1 << now.oversampling);
+  if (now.quality < 2)
+    look.label = Printed("%s %s", now.quality == 1 ? "NRM" : "ECO", look.automatic ? "A" : look.label.c_str());
+  const int limit = std::min(VoiceLimitForQuality(now.quality), now.voiceSetting);
+  look.voices = Printed("%d/%dv", now.playing, limit);
+  look.voiceColour = VoiceLimitForQuality(now.quality) < now.voiceSetting ? kAmber
+                     : now.playing == 0                                   ? ui::Rgb(255, 245, 220)
+                                                                          : accent_;
+  look.dsp = Printed("DSP %d%%", int(std::lround(now.load)));
+  look.dspColour = now.load < 50 ? accent_ : now.load < 80 ? kAmber : ui::Rgb(255, 110, 100);
+  look.cpu = Printed("CPU %d%%", int(std::lround(now.load / HardwareThreads())));
+  // Without the system's counter (Linux has none) the graphics load is not shown.
+  if (now.gpu >= 0) look.gpu = Printed("GPU %d%%", int(std::lround(now.gpu)));
+  if (const float width = Bounds().Width() - 2 * kInset; now.drift > 0.005f)
+    look.driftSteps = static_cast<int>(std::lround(std::min(now.drift, 1.0f) * width * kDriftSteps));
+  return look;
 }
 
 void QualityMeter::OnMouseDown(const ui::MouseEvent& event) {
@@ -96,61 +118,44 @@ void QualityMeter::OnMouseDown(const ui::MouseEvent& event) {
 
 void QualityMeter::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
-  const float x0 = r.left + 4, x1 = r.right - 4, w = x1 - x0, T = r.top, B = r.bottom;
-  const Readings& now = shown_;
+  const float x0 = r.left + kInset, x1 = r.right - kInset, w = x1 - x0, T = r.top, B = r.bottom;
   canvas.FillRoundRect(r, 4,
                        ui::Paint::Vertical(r, Skin(SkinRole::Display, ui::Rgb(24, 28, 46)),
                                            Skin(SkinRole::Display, ui::Rgb(8, 11, 19))));
   canvas.StrokeRoundRect(r, 4, accent_.WithAlpha(95), 1);
+  const Look& look = shown_;
 
-  const bool automatic = now.oversampling >= kAutomaticOversampling;
-  const int lit = automatic ? (now.autoFactor < 2   ? 1
-                               : now.autoFactor < 4 ? 2
-                               : now.autoFactor < 8 ? 3
-                                                    : 4)
-                            : std::min(now.oversampling + 1, kBars);
-  const ui::Color barColour = automatic ? kAmber : accent_;
+  const ui::Color barColour = look.automatic ? kAmber : accent_;
   const float slot = w / 8;
   for (int i = 0; i < kBars; ++i) {
     const float left = x0 + i * slot + 0.18f * slot;
     const ui::Rect bar{left, T + 19 - (2.6f * i + 5), left + 0.62f * slot, T + 19};
-    if (i < lit) {
+    if (i < look.litBars) {
       canvas.FillRect(bar.Inset(-1, -1), barColour.WithAlpha(45));
       canvas.FillRect(bar, barColour.WithAlpha(235));
     } else {
       canvas.FillRect(bar, Skin(SkinRole::Frame, ui::Argb(90, 60, 74, 110)));
     }
   }
-  std::string label = automatic ? "AUTO" : Printed("%dx", 1 << now.oversampling);
-  if (now.quality < 2) label = Printed("%s %s", now.quality == 1 ? "NRM" : "ECO", automatic ? "A" : label.c_str());
-  canvas.Text(label, {x0 + w / 2, T + 4, x1, T + 21},
+  canvas.Text(look.label, {x0 + w / 2, T + 4, x1, T + 21},
               {.size = 10.5f, .color = Skin(SkinRole::Text, ui::Rgb(205, 212, 230)), .align = ui::Align::Right});
 
-  const int limit = std::min(VoiceLimitForQuality(now.quality), now.voiceSetting);
-  const std::string voices = Printed("%d/%dv", now.playing, limit),
-                    dsp = Printed("DSP %d%%", int(std::lround(now.load)));
   float voiceSize = 13, dspSize = 11.5f;
-  if (const float both = ui::TextWidth(voices, voiceSize) + ui::TextWidth(dsp, dspSize); both > w - 4 && w > 4) {
+  if (const float both = ui::TextWidth(look.voices, voiceSize) + ui::TextWidth(look.dsp, dspSize);
+      both > w - 4 && w > 4) {
     voiceSize *= (w - 4) / both;
     dspSize *= (w - 4) / both;
   }
-  const ui::Color voiceColour = VoiceLimitForQuality(now.quality) < now.voiceSetting ? kAmber
-                                : now.playing == 0                                   ? ui::Rgb(255, 245, 220)
-                                                                                     : accent_;
-  const ui::Color dspColour = now.load < 50 ? accent_ : now.load < 80 ? kAmber : ui::Rgb(255, 110, 100);
   const ui::Rect middle{x0, T + 21, x1, B - 15};
-  canvas.Text(voices, middle, {.size = voiceSize, .color = voiceColour, .align = ui::Align::Left});
-  canvas.Text(dsp, middle, {.size = dspSize, .color = dspColour, .align = ui::Align::Right});
+  canvas.Text(look.voices, middle, {.size = voiceSize, .color = look.voiceColour, .align = ui::Align::Left});
+  canvas.Text(look.dsp, middle, {.size = dspSize, .color = look.dspColour, .align = ui::Align::Right});
   const ui::Rect bottom{x0, B - 15, x1, B - 4};
   const ui::TextStyle small{.size = 9, .color = Skin(SkinRole::Text, ui::Argb(230, 200, 206, 222))};
-  canvas.Text(Printed("CPU %d%%", int(std::lround(now.load / HardwareThreads()))), bottom,
-              {.size = small.size, .color = small.color, .align = ui::Align::Left});
-  // Without the system's counter (Linux has none) the graphics load is not shown.
-  if (now.gpu >= 0)
-    canvas.Text(Printed("GPU %d%%", int(std::lround(now.gpu))), bottom,
-                {.size = small.size, .color = small.color, .align = ui::Align::Right});
-  if (now.drift > 0.005f)
-    canvas.FillRect({x0, B - 5, x0 + std::min(now.drift, 1.0f) * w, B - 4}, ui::Argb(150, 255, 200, 110));
+  canvas.Text(look.cpu, bottom, {.size = small.size, .color = small.color, .align = ui::Align::Left});
+  if (!look.gpu.empty())
+    canvas.Text(look.gpu, bottom, {.size = small.size, .color = small.color, .align = ui::Align::Right});
+  if (look.driftSteps >= 0)
+    canvas.FillRect({x0, B - 5, x0 + look.driftSteps / kDriftSteps, B - 4}, ui::Argb(150, 255, 200, 110));
 }
 
 }  // namespace editor

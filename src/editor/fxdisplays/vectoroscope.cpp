@@ -75,6 +75,10 @@ Vectoroscope::Figure Vectoroscope::FigureNow() const {
     const float t = static_cast<float>((i + 1) * kStride) / 1023.0f;
     figure.alpha[i] = line ? static_cast<uint8_t>((215 * t + 40) * fade_) : 0;
   }
+  // An end that no line drawn reaches draws nothing: a figure of the output's silence is the one with no figure.
+  for (int i = 0; i <= kSegments; ++i)
+    if ((i == 0 || figure.alpha[i - 1] == 0) && (i == kSegments || figure.alpha[i] == 0))
+      figure.ends[2 * i] = figure.ends[2 * i + 1] = 0;
   return figure;
 }
 

@@ -44,6 +44,16 @@ bool ModTrace::FollowDestination(EditorContext& context, int osc) {
 }
 
 bool ModTrace::FollowDestination(EditorContext& context, std::span<const LiveParamRow> watched) {
+  Retarget(context, watched);
+  return TakeDrawnChange();
+}
+
+bool ModTrace::TakeDrawnChange() {
+  const uint64_t key = DrawnKey();
+  return std::exchange(drawnKey_, key) != key;
+}
+
+void ModTrace::Retarget(EditorContext& context, std::span<const LiveParamRow> watched) {
   int winner = -1;
   float depth = kLeastDepth;
   for (const LiveParamRow& row : watched) {
@@ -55,23 +65,36 @@ bool ModTrace::FollowDestination(EditorContext& context, std::span<const LivePar
       winner = dest;
     }
   }
-  const bool rescaled = std::exchange(peak_, depth) != depth && dest_ >= 0;
-  if (winner == dest_) return rescaled;
+  peak_ = depth;
+  if (winner == dest_) return;
   dest_ = winner;
   writePos_ = count_ = 0;
   source_ = -1;
   tick_ = 0;
-  return true;
 }
 
 bool ModTrace::Update(EditorContext& context, std::span<const LiveParamRow> watched) {
-  FollowDestination(context, watched);
-  if (dest_ < 0) return false;
-  if (tick_++ % kSourceLookupEvery == 0) source_ = StrongestSource(context, dest_);
-  values_[static_cast<std::size_t>(writePos_)] = context.Live().Modulation(dest_).offset;
-  writePos_ = (writePos_ + 1) % kLength;
-  count_ = std::min(count_ + 1, kLength);
-  return true;
+  Retarget(context, watched);
+  if (dest_ >= 0) {
+    if (tick_++ % kSourceLookupEvery == 0) source_ = StrongestSource(context, dest_);
+    values_[static_cast<std::size_t>(writePos_)] = context.Live().Modulation(dest_).offset;
+    writePos_ = (writePos_ + 1) % kLength;
+    count_ = std::min(count_ + 1, kLength);
+  }
+  // A modulation that stands still, as a held macro's, scrolls a flat curve that draws as it stood.
+  return TakeDrawnChange();
+}
+
+bool ModTrace::Drawn() const { return dest_ >= 0 && count_ >= 4 && peak_ > kLeastDepth; }
+
+uint64_t ModTrace::DrawnKey() const {
+  if (!Drawn()) return 0;
+  constexpr float kSteps = 4096;  // of the curve's half height, finer than it is ever drawn
+  uint64_t key = 14695981039346656037ull;
+  const auto mix = [&key](int64_t value) { key = (key ^ static_cast<uint64_t>(value)) * 1099511628211ull; };
+  mix(dest_), mix(source_), mix(count_);
+  for (int i = 0; i < count_; ++i) mix(std::lround(At(i) * kSteps));
+  return key | 1;
 }
 
 float ModTrace::At(int i) const {
@@ -80,7 +103,7 @@ float ModTrace::At(int i) const {
 }
 
 void ModTrace::Draw(ui::Canvas& canvas, const ui::Rect& area, float captionIndent) const {
-  if (dest_ < 0 || count_ < 4 || peak_ <= kLeastDepth || area.Width() < 8 || area.Height() < 8) return;
+  if (!Drawn() || area.Width() < 8 || area.Height() < 8) return;
   const ui::Color colour =
       source_ < 1 ? ui::Rgb(180, 200, 220) : mod_style::ModSourceColor(static_cast<ModSourceId>(source_));
   const float mid = (area.top + area.bottom) / 2;

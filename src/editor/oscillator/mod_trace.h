@@ -16,12 +16,12 @@ class ModTrace {
  public:
   static constexpr int kLength = 128;
 
-  /// Finds the destination again and adds its current offset; true while there is one to draw.
+  /// Finds the destination again and adds its current offset; true when that changed what `Draw` draws.
   bool Update(EditorContext& context, int osc);
   /// The same over any list of parameters, which outlives the call.
   bool Update(EditorContext& context, std::span<const LiveParamRow> watched);
   /// Only finds the destination again, as while nothing sounds and the values stand still; true when it or the depth
-  /// that scales the curve changed, and the curve is drawn otherwise.
+  /// that scales the curve changed what `Draw` draws.
   bool FollowDestination(EditorContext& context, int osc);
   bool FollowDestination(EditorContext& context, std::span<const LiveParamRow> watched);
   /// The curve over `area` with its caption, which starts `captionIndent` in; nothing while fewer than four values are
@@ -35,11 +35,19 @@ class ModTrace {
   float At(int i) const;
 
  private:
+  void Retarget(EditorContext& context, std::span<const LiveParamRow> watched);
+  /// Whether what `Draw` draws changed since the last call.
+  bool TakeDrawnChange();
+  bool Drawn() const;
+  /// Of all that the curve and its caption are drawn from; 0 while nothing is drawn.
+  uint64_t DrawnKey() const;
+
   std::array<float, kLength> values_{};
   float peak_ = 0;
   int writePos_ = 0, count_ = 0;
   int dest_ = -1, source_ = -1;
   int tick_ = 0;
+  uint64_t drawnKey_ = 0;
 };
 
 }  // namespace editor

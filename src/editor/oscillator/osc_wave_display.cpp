@@ -93,7 +93,7 @@ void OscWaveDisplay::Tick() {
     // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
     if (!Context().Live().EngineAudible()) {
       if (trace_.FollowDestination(Context(), osc_)) SetDirty();
-    } else if (const bool traced = trace_.Destination() >= 0; trace_.Update(Context(), osc_) || traced) {
+    } else if (trace_.Update(Context(), osc_)) {
       SetDirty();
     }
     FollowGrains();

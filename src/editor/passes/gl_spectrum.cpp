@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int kSupersampling = 3;
-constexpr int kHashStride = 4;
 
 constexpr char kFragment[] = R"(
 uniform vec4 uSpecMag[64];
@@ -146,16 +145,17 @@ std::array<float, 8> BandField(std::span<const GLSpectrum::Band> bands, Field fi
   return values;
 }
 
+// Of every value: a bin left out of the key would be drawn as the picture before when only it changes.
 uint64_t InputKey(int width, int height, const GLSpectrum::Inputs& in) {
   PassHash hash;
-  hash.Add(width).Add(height).Add(in.overlay).AddEvery(in.spectrum, kHashStride);
-  if (in.peaks) hash.AddEvery(*in.peaks, kHashStride);
+  hash.Add(width).Add(height).Add(in.overlay).AddEvery(in.spectrum, 1);
+  if (in.peaks && !in.overlay) hash.AddEvery(*in.peaks, 1);  // the overlay draws none
   for (size_t i = 0; i < std::min<size_t>(in.bands.size(), GLSpectrum::kBands); ++i) {
     const GLSpectrum::Band& band = in.bands[i];
     hash.Add(band.enabled).Add(band.type).Add(band.frequencyHz).Add(band.gainDb).Add(band.q).Add(band.slope);
   }
   hash.Add(in.summedCurve.has_value());
-  if (in.summedCurve) hash.AddEvery(*in.summedCurve, kHashStride);
+  if (in.summedCurve) hash.AddEvery(*in.summedCurve, 1);
   hash.Add(in.plot.left).Add(in.plot.right).Add(in.plot.top).Add(in.plot.bottom);
   return hash.Add(in.accent).Add(in.displayBackground).Value();
 }

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kSupersampling = 4;
-constexpr int kHashStride = 4;
 
 constexpr char kFragment[] = R"(
 uniform vec4 uSamples[64];
@@ -68,8 +67,9 @@ using WaveLineProgram = PassProgram<kFragment>;
 }  // namespace
 
 void GLWaveLine::Draw(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& inputs) const {
+  // Of every sample: one left out of the key would be drawn as the picture before when only it changes.
   PassHash hash;
-  hash.AddEvery(inputs.samples, kHashStride).Add(inputs.waveColor).Add(inputs.displayBackground);
+  hash.AddEvery(inputs.samples, 1).Add(inputs.waveColor).Add(inputs.displayBackground);
   surface_.Draw(canvas, rect, {.supersampling = kSupersampling, .key = hash.Value()}, [&](int, int) {
     const auto& program = ui::SharedGlObject<WaveLineProgram>(canvas);
     if (!program.Use()) return;

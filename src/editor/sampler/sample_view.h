@@ -234,6 +234,7 @@ class SampleView : public Widget {
   bool spectrumOn_ = false;
   std::unique_ptr<OutputSpectrum> spectrum_;  ///< Made when the overlay is first turned on.
   GLSpectrum spectrumPass_;
+  bool spectrumUnshown_ = false;  // bands taken since the view last marked itself for them
   Gesture gesture_ = Gesture::None;
   SampleMarker grabbed_ = SampleMarker::None;
   std::pair<int, bool> edge_{-1, false};  ///< Dragged, or under the pointer.

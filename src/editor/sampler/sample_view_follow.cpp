@@ -64,18 +64,23 @@ void SampleView::Tick() {
   // The spectrum moves at the pace of live displays while something sounds: the instrument, or the preview, which
   // plays past the engine. Once all is silent its bands fall to nothing, and then it rests.
   if (spectrumOn_ && Context().Links().output && frameDue()) {
+    // The overlay draws the bands that fall fast; those that fall slowly hold on after them, drawing nothing.
+    const std::array<float, OutputSpectrum::kBands> drawn = spectrum_->Peak();
     if (audible || playhead_ >= 0) {
       const EngineReadouts* engine = Context().Links().engine;
       spectrum_->Update(Context().Links().output->capture, engine ? static_cast<double>(engine->sampleRate) : 48000);
-      SetDirty();
     } else if (!spectrum_->Quiet()) {
       spectrum_->Fall();
-      SetDirty();
     }
+    spectrumUnshown_ |= spectrum_->Peak() != drawn;
   }
-  // The pass draws a change at most every 66 ms: the last one waits for a later frame, one that is drawn, not under
-  // an overlay.
-  if (spectrumOn_ && spectrumPass_.WantsAnotherFrame() && !Context().Hooks().IsCoveredByOverlay(*this)) SetDirty();
+  // The pass renders new bands at most every 66 ms: a mark between two of its pictures would draw the view as it
+  // stands. What it left behind waits for a later frame, one that is drawn, not under an overlay.
+  if (spectrumOn_ && spectrumPass_.Due(Context().GetScene().NowMs()) &&
+      (spectrumUnshown_ || (spectrumPass_.WantsAnotherFrame() && !Context().Hooks().IsCoveredByOverlay(*this)))) {
+    spectrumUnshown_ = false;
+    SetDirty();
+  }
   if (followPlayhead_ && editing_) {
     std::int64_t playing = editing_->Slices().PreviewFrame();
     if (playing < 0) playing = editing_->Chop().LiveChopPlayhead();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "editor/shell/mod_source_style.h"
 #include "model/routes/param_dests.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr float kPhaseStep = 0.09f;
 constexpr float kFullTurn = 6.28318f;
-constexpr int kRingAlphas[] = {64, 46, 32, 20, 11};
+constexpr int kRingAlphas[ModDragOverlay::kRings] = {64, 46, 32, 20, 11};
 constexpr float kLabelSize = 11;
 
 }  // namespace
@@ -41,14 +42,26 @@ ui::Rect ModDragOverlay::LabelRect() const {
   return {drag_.current.x + 8, drag_.current.y - 8, drag_.current.x + 8 + width + 12, drag_.current.y + 8};
 }
 
-// Redraws every frame of a drag, and once more when it ends.
+// Redraws the window when the drag moves, its target changes or the target's ring pulses by a level, and once more
+// when the drag ends; a drag held still elsewhere draws nothing new.
 void ModDragOverlay::Tick() {
-  if (drag_.active && TargetAt(drag_.current)) {
+  const ui::Control* target = drag_.active ? TargetAt(drag_.current) : nullptr;
+  if (target) {
     phase_ += kPhaseStep;
     if (phase_ > kFullTurn) phase_ -= kFullTurn;
   }
-  if (drag_.active || wasActive_) GetScene().InvalidateAll();
-  wasActive_ = drag_.active;
+  Look look{.active = drag_.active, .source = drag_.source, .at = drag_.current, .target = target};
+  if (target) look.ring = RingAlphas();
+  if (!drag_.active) look.at = {};
+  if (std::exchange(shown_, look) != look) GetScene().InvalidateAll();
+}
+
+std::array<int, ModDragOverlay::kRings + 1> ModDragOverlay::RingAlphas() const {
+  const float pulse = std::sin(phase_) * 0.5f + 0.5f, fade = pulse * 0.28f + 0.72f;
+  std::array<int, kRings + 1> alphas;
+  for (int i = 0; i < kRings; ++i) alphas[i] = static_cast<int>(static_cast<float>(kRingAlphas[i]) * fade);
+  alphas[kRings] = static_cast<int>(pulse * 70 + 165);
+  return alphas;
 }
 
 ui::Rect ModDragOverlay::DrawArea() const { return drag_.active ? Control::DrawArea() : ui::Rect(); }
@@ -59,16 +72,15 @@ void ModDragOverlay::Draw(ui::Canvas& canvas) const {
   // Found at the pointer as it is drawn, as the drop will find it: a picture painted after a move and before the next
   // frame's tick rings the control under the label, not one the pointer has passed.
   if (const ui::Control* target = TargetAt(drag_.current)) {
-    const float pulse = std::sin(phase_) * 0.5f + 0.5f, fade = pulse * 0.28f + 0.72f;
+    const std::array<int, kRings + 1> alphas = RingAlphas();
     const ui::Rect& r = target->Bounds();
     const float radius = std::min(0.18f * r.Height(), 9.f);
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < kRings; ++i) {
       const float grow = static_cast<float>(i) * 2.1f + 1.5f;
-      canvas.StrokeRoundRect(r.Inset(-grow), radius + static_cast<float>(i) * 1.3f,
-                             color.WithAlpha(static_cast<int>(static_cast<float>(kRingAlphas[i]) * fade)), 3.4f);
+      canvas.StrokeRoundRect(r.Inset(-grow), radius + static_cast<float>(i) * 1.3f, color.WithAlpha(alphas[i]), 3.4f);
     }
     canvas.FillRoundRect(r.Inset(-1), radius, color.WithAlpha(22));
-    canvas.StrokeRoundRect(r.Inset(-1), radius, color.WithAlpha(static_cast<int>(pulse * 70 + 165)), 1.4f);
+    canvas.StrokeRoundRect(r.Inset(-1), radius, color.WithAlpha(alphas[kRings]), 1.4f);
   }
   const ui::Rect label = LabelRect();
   canvas.FillRoundRect(label, 4, color.WithAlpha(220));

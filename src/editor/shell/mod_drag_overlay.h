@@ -1,5 +1,8 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
+
 #include "editor/widgets/knob_hooks.h"
 #include "model/routes/mod_sources.h"
 #include "ui/control.h"
@@ -20,9 +23,23 @@ class ModDragOverlay final : public ui::Control {
   ui::Rect DrawArea() const override;
   void Draw(ui::Canvas& canvas) const override;
 
+  static constexpr int kRings = 5;
+
  private:
-  const editor::ModDragState& drag_;
+  /// What a frame of the drag draws: the label at the pointer, and the target's rings with their pulsing opacities.
+  struct Look {
+    bool active = false;
+    uint8_t source = 0;
+    ui::Point at;
+    const ui::Control* target = nullptr;
+    std::array<int, kRings + 1> ring{};
+    bool operator==(const Look&) const = default;
+  };
+  /// The opacities of the rings round a target, outermost last, and of its outline.
+  std::array<int, kRings + 1> RingAlphas() const;
   ModSourceId Source() const { return static_cast<ModSourceId>(drag_.source); }
+
+  const editor::ModDragState& drag_;
   float phase_ = 0;
-  bool wasActive_ = false;
+  Look shown_;
 };

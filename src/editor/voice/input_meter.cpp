@@ -1,5 +1,7 @@
 #include "editor/voice/input_meter.h"
 
+#include <utility>
+
 #include "editor/editor_context.h"
 #include "editor/pacing/animation_pacing.h"
 #include "plugin/audio/level_meters.h"
@@ -26,6 +28,7 @@ AudioInputMeter::AudioInputMeter(EditorContext& context, InputMeter* levels)
 
 void AudioInputMeter::OnMouseDown(const ui::MouseEvent& /*event*/) {
   for (MeterChannel& channel : channels_) channel.ClearClip();
+  shownEnds_ = DrawnEnds();
   SetDirty();
 }
 
@@ -45,6 +48,7 @@ void AudioInputMeter::OnVisibilityChanged(bool visible) {
   // Back in sight, it shows what comes in now, not what came before it went.
   if (visible)
     for (MeterChannel& channel : channels_) channel.Restart();
+  shownEnds_ = DrawnEnds();
 }
 
 void AudioInputMeter::Tick() {
@@ -63,7 +67,14 @@ void AudioInputMeter::Tick() {
   const float seconds = clock_.Step(Context().GetScene().NowMs() * kNsPerMs);
   channels_[0].Update(peak.left, seconds);
   channels_[1].Update(peak.right, seconds);
-  SetDirty();
+  // A steady input and the last of a fall move the bars by less than they draw.
+  if (const Ends ends = DrawnEnds(); std::exchange(shownEnds_, ends) != ends) SetDirty();
+}
+
+AudioInputMeter::Ends AudioInputMeter::DrawnEnds() const {
+  const auto [leftBar, leftHold] = MeterLaneEnds(LaneRect(0), channels_[0]);
+  const auto [rightBar, rightHold] = MeterLaneEnds(LaneRect(1), channels_[1]);
+  return {leftBar, leftHold, rightBar, rightHold, channels_[0].Clipped() || channels_[1].Clipped()};
 }
 
 void AudioInputMeter::Draw(ui::Canvas& canvas) const {

@@ -26,11 +26,15 @@ class AudioInputMeter final : public Widget {
   const MeterChannel& Channel(int channel) const { return channels_[static_cast<size_t>(channel)]; }
 
  private:
+  /// Where each channel's bar and held peak end as drawn (`MeterLaneEnds`), and the clip light.
+  using Ends = std::array<int, 5>;
   ui::Rect LaneRect(int channel) const;
+  Ends DrawnEnds() const;
 
   InputMeter* levels_;
   DrawClock clock_;
   std::array<MeterChannel, 2> channels_;
+  Ends shownEnds_{-1, -1, -1, -1, 0};  // when it last marked itself
 };
 
 }  // namespace editor

@@ -100,12 +100,14 @@ void NumStepper::Draw(ui::Canvas& canvas) const {
 
 void NumStepper::Tick() {
   // Holding an arrow steps once at once, again after 400 ms, then every 60 ms.
+  // The held arrow is drawn pressed from the press on: only a step that moves the value draws it again.
   if (repeatStep_ == 0) return;
-  SetDirty();
   const int64_t now = GetScene().NowMs();
   if (now >= nextRepeatMs_) {
+    const int before = IntegerView(*this).Current();
     StepBy(repeatStep_);
     nextRepeatMs_ = now + kRepeatMs;
+    if (IntegerView(*this).Current() != before) SetDirty();
   }
 }
 

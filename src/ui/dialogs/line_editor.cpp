@@ -1,5 +1,8 @@
 #include "ui/dialogs/line_editor.h"
 
+#include <string>
+#include <utility>
+
 #include "ui/canvas.h"
 #include "ui/dialogs/dialog.h"
 #include "ui/dialogs/line_buffer.h"
@@ -21,7 +24,11 @@ class LineEditor : public Dialog {
 
   Rect DrawArea() const override { return edit_.box.Inset(-1); }
   Cursor CursorAt(Point pos) const override { return edit_.box.Contains(pos) ? Cursor::Text : Cursor::Arrow; }
-  void OnAttached() override { Refresh(); }
+  void OnAttached() override {
+    Refresh();
+    drawn_ = LookNow();
+    SetDirty();
+  }
 
   void Draw(Canvas& canvas) const override {
     const DialogStyle& style = Style();
@@ -40,8 +47,13 @@ class LineEditor : public Dialog {
 
   void Tick() override {
     Dialog::Tick();
-    const bool shown = (GetScene().NowMs() - lastInputMs_) / kBlinkMs % 2 == 0;
-    if (std::exchange(caretShown_, shown) != shown) SetDirty();
+    caretShown_ = (GetScene().NowMs() - lastInputMs_) / kBlinkMs % 2 == 0;
+    // Against what was drawn, once a frame: edits that undo each other within one, as a letter typed and taken back,
+    // draw nothing.
+    if (Look look = LookNow(); look != drawn_) {
+      drawn_ = std::move(look);
+      SetDirty();
+    }
   }
 
   void OnMouseDown(const MouseEvent& event) override {
@@ -88,6 +100,18 @@ class LineEditor : public Dialog {
   }
 
  private:
+  /// All that `Draw` draws from.
+  struct Look {
+    std::string text;
+    size_t caret = 0, selectionStart = 0, selectionEnd = 0;
+    float scroll = 0;
+    bool caretShown = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look LookNow() const {
+    return {buffer_.Text(), buffer_.Caret(), buffer_.SelectionStart(), buffer_.SelectionEnd(), scroll_, caretShown_};
+  }
+
   Rect TextArea() const { return edit_.box.Inset(kTextInset, 1); }
 
   float WidthUpTo(size_t position) const {
@@ -122,7 +146,6 @@ class LineEditor : public Dialog {
     const float room = TextArea().Width(), caret = WidthUpTo(buffer_.Caret());
     scroll_ = std::min({std::max(scroll_, caret - room), caret, std::max(0.0f, WidthUpTo(std::string::npos) - room)});
     lastInputMs_ = GetScene().NowMs();
-    SetDirty();
     if (edit_.text == buffer_.Text()) return;
     edit_.text = buffer_.Text();
     if (edit_.onChange && Owner()) edit_.onChange(edit_.text);
@@ -140,6 +163,7 @@ class LineEditor : public Dialog {
   float scroll_ = 0;
   int64_t lastInputMs_ = 0;
   bool caretShown_ = true;
+  Look drawn_;  // when it last marked itself
 };
 
 }  // namespace

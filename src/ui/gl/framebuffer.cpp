@@ -60,9 +60,19 @@ void Framebuffer::GenerateMipmaps() {
 }
 
 void Framebuffer::Present() {
+  const Rect whole(0, 0, static_cast<float>(width_), static_cast<float>(height_));
+  Present({&whole, 1});
+}
+
+void Framebuffer::Present(std::span<const Rect> parts) {
   gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
   gl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-  gl::glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::glDisable(GL_SCISSOR_TEST);
+  for (const Rect& part : parts) {
+    const int left = static_cast<int>(part.left), right = static_cast<int>(part.right);
+    const int bottom = height_ - static_cast<int>(part.bottom), top = height_ - static_cast<int>(part.top);
+    gl::glBlitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
   gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

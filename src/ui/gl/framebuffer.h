@@ -1,5 +1,7 @@
 #pragma once
 
+#include <span>
+
 #include "ui/canvas.h"
 #include "ui/image.h"
 
@@ -23,8 +25,9 @@ class Framebuffer {
   void BindAndClear(Color color);
   /// Makes the picture fit to be shown much smaller than it is. Call after each change.
   void GenerateMipmaps();
-  /// Copies the picture to the window.
+  /// Copies the picture to the window's back buffer: the whole, or only these pixels, counted from the top left.
   void Present();
+  void Present(std::span<const Rect> parts);
   /// Copies those pixels of a picture of the same size, counted from the top left.
   void CopyFrom(const Framebuffer& other, const Rect& pixels);
   Image ReadPixels();

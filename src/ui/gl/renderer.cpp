@@ -73,7 +73,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     coversDrawn_.clear();
     if (!picture_.SetSize(width, height)) return false;
     picture_.BindAndClear(kBlack);
-    shownChanged_ = true;
+    shownChange_.Add(picture_.Target({}, 1).pixels);
     viewport_ = viewport;
     scene.InvalidateAll();
   }
@@ -110,7 +110,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   if (beneath_ && gone) {
     // The cover has gone: what it hid comes back from the picture kept of it, and the rest as it stands.
     picture_.CopyFrom(beneath_->picture, beneath_->hidden);
-    shownChanged_ = true;
+    shownChange_.Add(beneath_->hidden);
     DirtyRegion outside = TakeStale(0, beneath_->rows);
     for (const Rect& rect : dirty.Rects()) AddOutside(outside, viewport.ToPixels(rect), beneath_->hidden);
     beneath_.reset();
@@ -143,7 +143,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     drewMuch_ = true;
     // A frame that drew only beneath the cover is not put on the screen, whose swap waited for the drawing to end: it
     // waits here, so that the window's thread does not go on into the next frame beside the renderer's threads.
-    if (!shownChanged_) gl::glFinish();
+    if (shownChange_.IsEmpty()) gl::glFinish();
   } else {
     drewMuch_ = drewMuch;
   }
@@ -235,7 +235,7 @@ void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, c
   target.pixels = pixels.Intersection(whole.pixels);
   target.whole = whole.pixels;
   if (target.pixels.IsEmpty()) return;
-  shownChanged_ |= &picture == &picture_;
+  if (&picture == &picture_) shownChange_.Add(target.pixels);
   Canvas canvas(*gpu_, target, scene.LargeLabels());
   ClearToBlack(target);
   scene.DrawWithout(canvas, without);
@@ -249,7 +249,7 @@ void Renderer::DrawOver(const Rect& pixels, Scene& scene, const Control& first) 
   // What lies beneath was drawn by an earlier frame, so no drawing here may show or keep pixels kept over it.
   target.beneathUnknown = true;
   if (target.pixels.IsEmpty()) return;
-  shownChanged_ = true;
+  shownChange_.Add(target.pixels);
   Canvas canvas(*gpu_, target, scene.LargeLabels());
   ClearStencil(target);
   scene.DrawFrom(canvas, &first);

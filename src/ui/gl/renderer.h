@@ -24,9 +24,10 @@ class Renderer {
   Framebuffer& Picture() { return picture_; }
   /// It would draw in a further frame even if nothing changed.
   bool HasWorkLeft() const;
-  /// Whether the picture has been drawn into since the last call: a frame that only marked what changed beneath a
-  /// cover as stale, or drew into the picture kept beneath it, leaves what the window shows as it was.
-  bool TakeShownChange() { return std::exchange(shownChanged_, false); }
+  /// The pixels of the picture drawn into since the last call, from its top left: empty after a frame that only marked
+  /// what changed beneath a cover as stale, or drew into the picture kept beneath it, which leaves what the window
+  /// shows as it was.
+  DirtyRegion TakeShownChange() { return std::exchange(shownChange_, {}); }
   /// Between frames, lets a few of the controls out of sight make what their first drawing would
   /// (`Scene::PrepareHidden`), so that a page shown for the first time draws as fast as when shown again. Nothing
   /// before the first frame, which has the window's own to make.
@@ -81,7 +82,7 @@ class Renderer {
   // The covering controls shown in the last frame, which the picture holds: compared, never followed.
   std::vector<const Control*> coversDrawn_;
   bool drewMuch_ = false;  // in the last frame
-  bool shownChanged_ = false;
+  DirtyRegion shownChange_;
 };
 
 }  // namespace ui

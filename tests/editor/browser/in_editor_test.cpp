@@ -306,6 +306,40 @@ TEST_F(InEditor, TheBrowsersListDrawsOnlyTheRowsThatChanged) {
   expectRowsWithin(layout.Row(5).Union(layout.Row(6)), "the next row chosen");
 }
 
+// Keys that come faster than the frames: a letter of the search typed and taken back within one frame leaves the
+// search and the list as they were, and the frame draws nothing; each alone draws its change.
+TEST_F(InEditor, ALetterTypedAndTakenBackWithinAFrameDrawsNothing) {
+  for (int i = 0; i < 20; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Click(Browser().Layout().search.Centre());
+  user->Type("Sound 1");
+  (void)user->Screenshot();
+  ui::InputRouter& input = editor->GetScene().Input();
+  const auto letterAndBack = [&](bool back) {
+    input.KeyDown({ui::Key('2')});
+    input.Text("2");
+    input.KeyUp({ui::Key('2')});
+    if (back) {
+      input.KeyDown({ui::Key::Backspace});
+      input.KeyUp({ui::Key::Backspace});
+    }
+    user->Frame();
+    return user->TakeRepaint();
+  };
+  EXPECT_FALSE(letterAndBack(true));
+  EXPECT_EQ(Browser().State().search, "Sound 1");
+  EXPECT_TRUE(letterAndBack(false)) << "\"Sound 12\" leaves one row";
+  EXPECT_EQ(Browser().Rows().size(), 1u);
+  user->PressKey(ui::Key::Backspace);
+  EXPECT_TRUE(user->TakeRepaint());
+  EXPECT_GT(Browser().Rows().size(), 1u);
+  // The line goes and shows the search's box as the card draws it.
+  user->PressKey(ui::Key::Escape);
+  ASSERT_TRUE(Browser().IsOpen());
+  ExpectAsDrawnWhole("the search's line gone");
+}
+
 TEST_F(InEditor, TheSkinEditorAndTheBrowserTakeTurns) {
   const auto skinEditorOpen = [&] { return editor->GetScene().Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag); };
   const auto chooseSkinEditor = [&] {

@@ -47,6 +47,17 @@ class WaveDisplay : public test::EditorRig {
     user.Frame(33);
     return dynamic_cast<OscWaveDisplay&>(*control);
   }
+  /// Of that many frames of 33 ms, played on, those that asked to draw the display again.
+  int FramesRedrawing(const ui::Control& display, int frames) {
+    int redrawn = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+      host.Render(1600);
+      user.Frame(33);
+      const ui::DirtyRegion region = editor->GetScene().TakeDirty();
+      redrawn += std::ranges::any_of(region.Rects(), [&](const ui::Rect& r) { return r.Intersects(display.Bounds()); });
+    }
+    return redrawn;
+  }
   /// The middle of a row of the import choice.
   static ui::Point RowOf(const OscWaveDisplay& wave, int row) {
     const ui::Rect b = wave.Bounds();
@@ -776,19 +787,27 @@ TEST_F(WaveDisplay, ItTracesTheStrongestModulationOfTheOscillatorAndNamesItsSour
   EXPECT_GT(high - low, 0.2f) << "the trace follows the LFO";
   host.NoteOff(60);
   PlayFrames(60);
-  int redrawn = 0;
-  for (int frame = 0; frame < 30; ++frame) {
-    host.Render(1600);
-    user.Frame(33);
-    const ui::DirtyRegion region = editor->GetScene().TakeDirty();
-    redrawn += std::ranges::any_of(region.Rects(), [&](const ui::Rect& r) { return r.Intersects(wave.Bounds()); });
-  }
-  EXPECT_LE(redrawn, 1) << "the trace stands still while nothing sounds";
+  EXPECT_LE(FramesRedrawing(wave, 30), 1) << "the trace stands still while nothing sounds";
   EXPECT_EQ(wave.Trace().Destination(), static_cast<int>(ModDestId::Osc1WtPosition));
 
   routes.ClearMatrix();
   PlayFrames(6);
   EXPECT_EQ(wave.Trace().Destination(), -1);
+}
+
+// A note's velocity moves the table's position and stands still while the note is held: once the trace is full its
+// flat curve scrolls as it stands, and the display asks for no frame.
+TEST_F(WaveDisplay, ATraceOfModulationThatStandsStillDrawsNothingNew) {
+  OscWaveDisplay& wave = Wave(0);
+  Set(kOscIds.wave[0], kGenesisWave);
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Velocity, ModDestId::Osc1WtPosition, 0.5f);
+  host.NoteOn(60, 100);
+  PlayFrames(editor::ModTrace::kLength + 30);
+  ASSERT_EQ(wave.Trace().Destination(), static_cast<int>(ModDestId::Osc1WtPosition));
+  ASSERT_EQ(wave.Trace().Count(), editor::ModTrace::kLength);
+  (void)editor->GetScene().TakeDirty();
+  EXPECT_EQ(FramesRedrawing(wave, 30), 0) << "frames of a still trace";
+  host.NoteOff(60);
 }
 
 TEST_F(WaveDisplay, GrainsMixedIntoATableShowItAsASoundWithItsLiveGrains) {

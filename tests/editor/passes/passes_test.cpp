@@ -70,6 +70,10 @@ TEST_F(PassTest, EachPassRendersAgainWhenWhatItShowsChanges) {
       {"bar", PassGallery::kBars, [](auto& in) { in.bars.values[3] = -1; }},
       {"voices", PassGallery::kBars, [](auto& in) { in.bars.activeCount = 16; }},
       {"wave", PassGallery::kWave, [](auto& in) { in.wave[40] = -1; }},
+      // Single values anywhere, not only where a key that samples its inputs would look.
+      {"a bin", PassGallery::kSpectrum, [](auto& in) { in.spectrum[101] = 1; }},
+      {"a peak", PassGallery::kSpectrum, [](auto& in) { in.peaks[102] = 1; }, 20},
+      {"a sample", PassGallery::kWave, [](auto& in) { in.wave[41] = -1; }},
       {"focus", PassGallery::kWaterfall, [](auto& in) { in.view.focus = 0.8f; }},
       {"yaw", PassGallery::kWaterfall, [](auto& in) { in.view.yaw = -0.4f; }},
   };

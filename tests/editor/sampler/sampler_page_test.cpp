@@ -613,6 +613,36 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_NEAR(Synth().Params().GetNormalized(kLoopEnd), 0.75, 0.02);
 }
 
+// The spectrum over the view draws a new picture at most every 66 ms: while it moves, and as it falls after the sound,
+// each frame the view asks for shows something new in it.
+TEST_F(SamplerPage, TheSpectrumOverTheViewAsksOnlyForFramesThatShowItMove) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Click(View().SpectrumBox().Centre());
+  ASSERT_TRUE(View().ShowsSpectrum());
+  const ui::Rect area = View().Bounds();
+  const auto pixels = [&](const ui::Image& image) {
+    std::vector<ui::Color> inside;
+    for (int y = static_cast<int>(area.top); y < static_cast<int>(area.bottom); ++y)
+      for (int x = static_cast<int>(area.left); x < static_cast<int>(area.right); ++x) inside.push_back(image.At(x, y));
+    return inside;
+  };
+  std::vector<ui::Color> last = pixels(user.Screenshot());
+  int marks = 0, unchanged = 0;
+  host.NoteOn(60, 110);
+  for (int frame = 0; frame < 240; ++frame) {
+    if (frame == 40) host.NoteOff(60);
+    host.Render(768);
+    user.Frame();
+    const bool marked = user.Marked(View());
+    std::vector<ui::Color> now = pixels(user.Screenshot());
+    if (marked) ++marks, unchanged += now == last;
+    last = std::move(now);
+  }
+  EXPECT_GT(marks, 10);
+  EXPECT_EQ(unchanged, 0) << unchanged << " of " << marks << " frames";
+}
+
 TEST_F(SamplerPage, ZoomedInAtTheEndTheZoomsLabelStaysClearOfTheMarkersTags) {
   user.Drop({WriteLoop()}, View().Bounds().Centre());
   Settle();

@@ -408,6 +408,33 @@ TEST_F(Overlays, ADraggedSourceRingsOnlyAControlThatCanTakeIt) {
   EXPECT_EQ(overlay.LabelRect().Width(), 40);
 }
 
+// A drag held still asks for no frame away from a target, and over one for a frame only when its ring's pulse changes
+// what is drawn.
+TEST_F(Overlays, ADraggedSourceHeldStillDrawsOnlyWhatChanges) {
+  AddKnob({600, 400, 660, 460}, kFilterCutoff);
+  editor::ModDragState& drag = editor->Context().modDrag;
+  drag = {.active = true, .source = static_cast<uint8_t>(ModSourceId::Lfo1), .start = {100, 100}, .current = {10, 300}};
+  user->Frame();
+  ui::Image last = user->Screenshot();
+  for (int frame = 0; frame < 20; ++frame) user->Frame();
+  EXPECT_FALSE(user->TakeRepaint()) << "held away from a target";
+  drag.current = {630, 430};
+  int repaints = 0, unchanged = 0;
+  for (int frame = 0; frame < 75; ++frame) {  // a turn of the pulse
+    user->Frame();
+    if (!user->TakeRepaint()) continue;
+    ++repaints;
+    ui::Image picture = user->Screenshot();
+    unchanged += picture.pixels == last.pixels;
+    last = std::move(picture);
+  }
+  EXPECT_GT(repaints, 30);
+  EXPECT_EQ(unchanged, 0);
+  drag = {};
+  user->Frame();
+  EXPECT_TRUE(user->TakeRepaint()) << "the end of the drag";
+}
+
 // A fast drag of the LFO 1 tab that comes to rest on F1 Res, having just passed F1 X-FM: a picture painted after the
 // last move, before the next frame's tick, rings F1 Res, where the drop then makes its route.
 TEST_F(Overlays, TheRingOfADraggedSourceIsWhereTheDropWillLand) {

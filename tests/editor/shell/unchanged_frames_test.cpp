@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -20,17 +17,6 @@
 #include "editor/widgets/tab_strip.h"
 
 namespace {
-
-/// Whether other work has held most of the machine's cores over the last minute; taken as so where the system does
-/// not tell.
-bool MachineBusy() {
-#ifdef _WIN32
-  return true;
-#else
-  double load[1];
-  return getloadavg(load, 1) != 1 || load[0] > 0.75 * std::thread::hardware_concurrency();
-#endif
-}
 
 /// The editor in a real window, pumped as the program pumps it: each picture that the window puts on the screen is
 /// read back and compared with the one it put there before. A frame that shows nothing new is a control that marked
@@ -129,13 +115,13 @@ TEST_F(UnchangedFrames, ANotesLiveDisplaysPutNoPictureOnTheScreenThatShowsNothin
     const std::string where = "page " + std::to_string(page);
     ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
     host.NoteOff(60);
-    const Shown release = Over(240);
-    // On a machine busy with other work one picture of each release has shown what the one before it showed, which
-    // a machine at rest never does; it is counted only there.
-    if (release.unchanged > 0 && MachineBusy()) {
-      std::printf("%s, the note let go: %d of %d pictures showed nothing new on a busy machine, not counted\n",
-                  where.c_str(), release.unchanged, release.pictures);
-      continue;
+    // Until the window has rested for a second: the scope's peaks fall for some seconds after the sound.
+    Shown release, part{.pictures = 1};
+    for (int watched = 0; part.pictures > 0; watched += 60) {
+      ASSERT_LT(watched, 1200) << where << ": the window never rests after the note";
+      part = Over(60);
+      release.pictures += part.pictures;
+      release.unchanged += part.unchanged;
     }
     EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
                                     << " pictures showed what the one before showed";

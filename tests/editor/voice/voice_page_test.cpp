@@ -837,6 +837,23 @@ TEST_F(VoicePage, AnInputBelowTheMetersScaleCostsNoRepaint) {
   }
 }
 
+// A steady input holds the bars where they stand: once they have risen the meter asks for no frames.
+TEST_F(VoicePage, ASteadyInputsMeterDrawsAgainOnlyWhenItsBarsMove) {
+  (void)editor->Context().Links().preferences->Set(preference::kShowAudioIn, true);
+  Relayout();
+  InputMeter& input = *editor->Context().Links().inputLevels;
+  User().Wait(500);
+  int repaints = 0;
+  for (int frame = 0; frame < 60; ++frame) {
+    const float samples[] = {0.5f, -0.5f};
+    input.Feed(samples, samples, 2);
+    User().Frame();
+    if (frame == 10) (void)User().TakeRepaint();
+    if (frame > 10) repaints += User().TakeRepaint();
+  }
+  EXPECT_EQ(repaints, 0);
+}
+
 TEST(ChordIntervals, TheLowestKeyIsTheRootAndKeysTooFarAboveItAreSkipped) {
   const struct {
     std::vector<int> keys;

@@ -36,20 +36,30 @@ TEST_F(StepperTest, ADragStepsEverySixPixelsOrTwelveFine) {
   EXPECT_EQ(Voices(), 13);
 }
 
+// It asks to be drawn again only for a step: the arrow held between two, or at the end of the range, changes nothing.
 TEST_F(StepperTest, HoldingAnArrowRepeatsAfter400MsThenEvery60) {
   rig.user.Press(up);  // and a frame of 16 ms
   EXPECT_EQ(Voices(), 17);
+  (void)rig.user.TakeRepaint();
   rig.user.Wait(370);
   EXPECT_EQ(Voices(), 17);
+  EXPECT_FALSE(rig.user.TakeRepaint());
   rig.user.Wait(16);
   EXPECT_EQ(Voices(), 18);
+  EXPECT_TRUE(rig.user.TakeRepaint());
   rig.user.Wait(48);
   EXPECT_EQ(Voices(), 18);
+  EXPECT_FALSE(rig.user.TakeRepaint());
   rig.user.Wait(16);
   EXPECT_EQ(Voices(), 19);
+  rig.user.Wait(1000);
+  EXPECT_EQ(Voices(), 32);
+  (void)rig.user.TakeRepaint();
+  rig.user.Wait(200);
+  EXPECT_FALSE(rig.user.TakeRepaint()) << "held at the top";
   rig.user.Release();
   rig.user.Wait(500);
-  EXPECT_EQ(Voices(), 19);
+  EXPECT_EQ(Voices(), 32);
 }
 
 TEST_F(StepperTest, LimitsWheelAndDoubleClick) {

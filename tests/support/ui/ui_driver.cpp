@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "base/text.h"
@@ -44,6 +45,11 @@ bool UiDriver::TakeRepaint() {
   else
     scene_.TakeDirty();
   return needed;
+}
+
+bool UiDriver::Marked(const ui::Control& control) const {
+  const ui::DirtyRegion marked = scene_.DirtyBeside(&scene_.Root());
+  return std::ranges::any_of(marked.Rects(), [&](const ui::Rect& rect) { return rect.Intersects(control.DrawArea()); });
 }
 
 void UiDriver::MoveTo(ui::Point pos, ui::Modifiers mods) {

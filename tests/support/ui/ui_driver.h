@@ -24,6 +24,9 @@ class UiDriver {
   void MoveClock(int milliseconds) { *nowMs_ += milliseconds; }
   /// Whether anything has asked to be redrawn since the last call or screenshot.
   bool TakeRepaint();
+  /// Whether a control has asked to be drawn again inside `control` since then (the scene's own marks, such as the
+  /// whole window's, left out).
+  bool Marked(const ui::Control& control) const;
 
   void MoveTo(ui::Point pos, ui::Modifiers mods = {});
   /// Never counts as the second half of a double click.

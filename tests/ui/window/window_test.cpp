@@ -7,6 +7,7 @@
 #include "support/ui/display.h"
 #include "support/ui/host_window.h"
 #include "support/ui/system_user.h"
+#include "support/ui/window_screen.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/line_editor.h"
 #include "ui/dialogs/menu_popup.h"
@@ -455,6 +456,127 @@ TEST(Window, AHiddenControlMakesItsPictureWhileTheWindowRestsAndShowsItUnmade) {
   runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) == kWhite; });
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kWhite);
   EXPECT_EQ(dome.rendered, 2);
+}
+
+/// A round patch of one colour over its bounds.
+struct Patch : Control {
+  using Control::Control;
+  void Draw(Canvas& canvas) const override { canvas.FillRoundRect(Bounds(), 3, color); }
+  Color color = kRed;
+};
+
+// Each frame puts on the screen what it changed, alone where the system can, and the screen then shows the window's
+// picture: after frames that change small parts at its edges and corners and between pixels, after being covered and
+// shown again, hidden and shown again, resized, and at another scale. Where only parts go out, what was painted over
+// the window elsewhere stays until the system asks for the whole.
+TEST(Window, TheScreenShowsItsPictureAfterEveryFrame) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(300, 200, params);
+  AddFill(scene.Root(), scene.Bounds(), Rgb(30, 40, 50));
+  std::vector<Patch*> patches;
+  for (const Rect& rect : {Rect{0, 0, 12, 9}, Rect{288, 191, 300, 200}, Rect{0, 193, 7, 200}, Rect{293, 0, 300, 6},
+                           Rect{101.3f, 67.6f, 140.2f, 93.1f}})
+    patches.push_back(&scene.Root().Add<Patch>(rect));
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  const uintptr_t handle = window->NativeHandle();
+  const bool partsAlone = test::ScreenTakesPartsOfPictures();
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      window->Pump();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  // The pixels of the screen that differ from the window's picture, but for those in `spared`.
+  const auto offScreen = [&](const std::string& what, const Rect& spared = {}) {
+    const Image picture = window->Screenshot();
+    const std::vector<uint32_t> screen = test::ScreenPixels(handle, 0, 0, picture.width, picture.height);
+    if (screen.size() != picture.pixels.size()) return -1;
+    int off = 0;
+    for (int y = 0; y < picture.height; ++y)
+      for (int x = 0; x < picture.width; ++x) {
+        const Color drawn = picture.At(x, y);
+        const uint32_t shown = screen[static_cast<size_t>(y * picture.width + x)];
+        if (spared.Contains(Point(x + 0.5f, y + 0.5f)) ||
+            shown == (uint32_t{drawn.r} << 16 | uint32_t{drawn.g} << 8 | drawn.b))
+          continue;
+        if (off++ == 0) ADD_FAILURE() << what << ": first off at " << x << ", " << y;
+      }
+    return off;
+  };
+  const auto settle = [&] {
+    for (int still = 0, i = 0; still < 10 && i < 300; ++i) {
+      const int64_t shown = window->PicturesShown();
+      run(1);
+      still = window->PicturesShown() == shown && shown > 0 ? still + 1 : 0;
+    }
+  };
+  constexpr uint32_t kPainted = 0x00FF00;
+  const Color kColors[] = {kBlue, kWhite, Rgb(240, 200, 10), kRed};
+  int nextColor = 0;
+  // One frame shows the change, and no frame follows it.
+  const auto changeAndLook = [&](const std::string& what, std::initializer_list<int> changed) {
+    const PixelSize size = window->Size();
+    const Rect painted(static_cast<float>(size.width / 2), static_cast<float>(size.height / 8),
+                       static_cast<float>(size.width / 2 + 20), static_cast<float>(size.height / 8 + 10));
+    test::PaintOverWindow(handle, size.width / 2, size.height / 8, 20, 10, kPainted);
+    for (int i : changed) {
+      patches[static_cast<size_t>(i)]->color = kColors[nextColor++ % std::size(kColors)];
+      patches[static_cast<size_t>(i)]->SetDirty();
+    }
+    const int64_t shown = window->PicturesShown();
+    run(1);
+    EXPECT_EQ(window->PicturesShown(), shown + 1) << what;
+    run(5);
+    EXPECT_EQ(window->PicturesShown(), shown + 1) << what << ": pictures after the change";
+    EXPECT_EQ(offScreen(what, painted), 0) << what;
+    const std::vector<uint32_t> left = test::ScreenPixels(handle, size.width / 2, size.height / 8, 20, 10);
+    EXPECT_EQ(std::ranges::count(left, kPainted) == std::ssize(left), partsAlone)
+        << what << (partsAlone ? ": the whole picture went out" : ": what was painted over the window stayed");
+  };
+  const auto smallChanges = [&](const std::string& where) {
+    changeAndLook(where + ", the top left corner", {0});
+    changeAndLook(where + ", the bottom right corner", {1});
+    changeAndLook(where + ", the two other corners at once", {2, 3});
+    changeAndLook(where + ", between pixels", {4});
+  };
+
+  settle();
+  ASSERT_GT(window->PicturesShown(), 0);
+  EXPECT_EQ(offScreen("first frame"), 0);
+  smallChanges("at first");
+  changeAndLook("all of them", {0, 1, 2, 3, 4});
+  patches[4]->SetBounds(patches[4]->Bounds().Moved(7.4f, 3.3f));
+  changeAndLook("moved", {4});
+
+  test::PaintOverWindow(handle, 0, 0, window->Size().width, window->Size().height, kPainted);
+  test::CoverAndUncover(handle);
+  settle();
+  EXPECT_EQ(offScreen("covered and shown again"), 0);
+  smallChanges("after being covered");
+
+  test::SetWindowShown(handle, false);
+  run(5);
+  patches[4]->color = kWhite;
+  patches[4]->SetDirty();
+  run(5);
+  test::SetWindowShown(handle, true);
+  settle();
+  EXPECT_EQ(offScreen("hidden, changed and shown again"), 0);
+  smallChanges("shown again");
+
+  test::ResizeWindow(handle, 420, 250);
+  for (int i = 0; i < 300 && window->Size() != PixelSize{420, 250}; ++i) run(1);
+  ASSERT_EQ(window->Size(), (PixelSize{420, 250}));
+  settle();
+  EXPECT_EQ(offScreen("resized"), 0);
+  smallChanges("resized");
+
+  window->SetScreenScale(1.5f);
+  settle();
+  EXPECT_EQ(offScreen("at another scale"), 0);
+  smallChanges("at another scale");
 }
 
 /// A translucent ring kept as the pixels it leaves over what lies beneath, whose look is taken at each tick, as a knob

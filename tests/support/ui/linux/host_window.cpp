@@ -5,6 +5,8 @@
 
 #include <stdexcept>
 
+#include "support/ui/window_screen.h"
+
 namespace test {
 
 HostWindow::HostWindow(int x, int y, int width, int height) {
@@ -48,19 +50,7 @@ uint32_t HostWindow::ColorAt(int x, int y) const {
 }
 
 std::vector<uint32_t> HostWindow::ColorsIn(int x, int y, int width, int height) const {
-  auto* display = static_cast<Display*>(display_);
-  int rootX = 0, rootY = 0;
-  Window child;
-  XTranslateCoordinates(display, handle_, DefaultRootWindow(display), x, y, &rootX, &rootY, &child);
-  XImage* image = XGetImage(display, DefaultRootWindow(display), rootX, rootY, static_cast<unsigned>(width),
-                            static_cast<unsigned>(height), AllPlanes, ZPixmap);
-  std::vector<uint32_t> colors;
-  if (!image) return colors;
-  for (int row = 0; row < height; ++row)
-    for (int column = 0; column < width; ++column)
-      colors.push_back(static_cast<uint32_t>(XGetPixel(image, column, row) & 0xFFFFFF));
-  XDestroyImage(image);
-  return colors;
+  return ScreenPixels(handle_, x, y, width, height);
 }
 
 void HostWindow::Resize(int width, int height) {

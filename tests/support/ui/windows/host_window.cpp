@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "support/ui/window_screen.h"
+
 namespace test {
 namespace {
 
@@ -49,28 +51,7 @@ uint32_t HostWindow::ColorAt(int x, int y) const {
 }
 
 std::vector<uint32_t> HostWindow::ColorsIn(int x, int y, int width, int height) const {
-  POINT origin = {x, y};
-  ClientToScreen(reinterpret_cast<HWND>(handle_), &origin);
-  HDC screen = GetDC(nullptr);
-  HDC copy = CreateCompatibleDC(screen);
-  HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-  const HGDIOBJ before = SelectObject(copy, bitmap);
-  BitBlt(copy, 0, 0, width, height, screen, origin.x, origin.y, SRCCOPY);
-  SelectObject(copy, before);
-  // Top row first, four bytes a pixel: blue, green, red and one unused.
-  BITMAPINFO format = {.bmiHeader = {.biSize = sizeof(BITMAPINFOHEADER),
-                                     .biWidth = width,
-                                     .biHeight = -height,
-                                     .biPlanes = 1,
-                                     .biBitCount = 32,
-                                     .biCompression = BI_RGB}};
-  std::vector<uint32_t> colors(static_cast<size_t>(width) * static_cast<size_t>(height));
-  if (!GetDIBits(copy, bitmap, 0, static_cast<UINT>(height), colors.data(), &format, DIB_RGB_COLORS)) colors.clear();
-  for (uint32_t& color : colors) color &= 0xFFFFFF;
-  DeleteObject(bitmap);
-  DeleteDC(copy);
-  ReleaseDC(nullptr, screen);
-  return colors;
+  return ScreenPixels(handle_, x, y, width, height);
 }
 
 void HostWindow::Resize(int width, int height) {

@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "editor/pages/display_kind.h"
+#include "editor/pages/display_registry.h"
+#include "editor_rig.h"
+#include "model/effects/fx_id.h"
+#include "model/effects/fx_sends.h"
+
+namespace {
+
+/// A display that the tick marked, and whether the picture then drawn showed something new in it.
+struct Watched {
+  std::string name;
+  ui::Control* control;
+  std::vector<ui::Color> last;
+  int marks = 0, unchanged = 0;
+};
+
+/// The window's pixels inside `area`.
+std::vector<ui::Color> PixelsIn(const ui::Image& image, const ui::Rect& area) {
+  std::vector<ui::Color> pixels;
+  for (int y = static_cast<int>(area.top); y < static_cast<int>(area.bottom); ++y)
+    for (int x = static_cast<int>(area.left); x < static_cast<int>(area.right); ++x) pixels.push_back(image.At(x, y));
+  return pixels;
+}
+
+/// A display made for a page, by its kind and index, and where it is placed.
+struct Placed {
+  const char* name;
+  editor::DisplayKind kind;
+  int index;
+  ui::Rect bounds;
+};
+
+class LiveMarks : public test::EditorRig {
+ protected:
+  /// Plays that many frames of 16 ms as the program does, taking a picture after each, and counts the marks of each
+  /// display that left its pixels as they were.
+  void Watch(std::vector<Watched>& displays, int frames) {
+    for (int frame = 0; frame < frames; ++frame) {
+      host.Render(768);
+      user.Frame(test::UiDriver::kFrameMs);
+      std::vector<bool> marked;
+      for (const Watched& display : displays) marked.push_back(user.Marked(*display.control));
+      const ui::Image picture = user.Screenshot();
+      for (size_t i = 0; i < displays.size(); ++i) {
+        std::vector<ui::Color> pixels = PixelsIn(picture, displays[i].control->Bounds());
+        if (marked[i]) {
+          ++displays[i].marks;
+          displays[i].unchanged += pixels == displays[i].last;
+        }
+        displays[i].last = std::move(pixels);
+      }
+    }
+  }
+
+  /// The displays, alone on a page that shows: what the page holds is hidden.
+  std::vector<Watched> AloneOnThePage(std::span<const Placed> placed, int pageIndex = 0) {
+    editor->Controls().pages.Show(pageIndex);
+    ui::Control& page = editor->Controls().pages.Page(pageIndex);
+    for (const auto& child : page.Children()) child->SetHidden(true);
+    std::vector<Watched> displays;
+    for (const Placed& p : placed) {
+      ui::Control* display = editor::AddDisplay(editor->Context(), page, p.kind, p.index);
+      if (display) display->SetBounds(p.bounds);
+      EXPECT_NE(display, nullptr) << p.name;
+      if (display) displays.push_back({p.name, display, {}});
+    }
+    return displays;
+  }
+
+  /// A note held for `heldFrames` and watched for `afterFrames` after it, each mark counted that drew what was there.
+  void ExpectEachMarkShowsSomethingNew(std::vector<Watched>& displays, int heldFrames, int afterFrames) {
+    Watch(displays, 30);
+    for (Watched& display : displays) display.marks = display.unchanged = 0;
+    host.NoteOn(60, 110);
+    Watch(displays, heldFrames);
+    host.NoteOff(60);
+    Watch(displays, afterFrames);
+    for (const Watched& display : displays)
+      EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
+                                      << " marks drew what it showed before";
+  }
+};
+
+// A note played and let go, and the header's live displays watched until long after its sound has gone: the
+// goniometer's figure as the output falls silent, the scope's spectrum as its last bins sink below a pixel, and the
+// quality box's load, which moves by less than the whole percents it shows.
+TEST_F(LiveMarks, TheHeadersDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
+  const auto& header = editor->Controls().header;
+  int look = 0;
+  editor->Context().Links().quality.loadPercent = [&look] { return 20 + 0.1f * (++look % 5); };
+  std::vector<Watched> displays = {{"the goniometer", header.vectoroscope, {}},
+                                   {"the scope", header.scope, {}},
+                                   {"the quality box", header.quality, {}}};
+  ExpectEachMarkShowsSomethingNew(displays, 60, 500);
+  for (const Watched& display : displays) EXPECT_GE(display.marks, 2) << display.name;
+}
+
+// The pages' meters and the EQ's spectrum, alone on their page, through a note held and long after it: a steady sound
+// moves their bars by less than they draw, after it they fall to rest, and the spectrum draws a new picture at a pace
+// of its own. The output's two small meters take the same peaks, and a page shows only one of them.
+TEST_F(LiveMarks, ThePagesMetersMarkThemselvesOnlyWhenTheirPictureChanges) {
+  const Placed meters[] = {
+      {"the MASTER card's meter", editor::DisplayKind::LevelMeter, -1, {10, 100, 150, 260}},
+      {"the FX page's lanes", editor::DisplayKind::LevelMeter, -2, {160, 100, 360, 130}},
+      {"the distortion's bands",
+       editor::DisplayKind::GainReductionMeter,
+       FxIndex(FxId::Distortion),
+       {400, 100, 450, 200}},
+      {"the compressor's trace", editor::DisplayKind::GainReductionTrace, 0, {460, 100, 490, 200}},
+      {"the modulation sources' meters", editor::DisplayKind::ModSourceMeters, 0, {500, 100, 800, 300}},
+      {"the EQ's graph", editor::DisplayKind::EqDisplay, 0, {100, 320, 502, 540}},
+  };
+  const Placed voiceBars[] = {{"the VOICE page's bars", editor::DisplayKind::LevelMeter, -3, {370, 100, 384, 180}}};
+  for (const std::span<const Placed> round : {std::span<const Placed>(meters), std::span<const Placed>(voiceBars)}) {
+    std::vector<Watched> displays = AloneOnThePage(round);
+    ExpectEachMarkShowsSomethingNew(displays, 120, 400);
+    for (const Watched& display : displays) display.control->SetHidden(true);
+  }
+}
+
+// The effects' displays, alone on their page, their effects on the master bus, through a note held and long after it.
+TEST_F(LiveMarks, TheEffectsDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
+  Set(kFxAllOn, 1);
+  for (const FxId fx : {FxId::Distortion, FxId::Compressor, FxId::Chorus, FxId::Phaser}) {
+    const FxSendInfo& sends = *FindFxSends(fx);
+    Set(sends.onSwitch, 1);
+    Set(sends.masterSwitch, 1);
+  }
+  const Placed effects[] = {
+      {"the distortion's curve", editor::DisplayKind::DistortionDisplay, 0, {10, 100, 150, 200}},
+      {"the distortion's bands", editor::DisplayKind::DistortionDisplay, 2, {160, 100, 360, 200}},
+      {"the compressor's display", editor::DisplayKind::CompressorDisplay, 0, {370, 100, 474, 164}},
+      {"the chorus's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Chorus), {10, 300, 210, 370}},
+      {"the phaser's preview", editor::DisplayKind::EffectPreview, FxIndex(FxId::Phaser), {220, 300, 420, 370}},
+  };
+  // The effects page shows, which has the effects' meters read.
+  Set(kChorusMix, 0.8);
+  Set(kPhaserMix, 0.8);
+  std::vector<Watched> displays = AloneOnThePage(effects, editor::PageIndex(editor::PageKind::Fx));
+  ExpectEachMarkShowsSomethingNew(displays, 120, 400);
+}
+
+}  // namespace
