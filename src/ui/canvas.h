@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "ui/paint.h"
@@ -171,6 +172,14 @@ class Canvas {
   Recorded RecordAs(const Rect& rect, uint64_t key) { return {*this, rect, key}; }
   /// Shows a picture of the very pixels that a drawing of `key` left in the whole pixels around `rect`, as they were.
   void FillWithKeptPixels(const Rect& rect, int texture, uint64_t key);
+  /// What this canvas has drawn so far, as `DrawnBeneath` knows it: for a canvas on the same target, later, that goes
+  /// on drawing there (`GoOnFrom`).
+  struct Drawn {
+    Rect clip;
+    uint64_t hash;
+  };
+  std::vector<Drawn> TakeDrawn() { return std::move(drawn_); }
+  void GoOnFrom(std::vector<Drawn> drawn) { drawn_ = std::move(drawn); }
   /// Finishes the queued drawing, so that OpenGL may be used freely until `Resume`.
   void Suspend();
   void Resume();
@@ -181,11 +190,6 @@ class Canvas {
   void FillTraced(const Paint& paint);
   // Notes a drawing, by a hash of all that decides its pixels but the clip; 0 for contents that are not known.
   void Note(uint64_t hash);
-
-  struct Drawn {
-    Rect clip;
-    uint64_t hash;
-  };
 
   /// The pixels that the viewport spans.
   const Rect& ViewPixels() const;

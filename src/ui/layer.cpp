@@ -67,7 +67,7 @@ struct KeptPixels::Picture {
 };
 
 void KeptPixels::Draw(Canvas& canvas, const Rect& rect, const Look& look, int64_t nowMs,
-                      const std::function<void(Canvas&)>& draw) const {
+                      const std::function<void(Canvas&)>& draw, bool settled) const {
   const std::string& bytes = look.Bytes();
   const uint64_t beneath = canvas.DrawnBeneath(rect);
   // What a drawing after it finds here: the look, however it was drawn, beside what lies beneath, which it finds as
@@ -92,7 +92,7 @@ void KeptPixels::Draw(Canvas& canvas, const Rect& rect, const Look& look, int64_
   const bool again = key == picture.drawn;
   picture.drawn = key;
   picture.beneath = 0;
-  if (!again && nowMs - picture.keptMs < kKeepIntervalMs && nowMs >= picture.keptMs) return;
+  if (!settled || (!again && nowMs - picture.keptMs < kKeepIntervalMs && nowMs >= picture.keptMs)) return;
 
   const RenderTarget& target = canvas.Target();
   const Rect pixels = canvas.WholePixelsAround(rect).Scaled(target.scale).Moved(target.origin.x, target.origin.y);

@@ -51,9 +51,10 @@ class KeptPixels {
   /// Draws `draw`, which stays inside `rect`, or shows what it left there before: when `look` and what was drawn
   /// beneath `rect` are as they were then. A drawing that was not shown before is kept for the next time when it is
   /// drawn as it was the last time, or when a quarter of a second has passed since one was last kept (`nowMs`), so
-  /// that one that changes from frame to frame is not copied each frame.
-  void Draw(Canvas& canvas, const Rect& rect, const Look& look, int64_t nowMs,
-            const std::function<void(Canvas&)>& draw) const;
+  /// that one that changes from frame to frame is not copied each frame. One that is not `settled` (it glides, and the
+  /// next frame draws it otherwise) is not kept: the copy would wait for the renderer in the frame that shows a change.
+  void Draw(Canvas& canvas, const Rect& rect, const Look& look, int64_t nowMs, const std::function<void(Canvas&)>& draw,
+            bool settled = true) const;
 
  private:
   struct Picture;

@@ -4,12 +4,15 @@
 #include <chrono>
 #include <ranges>
 
+#include "base/scope_guard.h"
 #include "ui/canvas.h"
 
 namespace ui {
 namespace {
 
 constexpr float kDisabledOpacity = 0.25f;
+// A hidden page drawn ahead stops after a control that covers this share of the scene.
+constexpr float kAheadStopShare = 4;
 
 int64_t SteadyMs() {
   using namespace std::chrono;
@@ -142,16 +145,17 @@ DirtyRegion Scene::DirtyBeside(const Control* cover) const {
 void Scene::DrawWithout(Canvas& canvas, const Control* hidden) const {
   const auto clip = canvas.Clip(Bounds());
   std::vector<Cover> covers = CoversIn(canvas.ClipRect(), hidden);
-  const Control* first = nullptr;
-  DrawTree(root_, canvas, covers, hidden, first);
-  DrawTree(popups_, canvas, covers, hidden, first);
+  Walk walk;
+  DrawTree(root_, canvas, covers, hidden, walk);
+  DrawTree(popups_, canvas, covers, hidden, walk);
 }
 
 void Scene::DrawFrom(Canvas& canvas, const Control* first) const {
   const auto clip = canvas.Clip(Bounds());
   std::vector<Cover> covers = CoversIn(canvas.ClipRect());
-  DrawTree(root_, canvas, covers, nullptr, first);
-  DrawTree(popups_, canvas, covers, nullptr, first);
+  Walk walk{.first = first};
+  DrawTree(root_, canvas, covers, nullptr, walk);
+  DrawTree(popups_, canvas, covers, nullptr, walk);
 }
 
 DirtyRegion Scene::DrawnAfter(const Control* control) const {
@@ -195,9 +199,10 @@ std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidde
   return covers;
 }
 
-void Scene::PrepareHidden(Canvas& canvas, int64_t untilMs) {
-  std::vector<const Control*> hidden;
-  const auto find = [&hidden](const auto& self, const Control& control) -> void {
+bool Scene::PrepareHidden(Canvas& canvas, int64_t untilMs) {
+  if (prepared_) return true;
+  std::vector<Control*> hidden;
+  const auto find = [&hidden](const auto& self, Control& control) -> void {
     if (control.hidden_) {
       if (control.preparedWhileHidden_) hidden.push_back(&control);
       return;
@@ -206,8 +211,76 @@ void Scene::PrepareHidden(Canvas& canvas, int64_t untilMs) {
   };
   find(find, root_);
   for (const Control* control : hidden)
-    if (!PrepareUnder(*control, canvas, untilMs)) return;
+    if (!PrepareUnder(*control, canvas, untilMs)) return false;
   prepared_ = true;
+  ahead_.clear();
+  aheadDrawn_ = 0;
+  for (Control* page : hidden)
+    if (Control* shown = page->parent_ ? ShownBeside(*page) : nullptr) ahead_.emplace_back(page, shown);
+  return true;
+}
+
+std::optional<Scene::Ahead> Scene::NextAhead() {
+  while (!ahead_.empty()) {
+    auto& [page, shown] = ahead_.front();
+    if (page && page->hidden_ && page->IsAttached() && page->parent_->IsVisible()) {
+      if (shown && !shown->hidden_ && shown->parent_ == page->parent_)
+        return Ahead{page.Get(), aheadDrawn_, AreaShownBy(*page.Get()).Union(AreaShownBy(*shown.Get()))};
+      // Another page is shown now: it is drawn afresh in that one's place.
+      aheadDrawn_ = 0;
+      shown = ShownBeside(*page.Get());
+      if (shown) return Ahead{page.Get(), 0, AreaShownBy(*page.Get()).Union(AreaShownBy(*shown.Get()))};
+    }
+    PassAhead();
+  }
+  return std::nullopt;
+}
+
+Rect Scene::AreaShownBy(const Control& control) {
+  Rect area = control.bounds_.IsEmpty() ? Rect() : control.DrawArea();
+  for (const auto& child : control.children_)
+    if (!child->hidden_)
+      if (const Rect shown = AreaShownBy(*child); !shown.IsEmpty()) area = area.IsEmpty() ? shown : area.Union(shown);
+  return area;
+}
+
+Control* Scene::ShownBeside(const Control& page) {
+  for (const auto& sibling : page.parent_->children_)
+    if (sibling->preparedWhileHidden_ && !sibling->hidden_) return sibling.get();
+  return nullptr;
+}
+
+void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
+  if (!NextAhead()) return;
+  Control& page = *ahead_.front().first.Get();
+  Control& shown = *ahead_.front().second.Get();
+  // What the page shows follows the values and ticks first, as at a frame when shown; hidden, it asks for no
+  // repainting.
+  if (aheadDrawn_ == 0) FollowShown(page);
+  {
+    // Only for the drawing, which changes no state: nothing else sees the two swapped.
+    const ScopedValue pageShown(page.hidden_, false), shownHidden(shown.hidden_, true);
+    const auto clip = canvas.Clip(Bounds());
+    std::vector<Cover> covers = CoversIn(canvas.ClipRect());
+    const Rect bounds = Bounds();
+    // What lies wholly outside the page does not lie beneath what it keeps.
+    Walk walk{.within = page.DrawArea(),
+              .skipped = aheadDrawn_,
+              .clock = this,
+              .untilMs = untilMs,
+              .stopArea = bounds.Width() * bounds.Height() / kAheadStopShare};
+    DrawTree(root_, canvas, covers, nullptr, walk);
+    aheadDrawn_ = walk.counted;
+    if (walk.stopped) return;
+  }
+  PassAhead();
+}
+
+void Scene::FollowShown(Control& control) {
+  control.FollowValues();
+  control.Tick();
+  for (const auto& child : control.children_)
+    if (!child->hidden_) FollowShown(*child);
 }
 
 bool Scene::PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs) const {
@@ -219,9 +292,9 @@ bool Scene::PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs
 }
 
 void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden,
-                     const Control*& first) {
-  if (control.hidden_ || &control == hidden) return;
-  if (&control == first) first = nullptr;
+                     Walk& walk) {
+  if (control.hidden_ || &control == hidden || walk.stopped) return;
+  if (&control == walk.first) walk.first = nullptr;
   // From here on the cover lies beneath what is drawn.
   if (!covers.empty()) std::erase_if(covers, [&](const Cover& cover) { return cover.control == &control; });
   const Rect drawn = control.DrawArea().Intersection(canvas.ClipRect());
@@ -230,17 +303,27 @@ void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>&
   if (!inSight && control.children_.empty()) return;
 
   const auto opacity = canvas.Opacity(control.disabled_ ? kDisabledOpacity : 1);
-  if (inSight && !first) {
+  const bool within = walk.within.IsEmpty() || drawn.Intersects(walk.within);
+  if (inSight && within && !walk.first && walk.counted++ >= walk.skipped) {
     const auto clip = canvas.Clip(control.DrawArea());
     std::vector<Rect> ahead;
     for (const Cover& cover : covers)
       if (cover.rect.Intersects(drawn)) ahead.push_back(cover.rect);
     canvas.SetGroundsAhead(ahead);
     control.Draw(canvas);
+    // Handed to the driver at once, which sets it up on this thread, so that the clock counts that too.
+    if (walk.clock) {
+      canvas.Suspend();
+      canvas.Resume();
+    }
     canvas.SetGroundsAhead({});
+    if (walk.clock && (walk.clock->NowMs() >= walk.untilMs || drawn.Width() * drawn.Height() >= walk.stopArea)) {
+      walk.stopped = true;
+      return;
+    }
   }
   const auto clip = canvas.Clip(control.clipsChildren_ ? control.ChildClip() : canvas.ShownRect());
-  for (const auto& child : control.children_) DrawTree(*child, canvas, covers, hidden, first);
+  for (const auto& child : control.children_) DrawTree(*child, canvas, covers, hidden, walk);
 }
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "ui/control.h"
@@ -59,22 +60,42 @@ class Scene {
 
   void Invalidate(const Rect& rect) { InvalidateFrom(nullptr, rect); }
   void InvalidateAll() {
-    prepared_ = false;
+    ForgetPrepared();
     Invalidate(Bounds());
   }
   /// Every control drawn again, as if each had asked: what an opaque cover hides of them waits until it shows, and the
   /// covers themselves are drawn again only where they ask. For a change that the controls show and the scene's look
   /// does not, such as a new sound.
   void InvalidateControls() {
-    prepared_ = false;
+    ForgetPrepared();
     InvalidateFrom(&root_, Bounds());
   }
   /// Lets the controls that hidden groups asking for it would show (`Control::SetPreparedWhileHidden`) prepare their
   /// drawing (`Control::Prepare`), until one that built something finds the clock at `untilMs`. Once a whole walk has
   /// found nothing left to build, there is none until the whole scene is drawn again (`InvalidateAll`,
   /// `InvalidateControls`), which may have changed what they show.
-  void PrepareHidden(Canvas& canvas, int64_t untilMs);
-  bool HasHiddenToPrepare() const { return !prepared_; }
+  /// True once a whole walk has found nothing left to build.
+  bool PrepareHidden(Canvas& canvas, int64_t untilMs);
+  /// Then each of those groups that is a hidden page beside a shown one is drawn ahead: the whole scene as it would
+  /// look with that page shown in its place, a part at a time on the same canvas's target, so that what its controls
+  /// keep of their drawing (`KeptPixels`) is there when the page is first shown. The page to draw next, and how many
+  /// controls of the scene were drawn for it before (none: a fresh target); none when all have been drawn.
+  struct Ahead {
+    const Control* page;
+    size_t drawn;
+    Rect repainted;  // by a change from the page shown to it: the draw areas of all that the two show
+  };
+  std::optional<Ahead> NextAhead();
+  /// Draws the next part of `NextAhead` on `canvas`, which holds what the calls before drew for it, until the clock
+  /// finds `untilMs` after a control, or after one that covers a quarter of the scene: the renderer's threads may take
+  /// long over that, and a part that waits for them should wait for less.
+  void DrawAhead(Canvas& canvas, int64_t untilMs);
+  /// Goes on to the next page, leaving this one to be drawn when shown: there is nowhere to draw it ahead.
+  void PassAhead() {
+    if (!ahead_.empty()) ahead_.erase(ahead_.begin());
+    aheadDrawn_ = 0;
+  }
+  bool HasHiddenToPrepare() { return !prepared_ || NextAhead(); }
 
   DialogStyle dialogStyle;
   /// Keys that no control took; false leaves them to the host.
@@ -115,6 +136,16 @@ class Scene {
  private:
   friend class Control;
 
+  void ForgetPrepared() {
+    prepared_ = false;
+    ahead_.clear();
+  }
+  /// The draw areas of `control` and of what it would show.
+  static Rect AreaShownBy(const Control& control);
+  /// The page beside `page`, which has a parent, that is shown and asks to prepare while hidden.
+  static Control* ShownBeside(const Control& page);
+  /// `control` and what it would show follow their values and tick.
+  static void FollowShown(Control& control);
   // False when the walk stopped for the clock.
   bool PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs) const;
 
@@ -138,10 +169,22 @@ class Scene {
   /// Of the controls in `covering_` and `grounds_`, those that hide something inside `clip`, but for `hidden` and those
   /// inside it; or, with `kept`, the covers whose kept area reaches into it.
   std::vector<Cover> CoversIn(const Rect& clip, const Control* hidden = nullptr, bool kept = false) const;
+  /// Where a drawing of the tree starts and stops: until `first` (when not null) is reached, which then becomes null,
+  /// nothing is drawn; only what reaches into `within`, unless that is empty; then the first `skipped` controls that
+  /// would be drawn are not; with a clock, the walk stops after a control that finds it at `untilMs` or that drew as
+  /// much as `stopArea`. `counted` counts the controls drawn or skipped.
+  struct Walk {
+    const Control* first = nullptr;
+    Rect within;
+    size_t skipped = 0, counted = 0;
+    const Scene* clock = nullptr;
+    int64_t untilMs = 0;
+    float stopArea = 0;
+    bool stopped = false;
+  };
   /// `covers` holds the covers not yet drawn, which lie above the controls drawn before them.
-  /// Until `first` (when not null) is reached, which then becomes null, nothing is drawn.
   static void DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden,
-                       const Control*& first);
+                       Walk& walk);
   static void AddDrawnAfter(const Control& control, const Control* after, bool& passed, DirtyRegion& drawn);
   void ListVisible(Control& control);
 
@@ -152,6 +195,9 @@ class Scene {
   float drawScale_ = 1, minDrawScale_ = 0.25f, maxDrawScale_ = 4;
   bool largeLabels_ = false;
   bool prepared_ = false;  // nothing inside hidden controls is left to prepare
+  // The pages left to draw ahead, each with the shown page it takes the place of, and the controls drawn for the first.
+  std::vector<std::pair<ControlRef, ControlRef>> ahead_;
+  size_t aheadDrawn_ = 0;
   DirtyRegion dirty_;
   GestureCounter gestures_;  // before all that may hold a gesture
   InputRouter input_;

@@ -375,8 +375,8 @@ TEST_F(Drawing, ALayerIsDrawnOnceAndLooksLikeDirectDrawing) {
 }
 
 // Kept as the pixels it left, a drawing comes back to the pixel while it and all that lies beneath it stay the same,
-// and is drawn anew when either changes, when a repaint cuts through it, or over a picture whose contents the canvas
-// cannot tell apart.
+// and is drawn anew when either changes, when a repaint cuts through it, over a picture whose contents the canvas
+// cannot tell apart, or while it glides.
 TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSame) {
   scene.SetDrawScale(1.37f);
   Color ground = Rgb(22, 24, 30);
@@ -391,7 +391,7 @@ TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSa
   const Rect area(100.3f, 80.7f, 180.2f, 170.9f);
   std::string look = "teal";
   int64_t nowMs = 0;
-  bool direct = false;
+  bool direct = false, settled = true;
   int drawn = 0;
   KeptPixels kept;
   const auto dial = [&](Canvas& canvas) {
@@ -404,7 +404,7 @@ TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSa
   };
   auto& knob = root.Add<Sketch>(area, [&](Canvas& canvas) {
     if (direct) return dial(canvas);
-    kept.Draw(canvas, area, Look().Add(std::string_view(look)), nowMs, dial);
+    kept.Draw(canvas, area, Look().Add(std::string_view(look)), nowMs, dial, settled);
   });
   auto& above = AddFill(root, {170, 160, 220, 200}, kRed.WithAlpha(120));
 
@@ -423,6 +423,11 @@ TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSa
       {"another look", [&] { look = "amber", scene.InvalidateAll(); }, 1},
       {"a picture beneath", [&] { picture = true, scene.InvalidateAll(); }, 1},
       {"the picture beneath again", [&] { scene.InvalidateAll(); }, 1},
+      {"another look while it glides", [&] { picture = false, look = "sky", settled = false, scene.InvalidateAll(); },
+       1},
+      {"that look while it still glides", [&] { scene.InvalidateAll(); }, 1},
+      {"that look at rest", [&] { settled = true, scene.InvalidateAll(); }, 1},
+      {"at rest again", [&] { scene.InvalidateAll(); }, 0},
   };
   // A repaint of part of the window may round the ground a step otherwise at its edges; what is kept is as the whole
   // window drew it.

@@ -86,8 +86,10 @@ void TabStrip::Draw(ui::Canvas& canvas) const {
   if (canvas.LargeLabels()) return DrawDirectly(canvas);
   // A change of page draws every strip of the page shown, each tab an outline, a label and its dot: a strip as it was,
   // over what it was drawn on before, shows the pixels kept from then.
-  kept_.Draw(canvas, DrawArea(), LookOf(), IsAttached() ? GetScene().NowMs() : 0,
-             [this](ui::Canvas& inner) { DrawDirectly(inner); });
+  // Its underline glides after a change of tab or page: kept only once it rests.
+  kept_.Draw(
+      canvas, DrawArea(), LookOf(), IsAttached() ? GetScene().NowMs() : 0,
+      [this](ui::Canvas& inner) { DrawDirectly(inner); }, !underline_.IsMoving());
 }
 
 // All that the drawing below reads.

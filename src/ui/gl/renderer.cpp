@@ -152,9 +152,59 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
 
 void Renderer::PrepareHidden(Scene& scene) {
   if (picture_.Width() == 0) return;
-  // Nothing is drawn on the picture: the canvas lends the graphics context and the window's scale.
-  Canvas canvas(*gpu_, picture_.Target(viewport_.origin, viewport_.scale), scene.LargeLabels());
-  scene.PrepareHidden(canvas, scene.NowMs() + kPrepareMsAFrame);
+  const int64_t untilMs = scene.NowMs() + kPrepareMsAFrame;
+  {
+    // Nothing is drawn on the picture: the canvas lends the graphics context and the window's scale.
+    Canvas canvas(*gpu_, picture_.Target(viewport_.origin, viewport_.scale), scene.LargeLabels());
+    if (!scene.PrepareHidden(canvas, untilMs) || scene.NowMs() >= untilMs) return;
+  }
+  // Not beneath a cover, such as a browser, through which the sound may change at each step.
+  if (!scene.LargestCover()) DrawAhead(scene, untilMs);
+}
+
+Renderer::Ahead::~Ahead() {
+  if (drawnByRenderer) gl::glDeleteSync(static_cast<GLsync>(drawnByRenderer));
+}
+
+void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
+  const std::optional<Scene::Ahead> next = scene.NextAhead();
+  if (!next) {
+    ahead_.reset();
+    return;
+  }
+  // Not while the renderer's threads still draw the last part, which a kept drawing's copy would wait for.
+  if (ahead_ && ahead_->drawnByRenderer) {
+    const auto fence = static_cast<GLsync>(std::exchange(ahead_->drawnByRenderer, nullptr));
+    if (gl::glClientWaitSync(fence, 0, 0) == GL_TIMEOUT_EXPIRED) {
+      ahead_->drawnByRenderer = fence;
+      return;
+    }
+    gl::glDeleteSync(fence);
+  }
+  const bool fresh = next->drawn == 0;
+  // A picture of the window's size, so that every control finds beneath it what it will find there.
+  if (fresh && !ahead_) ahead_ = std::make_unique<Ahead>(*gpu_);
+  if (!ahead_ || (fresh && !ahead_->picture.SetSize(picture_.Width(), picture_.Height()))) {
+    ahead_.reset();
+    return scene.PassAhead();
+  }
+  // Drawn inside what the change from the page shown repaints, the pixels of both pages, so that every drawing there is
+  // clipped as it is then.
+  RenderTarget target = ahead_->picture.Target(viewport_.origin, viewport_.scale);
+  target.whole = target.pixels;
+  target.pixels = viewport_.ToPixels(next->repainted).Intersection(target.whole);
+  {
+    Canvas canvas(*gpu_, target, scene.LargeLabels());
+    if (fresh)
+      ClearToBlack(target);
+    else
+      canvas.GoOnFrom(std::move(ahead_->drawn));
+    scene.DrawAhead(canvas, untilMs);
+    ahead_->drawn = canvas.TakeDrawn();
+  }
+  // Begun at once, while the window rests.
+  ahead_->drawnByRenderer = gl::glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  gl::glFlush();
 }
 
 DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) const {

@@ -59,11 +59,26 @@ class Renderer {
   /// them fresh.
   DirtyRegion TakeStale(int firstRow, int rowCount);
   void RefreshBeneath(Scene& scene);
+  /// The next part of a hidden page drawn ahead (`Scene::DrawAhead`).
+  void DrawAhead(Scene& scene, int64_t untilMs);
 
   std::unique_ptr<Gpu> gpu_;
   Framebuffer picture_;
   Viewport viewport_;
   std::unique_ptr<Beneath> beneath_;
+  /// Where a hidden page is drawn ahead, with what was drawn there so far; only while one is left to draw.
+  struct Ahead {
+    explicit Ahead(Gpu& gpu) : picture(gpu) {}
+    ~Ahead();
+    Ahead(const Ahead&) = delete;
+    Ahead& operator=(const Ahead&) = delete;
+
+    Framebuffer picture;
+    std::vector<Canvas::Drawn> drawn;
+    // Passed once the renderer has drawn all that was asked of it for the last part.
+    void* drawnByRenderer = nullptr;
+  };
+  std::unique_ptr<Ahead> ahead_;
   // The covering controls shown in the last frame, which the picture holds: compared, never followed.
   std::vector<const Control*> coversDrawn_;
   bool drewMuch_ = false;  // in the last frame

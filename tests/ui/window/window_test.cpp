@@ -13,6 +13,7 @@
 #include "ui/dialogs/menu_popup.h"
 #include "ui/gl/gl_object.h"
 #include "ui/gl/gl_surface.h"
+#include "ui/layer.h"
 
 namespace ui {
 namespace {
@@ -576,6 +577,79 @@ TEST(Window, TheScreenShowsItsPictureAfterEveryFrame) {
   settle();
   EXPECT_EQ(offScreen("at another scale"), 0);
   smallChanges("at another scale");
+}
+
+/// A translucent ring kept as the pixels it leaves over what lies beneath, whose look is taken at each tick, as a knob
+/// takes its value's text; it counts its drawings.
+struct KeptRing : Control {
+  using Control::Control;
+  void Tick() override { shownValue = value; }
+  void Draw(Canvas& canvas) const override {
+    const auto draw = [this](Canvas& inner) {
+      ++drawn;
+      inner.StrokeCircle(Bounds().Centre(), 18.3f, kWhite.WithAlpha(90), Pen(5.5f));
+      inner.FillCircle(Bounds().Centre(), 3.0f + static_cast<float>(shownValue), kRed.WithAlpha(160));
+    };
+    if (direct) return draw(canvas);
+    kept.Draw(canvas, Bounds(), Look().Add(shownValue), GetScene().NowMs(), draw);
+  }
+
+  KeptPixels kept;
+  int value = 0, shownValue = 0;
+  bool direct = false;
+  mutable int drawn = 0;
+};
+
+// A hidden page beside the one shown is drawn ahead while the window rests and no cover hides it, after a tick, as it
+// would be shown in that one's place; so its first showing shows what its controls kept then, the same to the pixel as
+// their drawing.
+TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  AddFill(scene.Root(), scene.Bounds(), kBlue);
+  Control& pages = scene.Root().Add<Control>(scene.Bounds());
+  Control& shown = pages.Add<Control>(scene.Bounds());
+  AddFill(shown, {10, 10, 90, 90}, kRed);
+  Control& page = pages.Add<Control>(scene.Bounds());
+  AddFill(page, {10.4f, 10.4f, 89.6f, 89.6f}, kWhite.WithAlpha(50));
+  KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
+  ring.value = 4;
+  for (Control* each : {&shown, &page}) each->SetPreparedWhileHidden(true);
+  page.SetHidden(true);
+  Card& browser = scene.Root().Add<Card>(Rect{5, 5, 95, 95}, [](Canvas& canvas) {
+    canvas.FillRect({5, 5, 95, 95}, kBlue);
+  });
+  browser.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
+  ASSERT_TRUE(window);
+  const auto runUntil = [&](const std::function<bool()>& done) {
+    for (int i = 0; i < 300 && !done(); ++i) {
+      window->Pump();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  const auto start = std::chrono::steady_clock::now();
+  runUntil([&] { return std::chrono::steady_clock::now() - start > 1s; });
+  EXPECT_EQ(ring.drawn, 0) << "drawn ahead beneath a cover, through which the sound may change";
+  browser.SetHidden(true);
+  runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) == kRed && ring.drawn > 0; });
+  EXPECT_EQ(ring.drawn, 1) << "drawn ahead while hidden";
+  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << "what is drawn ahead does not show";
+
+  shown.SetHidden(true);
+  page.SetHidden(false);
+  runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) != kRed; });
+  for (int i = 0; i < 5; ++i) window->Pump();
+  EXPECT_EQ(ring.drawn, 1) << "its first showing drew it again";
+  const Image first = window->Screenshot();
+  ring.direct = true;
+  scene.InvalidateAll();
+  const Image drawn = window->Screenshot();
+  EXPECT_EQ(ring.drawn, 2);
+  ASSERT_EQ(first.width, drawn.width);
+  ASSERT_GT(first.width, 0);
+  EXPECT_TRUE(first.pixels == drawn.pixels) << "kept ahead and drawn differ";
 }
 
 TEST(Window, GlObjectsDieWithTheirHandleOrTheirWindow) {
