@@ -871,6 +871,11 @@ TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
   ASSERT_NO_FATAL_FAILURE(DropAndCut("Equal", "Chop into 8 equal pieces", 8));
   user.Click(*Section().Button("Clear Kbd"));
   Settle();
+  // The view hears of the cleared zones at a later tick, which a slow machine may not have run yet.
+  for (int i = 0; i < 200 && View().Outline().Empty(); ++i) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
   EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
   EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 8) << "the pieces stay, to be mapped again";
   EXPECT_FALSE(View().Outline().Empty());
