@@ -33,6 +33,16 @@
 
 namespace {
 
+/// How many pixels of two pictures of one size differ by more than `levels` in a channel.
+int PixelsApart(const ui::Image& one, const ui::Image& other, int levels) {
+  int apart = 0;
+  for (std::size_t i = 0; i < one.pixels.size(); ++i) {
+    const ui::Color a = one.pixels[i], b = other.pixels[i];
+    apart += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > levels;
+  }
+  return apart;
+}
+
 using editor::WaveBrowser;
 using editor::WaveBrowserPanel;
 
@@ -199,11 +209,7 @@ class Browser : public test::EditorRig {
     editor->GetScene().InvalidateAll();
     const ui::Image whole = user.Screenshot();
     ASSERT_EQ(whole.pixels.size(), repainted.pixels.size());
-    int unlike = 0;
-    for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
-      const ui::Color a = whole.pixels[i], b = repainted.pixels[i];
-      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 4;
-    }
+    const int unlike = PixelsApart(whole, repainted, 4);
     EXPECT_LE(unlike, 16) << step;
   }
   /// What the last steps made dirty meets nothing of `spared`, and is made dirty again for the next frame.
@@ -923,11 +929,7 @@ TEST_F(Browser, AHoverDrawsAgainOnlyTheCardsAndRowsItLightsOrDims) {
     scene.InvalidateAll();
     const ui::Image whole = user.Screenshot();
     ASSERT_EQ(whole.pixels.size(), hovered.pixels.size());
-    int unlike = 0;
-    for (std::size_t i = 0; i < whole.pixels.size(); ++i) {
-      const ui::Color a = whole.pixels[i], b = hovered.pixels[i];
-      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > 1;
-    }
+    const int unlike = PixelsApart(whole, hovered, 1);
     EXPECT_EQ(unlike, 0) << step.what;
   }
 }
