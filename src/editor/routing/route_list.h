@@ -78,6 +78,8 @@ class RouteList : public RouteView {
  private:
   void Refresh() override;
   uint64_t LiveDigest() const override;
+  /// Marks what a hover on that button or row lights, either of which may be -1.
+  void MarkHover(int button, int row);
   void TickMore() override;
   float MaxScroll() const override { return Geometry().MaxScroll(); }
   ui::Rect Track() const override { return Geometry().Track(); }
