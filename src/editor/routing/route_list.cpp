@@ -398,12 +398,20 @@ void RouteList::OnMouseOver(const ui::MouseEvent& event) {
   const int row = g.RowAt(event.pos);
   const G::Zone zone = row >= 0 ? g.ZoneAt(row, event.pos) : G::None;
   if (button != hoverButton_ || row != hoverRow_ || zone != hoverZone_) {
-    MarkHover(hoverButton_, hoverRow_);
+    const bool lookChanges =
+        button != hoverButton_ || row != hoverRow_ || LitZone(row, zone) != LitZone(row, hoverZone_);
+    if (lookChanges) MarkHover(hoverButton_, hoverRow_);
     hoverButton_ = button;
     hoverRow_ = row;
     hoverZone_ = zone;
-    MarkHover(button, row);
+    if (lookChanges) MarkHover(button, row);
   }
+}
+
+RouteListGeometry::Zone RouteList::LitZone(int row, G::Zone zone) const {
+  if (row < 0 || row >= static_cast<int>(shown_.size()) || shown_[row].bind) return G::None;
+  const bool remapped = shown_[row].route.remap >= 0 && shown_[row].route.remap < kNumRouteRemaps;
+  return zone == G::Amount || (zone == G::Remap && remapped) ? G::None : zone;
 }
 
 void RouteList::OnMouseOut() {

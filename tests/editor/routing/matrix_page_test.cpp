@@ -307,7 +307,8 @@ TEST_F(MatrixPage, TheOverviewAndTheTableShowRoutesToAnOscillatorThatReadsNoTabl
 namespace {
 
 // The pointer over the route table and the overview marks only what its hover lights or dims there: a row, a button or
-// a node, the one it leaves and the one it reaches, and nothing where nothing lights. A thumb let go is drawn unlit.
+// a node, the one it leaves and the one it reaches, and nothing where nothing lights (the bind of an oscillator to a
+// filter, first in the table, lights as a whole, and a route's amount not at all).
 TEST_F(MatrixPage, APointerOverTheTableAndTheOverviewMarksOnlyWhatItLightsOrDims) {
   ModRouteList& routes = Synth().Engine().Inputs().routes;
   routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.5f);
@@ -340,9 +341,10 @@ TEST_F(MatrixPage, APointerOverTheTableAndTheOverviewMarksOnlyWhatItLightsOrDims
     std::vector<ui::Rect> lit;  ///< where the step may mark; none for nowhere
   } steps[] = {
       {"onto the table below its rows", belowRows, {}},
-      {"onto the first row's source", g.RowCells(0).source.Centre(), {row0}},
-      {"onto its amount", g.RowCells(0).amount.Centre(), {row0}},
-      {"onto the second row", g.RowCells(1).destination.Centre(), {row0, row1}},
+      {"onto the bind's source", g.RowCells(0).source.Centre(), {row0}},
+      {"along it, which lights whole", g.RowCells(0).amount.Centre(), {}},
+      {"onto a route's amount", g.RowCells(1).amount.Centre(), {row0, row1}},
+      {"onto its destination", g.RowCells(1).destination.Centre(), {row1}},
       {"onto a button", button.Centre(), {row1, button}},
       {"off the table into the overview", overviewMiddle, {button}},
       {"onto a source", node(true, 0), {around(node(true, 0))}},
