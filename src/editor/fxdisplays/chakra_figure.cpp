@@ -85,13 +85,32 @@ bool ChakraFigure::AnyOn() const {
   return false;
 }
 
+int ChakraFigure::GlowAlpha(int tone, float phase, int ring) {
+  const float pulse = (std::sin(0.4f * tone + 2.5f * phase) * 0.5f + 0.5f) * 0.4f + 0.6f;
+  return static_cast<int>(34 * ring * pulse);
+}
+
+ui::Rect ChakraFigure::PointArea(int tone) const {
+  const Layout layout = LayoutFor(Bounds());
+  // The widest glow ring, and a unit for its smoothed edge.
+  const float reach = 1.3f * layout.radius + 3 * 2.6f + 1;
+  return ui::Rect::Around(layout.points[static_cast<size_t>(tone)], 2 * reach, 2 * reach);
+}
+
 void ChakraFigure::Tick() {
   if (!IsVisible() || !tones_.enabled || !AnyOn() || !Context().Live().EngineAudible()) return;
   phase_ += kPulseStep;
   if (phase_ > 1000) phase_ -= 1000;
-  if (Context().Hooks().AnimTickDue(*this, kPulsePeriodMs)) {
-    shownPhase_ = phase_;
-    SetDirty();
+  if (!Context().Hooks().AnimTickDue(*this, kPulsePeriodMs)) return;
+  // Only the glows of the points that are on pulse, each by whole steps of its opacity.
+  const float before = std::exchange(shownPhase_, phase_);
+  for (int tone = 0; tone < kNumChakraTones; ++tone) {
+    if (!IsOn(tone)) continue;
+    for (int ring = 1; ring <= 3; ++ring)
+      if (GlowAlpha(tone, before, ring) != GlowAlpha(tone, shownPhase_, ring)) {
+        SetAreaDirty(PointArea(tone));
+        break;
+      }
   }
 }
 
@@ -99,17 +118,25 @@ void ChakraFigure::OnMouseDown(const ui::MouseEvent& event) {
   const int tone = HitTest(event.pos);
   if (tone < 0 || !tones_.set) return;
   tones_.set(tone, !IsOn(tone));
-  SetDirty();
+  SetAreaDirty(PointArea(tone));
+}
+
+void ChakraFigure::MarkHover(int tone) {
+  if (!IsTone(tone)) return;
+  SetAreaDirty(PointArea(tone));
+  const ui::Rect b = Bounds();
+  SetAreaDirty({b.left, b.top + 2, b.right, b.top + 16});
 }
 
 void ChakraFigure::OnMouseOver(const ui::MouseEvent& event) {
   const int tone = HitTest(event.pos);
-  if (std::exchange(hover_, tone) != tone) SetDirty();
+  if (const int before = std::exchange(hover_, tone); before != tone) {
+    MarkHover(before);
+    MarkHover(tone);
+  }
 }
 
-void ChakraFigure::OnMouseOut() {
-  if (std::exchange(hover_, -1) != -1) SetDirty();
-}
+void ChakraFigure::OnMouseOut() { MarkHover(std::exchange(hover_, -1)); }
 
 void ChakraFigure::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
@@ -120,9 +147,7 @@ void ChakraFigure::Draw(ui::Canvas& canvas) const {
     const ui::Point p = layout.points[static_cast<size_t>(i)];
     const ui::Color c = ChakraColour(i);
     if (IsOn(i)) {
-      const float pulse = (std::sin(0.4f * i + 2.5f * shownPhase_) * 0.5f + 0.5f) * 0.4f + 0.6f;
-      for (int n = 3; n >= 1; --n)
-        canvas.FillCircle(p, 1.3f * r + 2.6f * n, c.WithAlpha(static_cast<int>(34 * n * pulse)));
+      for (int n = 3; n >= 1; --n) canvas.FillCircle(p, 1.3f * r + 2.6f * n, c.WithAlpha(GlowAlpha(i, shownPhase_, n)));
       canvas.FillCircle(p, 1.3f * r, c);
       canvas.StrokeCircle(p, 1.3f * r, ui::Argb(230, 255, 255, 255), 2);
     } else {

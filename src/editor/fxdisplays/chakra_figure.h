@@ -51,6 +51,12 @@ class ChakraFigure : public Widget {
   bool IsOn(int tone) const { return tones_.enabled && tones_.enabled(tone); }
   bool AnyOn() const;
   void DrawFigure(ui::Canvas& canvas, const Layout& layout) const;
+  /// The opacity of a lit point's glow ring 1..3 (the innermost 3) at a phase of the pulse, as drawn.
+  static int GlowAlpha(int tone, float phase, int ring);
+  /// Where a point draws, glow and hover ring included.
+  ui::Rect PointArea(int tone) const;
+  /// Marks where the hover shows: its point's ring and the name above the figure.
+  void MarkHover(int tone);
 
   Tones tones_;
   int hover_ = -1;

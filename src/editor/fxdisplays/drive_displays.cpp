@@ -131,7 +131,34 @@ float DistCurveDisplay::CurveAt(const DistCurveSettings& settings, float x) {
                     1.0f);
 }
 
-float DistCurveDisplay::Sweep() const { return std::clamp(1 - std::exp(-2.2f * shownLevel_), 0.0f, 1.0f); }
+namespace {
+
+/// The lit share of the input's range for a level.
+float SweepOf(float level) { return std::clamp(1 - std::exp(-2.2f * level), 0.0f, 1.0f); }
+
+}  // namespace
+
+float DistCurveDisplay::Sweep() const { return SweepOf(shownLevel_); }
+
+uint64_t DistCurveDisplay::SweepDrawn(float level) const {
+  const float a = SweepOf(level);
+  if (a <= 0.02f) return 0;
+  constexpr float kSteps = 16;
+  const ui::Rect inner = Inner(Bounds());
+  const float halfW = (inner.Width() - 4) / 2, halfH = (inner.Height() - 4) / 2;
+  uint64_t key = 14695981039346656037ull;
+  const auto mix = [&key](long value) { key = (key ^ static_cast<uint64_t>(value)) * 1099511628211ull; };
+  // The lit points of the curve, the ends' dots and the opacities, all of which follow the span.
+  int lit = 0;
+  for (int i = 0; i < kCurvePoints; ++i) lit += std::abs(-1 + 2.0f * i / (kCurvePoints - 1)) <= a;
+  mix(lit);
+  for (const float most : {80.0f, 90.0f, 235.0f}) mix(static_cast<long>(a * most));
+  for (const float x : {a, -a}) {
+    mix(std::lround(x * halfW * kSteps));
+    mix(std::lround(CurveAt(shownSettings_, x) * halfH * kSteps));
+  }
+  return key;
+}
 
 uint64_t DistCurveDisplay::SettingsHash() const {
   uint64_t hash = 0;
@@ -152,6 +179,7 @@ void DistCurveDisplay::Tick() {
     hash_ = hash;
     shownSettings_ = Settings();
     shownLevel_ = level_;
+    sweepDrawn_ = SweepDrawn(level_);
     return SetDirty();
   }
   float published = 0;
@@ -161,10 +189,13 @@ void DistCurveDisplay::Tick() {
   const bool wasLit = level_ > kAudibleLevel;
   level_ = std::max(level_ * 0.9f, published);
   if (level_ < 0.0001f) level_ = 0;
-  if (level_ > kAudibleLevel ? AnimationDue(*this) : wasLit) {
-    shownLevel_ = level_;
-    SetDirty();
-  }
+  // A steady sound moves the span by less than it draws.
+  if (level_ > kAudibleLevel ? AnimationDue(*this) : wasLit)
+    if (const uint64_t drawn = SweepDrawn(level_); drawn != sweepDrawn_) {
+      sweepDrawn_ = drawn;
+      shownLevel_ = level_;
+      SetDirty();
+    }
 }
 
 void DistCurveDisplay::Draw(ui::Canvas& canvas) const {

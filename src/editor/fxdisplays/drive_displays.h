@@ -53,9 +53,11 @@ class DistCurveDisplay : public Widget {
 
  private:
   uint64_t SettingsHash() const;
+  /// Of where the lit span's ends and its opacity are drawn for `level`, in sixteenths of a unit.
+  uint64_t SweepDrawn(float level) const;
 
   float level_ = 0;
-  uint64_t hash_ = ~uint64_t{0};
+  uint64_t hash_ = ~uint64_t{0}, sweepDrawn_ = 0;
   // What the display draws, as taken at the tick that last marked it for it: a repaint of a neighbour between two such
   // ticks draws it as the window shows it.
   DistCurveSettings shownSettings_{kvnode::ClipType::Tanh, 0, 0};

@@ -79,17 +79,34 @@ void GrMeter::Tick() {
   history_[written_] = GrBand::Share(db);
   written_ = (written_ + 1) % kHistory;
   historyMost_ = *std::max_element(history_.begin(), history_.end());
-  SetDirty();
+  // A steady reduction moves the fill and the trace by less than they draw.
+  if (const uint64_t drawn = Drawn(); std::exchange(drawn_, drawn) != drawn) SetDirty();
+}
+
+ui::Rect GrMeter::MeterRect() const {
+  ui::Rect meter = Bounds().Inset(1, 1);
+  if (!label_.empty()) meter.top += std::min(meter.Height() * 0.22f, 11.0f);
+  return meter;
+}
+
+uint64_t GrMeter::Drawn() const {
+  constexpr float kSteps = 16;
+  const ui::Rect meter = MeterRect();
+  uint64_t key = 14695981039346656037ull;
+  const auto mix = [&key](long value) { key = (key ^ static_cast<uint64_t>(value)) * 1099511628211ull; };
+  for (const int end : DrawnEnds(band_, meter.Height() - 2)) mix(end);
+  if (historyMost_ > 0.003f) {
+    const float height = meter.Height() - 4;
+    for (int i = 0; i < kHistory; ++i) mix(std::lround(height * history_[(written_ + i) % kHistory] * kSteps));
+  }
+  return key;
 }
 
 void GrMeter::Draw(ui::Canvas& canvas) const {
-  ui::Rect meter = Bounds().Inset(1, 1);
-  if (!label_.empty()) {
-    const float height = std::min(meter.Height() * 0.22f, 11.0f);
-    canvas.Text(label_, {meter.left, meter.top, meter.right, meter.top + height},
+  const ui::Rect meter = MeterRect();
+  if (!label_.empty())
+    canvas.Text(label_, {meter.left, Bounds().top + 1, meter.right, meter.top},
                 {.size = 9, .color = ui::Rgb(200, 205, 215)});
-    meter.top += height;
-  }
   const ui::Rect inner{meter.left + 2, meter.top + 2, meter.right - 2, meter.bottom - 2};
   DrawBand(canvas, meter, GrBand{}, ui::Rgb(14, 15, 19), ui::Rgb(52, 55, 66));
   if (historyMost_ > 0.003f) {
@@ -118,6 +135,7 @@ void GrMeter::OnVisibilityChanged(bool visible) {
   band_ = {};
   history_.fill(0);
   historyMost_ = 0;
+  drawn_ = Drawn();
   SetDirty();
 }
 

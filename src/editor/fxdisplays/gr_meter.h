@@ -42,12 +42,18 @@ class GrMeter : public Widget {
   const GrBand& Band() const { return band_; }
 
  private:
+  /// The band's place, beneath the label.
+  ui::Rect MeterRect() const;
+  /// Of where the fill, the hold line and the trace are drawn, in sixteenths of a unit.
+  uint64_t Drawn() const;
+
   GrSource source_;
   std::string label_;
   GrBand band_;
   std::array<float, kHistory> history_{};
   int written_ = 0;
   float historyMost_ = 0;
+  uint64_t drawn_ = 0;  // when the meter last marked itself
 };
 
 /// One to three meters side by side, for the band-split processors: one while `bands` says so.

@@ -72,7 +72,7 @@ void LissajousPopup::Tick() {
     if (std::exchange(redrawNeeded_, false)) {
       UpdateTexts(nowMs);
       shownFlashes_ = {pitchFlash_, ratioFlash_, chakraFlash_};
-      SetDirty();
+      MarkChanged();
     }
     return;
   }
@@ -89,7 +89,94 @@ void LissajousPopup::Tick() {
   }
   UpdateTexts(nowMs);
   shownFlashes_ = {pitchFlash_, ratioFlash_, chakraFlash_};
-  SetDirty();
+  MarkChanged();
+}
+
+void LissajousPopup::MarkChanged() {
+  if (const uint64_t figure = FigureDrawn(); std::exchange(figureDrawn_, figure) != figure) SetAreaDirty(FigureArea());
+  if (const uint64_t texts = TextsDrawn(); std::exchange(textsDrawn_, texts) != texts) SetAreaDirty(TextArea());
+}
+
+namespace {
+
+template <typename Value>
+void Mix(uint64_t& key, Value value) {
+  key = (key ^ static_cast<uint64_t>(value)) * 1099511628211ull;
+}
+
+void Mix(uint64_t& key, const std::string& text) {
+  for (const char c : text) Mix(key, static_cast<unsigned char>(c));
+  Mix(key, 0xFFu);
+}
+
+void Mix(uint64_t& key, ui::Color colour) { Mix(key, static_cast<uint64_t>(colour.ToHex()) << 8 | colour.a); }
+
+}  // namespace
+
+uint64_t LissajousPopup::FigureDrawn() const {
+  uint64_t key = 14695981039346656037ull;
+  const OutputMonitors* output = Context().Links().output;
+  const float radius = FigureRadius();
+  if (!output || written_ < kFigureSamples || radius < 8) return key;
+  // Its thousand short strokes move on the screen by a quarter of a unit, as the scope's spectrum does; a figure that
+  // keeps within half a unit of the centre draws the same dot however it moves there.
+  constexpr float kSteps = 4, kDot = 0.5f;
+  const ui::Point centre = FigureCentre();
+  const MidSideMap map(centre, radius, envelope_);
+  uint64_t points = key;
+  float extent = 0;
+  for (int64_t at = written_ - kFigureSamples; at < written_; ++at) {
+    const ui::Point point = map(output->capture.Left(at), output->capture.Right(at));
+    Mix(points, std::lround(point.x * kSteps));
+    Mix(points, std::lround(point.y * kSteps));
+    extent = std::max({extent, std::abs(point.x - centre.x), std::abs(point.y - centre.y)});
+  }
+  if (extent >= kDot) key = points;
+  Mix(key, texts_.ratioLocked ? texts_.ratioColour : ui::Rgb(220, 220, 220));
+  return key;
+}
+
+uint64_t LissajousPopup::TextsDrawn() const {
+  uint64_t key = 14695981039346656037ull;
+  for (const std::string* text :
+       {&texts_.pitch, &texts_.correlation, &texts_.ratio, &texts_.binaural, &texts_.tuning, &texts_.chakra})
+    Mix(key, *text);
+  Mix(key, texts_.pitchLocked | texts_.ratioLocked << 1 | texts_.binauralOn << 2 | texts_.tunedTo432 << 3 |
+               texts_.chakrasLit << 4);
+  Mix(key, texts_.ratioColour);
+  Mix(key, texts_.chakraColour);
+  // The flashes as they show over the panel: a step of their grounds' opacity may leave every level as it was.
+  const ui::Color panel = Pal(Col::Panel1);
+  const auto over = [&panel](ui::Color colour, int alpha) {
+    const auto level = [alpha](uint8_t top, uint8_t below) {
+      return std::lround(below + (top - below) * std::clamp(alpha, 0, 255) / 255.0);
+    };
+    return level(colour.r, panel.r) << 16 | level(colour.g, panel.g) << 8 | level(colour.b, panel.b);
+  };
+  if (texts_.pitchLocked) Mix(key, over(ui::Rgb(255, 200, 90), static_cast<int>(90 * shownFlashes_[0] + 34)));
+  if (texts_.ratioLocked) Mix(key, over(texts_.ratioColour, static_cast<int>(110 * shownFlashes_[1] + 70)));
+  if (texts_.chakrasLit) Mix(key, over(texts_.chakraColour, static_cast<int>(80 * shownFlashes_[2] + 20)));
+  return key;
+}
+
+ui::Point LissajousPopup::FigureCentre() const {
+  const ui::Rect r = Bounds();
+  return {(r.left + r.right) / 2, (r.top + 24 + r.bottom - 58) / 2};
+}
+
+float LissajousPopup::FigureRadius() const {
+  const ui::Rect r = Bounds();
+  return std::min(r.bottom - 58 - (r.top + 24), r.Width()) / 2 - 6;
+}
+
+ui::Rect LissajousPopup::FigureArea() const {
+  // The labels reach 6 beyond the disc on each side.
+  return ui::Rect::Around(FigureCentre(), 2 * FigureRadius() + 16, 2 * FigureRadius() + 16);
+}
+
+ui::Rect LissajousPopup::TextArea() const {
+  const ui::Rect r = Bounds();
+  return {r.left + 3, r.bottom - 53, r.right - 3, r.bottom - 3};
 }
 
 void LissajousPopup::Analyse(int64_t written, int64_t nowMs) {
@@ -248,9 +335,7 @@ void LissajousPopup::Draw(ui::Canvas& canvas) const {
               {.size = 10, .color = ui::Rgb(220, 180, 255), .align = ui::Align::Left});
   canvas.Text("x", CloseBox(), {.size = 11, .color = ui::Rgb(240, 200, 240)});
 
-  const float areaTop = r.top + 24, areaBottom = r.bottom - 58;
-  const float radius = std::min(areaBottom - areaTop, r.Width()) / 2 - 6;
-  if (radius >= 8) DrawFigure(canvas, {(r.left + r.right) / 2, (areaTop + areaBottom) / 2}, radius);
+  if (const float radius = FigureRadius(); radius >= 8) DrawFigure(canvas, FigureCentre(), radius);
   DrawTextPanel(canvas);
 }
 

@@ -62,6 +62,17 @@ class LissajousPopup : public Widget {
   void DrawFigure(ui::Canvas& canvas, ui::Point centre, float radius) const;
   void DrawTextPanel(ui::Canvas& canvas) const;
   void Remember();
+  /// Marks the figure and the texts, each only where what it draws has changed since it was last marked.
+  void MarkChanged();
+  /// Of what the figure draws: its points in quarters of a unit and the trace's colour.
+  uint64_t FigureDrawn() const;
+  /// Of what the text panel draws: its texts, their colours and the flashes' strengths.
+  uint64_t TextsDrawn() const;
+  /// The figure's disc and labels, and the text panel beneath it.
+  ui::Rect FigureArea() const;
+  ui::Rect TextArea() const;
+  ui::Point FigureCentre() const;
+  float FigureRadius() const;
   ui::Rect CloseBox() const { return {Bounds().right - 18, Bounds().top, Bounds().right, Bounds().top + 18}; }
 
   PitchWatch watch_;
@@ -79,6 +90,7 @@ class LissajousPopup : public Widget {
   int shownRatio_ = -1, shownMode_ = -1;
   float shownBinaural_ = -1;
   double shownA4_ = 0;
+  uint64_t figureDrawn_ = 0, textsDrawn_ = 0;
   bool redrawNeeded_ = true, dragging_ = false;
   ui::Point dragOffset_;
 };

@@ -25,14 +25,12 @@ HeaderIconButton::HeaderIconButton(editor::EditorContext& context, const ui::Rec
                                    UndoHistory& history, std::string tooltip)
     : Widget(context, bounds), kind_(kind), history_(&history) {
   SetTooltip(std::move(tooltip));
-  SetRedrawsOnHover(true);
 }
 
 HeaderIconButton::HeaderIconButton(editor::EditorContext& context, const ui::Rect& bounds,
                                    std::function<ui::Menu()> buildMenu, std::string tooltip)
     : Widget(context, bounds), kind_(Kind::Menu), buildMenu_(std::move(buildMenu)) {
   SetTooltip(std::move(tooltip));
-  SetRedrawsOnHover(true);
 }
 
 bool HeaderIconButton::IsEnabled() const {
@@ -58,9 +56,14 @@ ui::Menu HeaderIconButton::HistoryMenu() const {
 
 ui::Rect HeaderIconButton::MenuAnchor() const { return ui::Rect::Sized(Bounds().left, Bounds().bottom + 2, 0, 0); }
 
+HeaderIconButton::Look HeaderIconButton::CurrentLook() const {
+  return !IsEnabled() ? Look::Dimmed : IsHovered() ? Look::Lit : Look::Plain;
+}
+
+// A dimmed icon stays as it is under the pointer.
 void HeaderIconButton::Tick() {
-  if (const bool enabled = IsEnabled(); enabled != enabledSeen_) {
-    enabledSeen_ = enabled;
+  if (const Look look = CurrentLook(); look != shownLook_) {
+    shownLook_ = look;
     SetDirty();
   }
 }
@@ -87,9 +90,9 @@ void HeaderIconButton::OnMouseUp(const ui::MouseEvent& event) {
 }
 
 void HeaderIconButton::Draw(ui::Canvas& canvas) const {
-  const ui::Color color = Skin(editor::SkinRole::Text, !IsEnabled()  ? ui::Argb(70, 168, 172, 184)
-                                                       : IsHovered() ? ui::Argb(255, 235, 235, 245)
-                                                                     : ui::Argb(255, 168, 172, 184));
+  const ui::Color color = Skin(editor::SkinRole::Text, shownLook_ == Look::Dimmed ? ui::Argb(70, 168, 172, 184)
+                                                       : shownLook_ == Look::Lit  ? ui::Argb(255, 235, 235, 245)
+                                                                                  : ui::Argb(255, 168, 172, 184));
   const ui::Rect area = Bounds().Inset(kIconInset);
   if (kind_ != Kind::Menu) return DrawArrow(canvas, area, color);
   for (int i = -1; i <= 1; ++i) {

@@ -40,6 +40,10 @@ class HeaderIconButton final : public editor::Widget {
   const Kind kind_;
   UndoHistory* history_ = nullptr;
   std::function<ui::Menu()> buildMenu_;
-  bool enabledSeen_ = true;
+  /// How the icon is drawn: dimmed, lit under the pointer or plain; the tick marks it as that changes.
+  enum class Look { Dimmed, Lit, Plain };
+  Look CurrentLook() const;
+
+  Look shownLook_ = Look::Plain;
   int64_t pressMs_ = -1;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "model/sampler/streamed_sample.h"
 #include "platform/files.h"
@@ -369,8 +370,8 @@ void InstrumentBrowser::UpdateTooltip(ui::Point at) {
 
 void InstrumentBrowser::OnMouseOut() {
   StopPreview();
-  previewRow_ = hover_ = -1;
-  SetDirty();
+  previewRow_ = -1;
+  if (std::exchange(hover_, -1) >= 0) SetDirty();
 }
 
 bool InstrumentBrowser::OnWheel(const ui::WheelEvent& event) {

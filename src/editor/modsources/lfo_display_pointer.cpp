@@ -182,13 +182,13 @@ void LfoDisplay::OnMouseUp(const ui::MouseEvent&) {
 void LfoDisplay::OnMouseOver(const ui::MouseEvent& event) {
   const bool entered = !std::exchange(pointerInside_, true);
   const int node = Shown() == LfoShape::UserTable ? NodeAt(event.pos) : -1;
-  if (std::exchange(hovered_, node) != node || (entered && Shown() == LfoShape::UserTable)) SetDirty();
+  if (std::exchange(hovered_, node) != node || (entered && Shown() == LfoShape::UserTable && !paintMode_)) SetDirty();
 }
 
 void LfoDisplay::OnMouseOut() {
   pointerInside_ = false;
-  hovered_ = -1;
-  SetDirty();
+  // Only a drawn table shows its nodes under the pointer.
+  if (std::exchange(hovered_, -1) >= 0 || (Shown() == LfoShape::UserTable && !paintMode_)) SetDirty();
 }
 
 void LfoDisplay::Edit(ui::Point pos) {

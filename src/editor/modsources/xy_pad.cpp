@@ -98,8 +98,11 @@ void XyPadControl::OpenMenu(ui::Point pos) {
 void XyPadControl::OnMouseDrag(const ui::MouseEvent& event) {
   if (!event.IsLeft()) return;
   const ui::Rect f = Field();
-  SetValueFromUser(std::clamp((event.pos.x - f.left) / f.Width(), 0.0f, 1.0f), 0);
-  SetValueFromUser(std::clamp((f.bottom - event.pos.y) / f.Height(), 0.0f, 1.0f), 1);
+  const double axes[] = {std::clamp((event.pos.x - f.left) / f.Width(), 0.0f, 1.0f),
+                         std::clamp((f.bottom - event.pos.y) / f.Height(), 0.0f, 1.0f)};
+  // Past the field's edge an axis stays where it is, and the pad with it.
+  for (const int axis : {0, 1})
+    if (axes[axis] != Value(axis)) SetValueFromUser(axes[axis], axis);
 }
 
 // A press opens a gesture on both axes, and the history keeps one drag as one step however long it runs, so a drag

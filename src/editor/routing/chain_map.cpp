@@ -204,6 +204,7 @@ void ChainMap::OnMouseOver(const ui::MouseEvent& event) {
 }
 
 void ChainMap::OnMouseOut() {
+  if (hoverSource_ < 0 && hoverTarget_ < 0) return;
   hoverSource_ = hoverTarget_ = -1;
   SetDirty();
 }

@@ -114,16 +114,31 @@ void RemapEditor::Tick() {
       }
     }
     // A curve that no route uses has no marker; another route's starts where its source stands now.
-    shownMarker_ = Marker();
-    SetDirty();
+    ShowMarker(Marker());
   }
   // The marker moves only while the instrument sounds, at most eight times a second.
   if (!markedRoute_ || !context_.Live().EngineAudible() || !context_.RedrawDue(*this, 125)) return;
-  const std::optional<float> marker = Marker();
-  if (marker != shownMarker_) {
-    shownMarker_ = marker;
-    SetDirty();
-  }
+  ShowMarker(Marker());
+}
+
+void RemapEditor::MarkPlot() {
+  // The points and the marker's dot reach past the plot's edges by their radius.
+  SetAreaDirty(Geometry().Plot().Inset(-7));
+}
+
+std::optional<std::pair<long, long>> RemapEditor::MarkerDrawn(std::optional<float> marker) const {
+  if (!marker || !store_) return std::nullopt;
+  constexpr float kSteps = 16;
+  const ui::Rect plot = Geometry().Plot();
+  return std::pair{std::lround(*marker * plot.Width() * kSteps),
+                   std::lround(InterpolateTable128(table_, *marker) * plot.Height() * kSteps)};
+}
+
+void RemapEditor::ShowMarker(std::optional<float> marker) {
+  const bool moves = MarkerDrawn(marker) != MarkerDrawn(shownMarker_);
+  if (!moves) return;
+  shownMarker_ = marker;
+  MarkPlot();
 }
 
 void RemapEditor::Refresh() {
@@ -150,7 +165,7 @@ void RemapEditor::Commit() {
   });
   if (kept.Points().size() >= 2) points_.assign(kept.Points().begin(), kept.Points().end());
   table_ = BuildRemapTable(kept);
-  SetDirty();
+  MarkPlot();
 }
 
 void RemapEditor::ApplyPreset(int preset) {
@@ -205,7 +220,7 @@ void RemapEditor::OnMouseDown(const ui::MouseEvent& event) {
     Commit();
     dragged_ = true;  // the new point is an edit of its own
   }
-  SetDirty();
+  MarkPlot();
 }
 
 void RemapEditor::OnDoubleClick(const ui::MouseEvent& event) {
@@ -233,24 +248,22 @@ void RemapEditor::OnMouseUp(const ui::MouseEvent& /*event*/) {
   if (dragged_)
     if (auto* host = context_.Links().modulation) host->RoutesEdited();
   dragged_ = false;
-  dragPoint_ = -1;
-  SetDirty();
+  // The held point is drawn larger until it is let go.
+  if (std::exchange(dragPoint_, -1) >= 0) MarkPlot();
 }
 
 void RemapEditor::OnMouseOver(const ui::MouseEvent& event) {
   int hovered = -1;
   for (int j = 0; j < RemapGeometry::kPresetCount; ++j)
     if (Geometry().Preset(j).Contains(event.pos)) hovered = j;
-  if (hovered != hoverPreset_) {
-    hoverPreset_ = hovered;
-    SetDirty();
-  }
+  if (const int before = std::exchange(hoverPreset_, hovered); before != hovered)
+    for (const int preset : {before, hovered})
+      if (preset >= 0) SetAreaDirty(Geometry().Preset(preset).Inset(-1));
 }
 
 void RemapEditor::OnMouseOut() {
-  if (hoverPreset_ < 0) return;
-  hoverPreset_ = -1;
-  SetDirty();
+  if (const int before = std::exchange(hoverPreset_, -1); before >= 0)
+    SetAreaDirty(Geometry().Preset(before).Inset(-1));
 }
 
 ui::Rect RemapEditor::OpaqueArea() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "model/routes/mod_route.h"
@@ -56,6 +57,12 @@ class RemapEditor : public ui::Control {
 
  private:
   int HitPoint(ui::Point p) const;
+  /// Marks the plot, where the marker and the points are drawn.
+  void MarkPlot();
+  /// The marker as it would be drawn, in sixteenths of a unit; none without one.
+  std::optional<std::pair<long, long>> MarkerDrawn(std::optional<float> marker) const;
+  /// Shows the marker where it is drawn now, marking the plot when that moves it on the screen.
+  void ShowMarker(std::optional<float> marker);
   void ApplyPreset(int preset);
   void Commit();
   void RemoveInner(int point);

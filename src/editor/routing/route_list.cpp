@@ -191,7 +191,6 @@ G::Zone G::ZoneAt(int row, ui::Point p) const {
 
 RouteList::RouteList(EditorContext& context) : RouteView(context, {.wheelStep = 72, .onlyWhileSounding = true}) {
   SetOpaqueGround(true);
-  SetRedrawsOnHover(true);
   shown_ = Routes().Rows();
 }
 
@@ -399,17 +398,34 @@ void RouteList::OnMouseOver(const ui::MouseEvent& event) {
   const int row = g.RowAt(event.pos);
   const G::Zone zone = row >= 0 ? g.ZoneAt(row, event.pos) : G::None;
   if (button != hoverButton_ || row != hoverRow_ || zone != hoverZone_) {
+    const bool lookChanges =
+        button != hoverButton_ || row != hoverRow_ || LitZone(row, zone) != LitZone(row, hoverZone_);
+    if (lookChanges) MarkHover(hoverButton_, hoverRow_);
     hoverButton_ = button;
     hoverRow_ = row;
     hoverZone_ = zone;
-    SetDirty();
+    if (lookChanges) MarkHover(button, row);
   }
 }
 
+RouteListGeometry::Zone RouteList::LitZone(int row, G::Zone zone) const {
+  if (row < 0 || row >= static_cast<int>(shown_.size()) || shown_[row].bind) return G::None;
+  const bool remapped = shown_[row].route.remap >= 0 && shown_[row].route.remap < kNumRouteRemaps;
+  return zone == G::Amount || (zone == G::Remap && remapped) ? G::None : zone;
+}
+
 void RouteList::OnMouseOut() {
+  MarkHover(hoverButton_, hoverRow_);
   hoverButton_ = hoverRow_ = -1;
   hoverZone_ = G::None;
-  SetDirty();
+}
+
+void RouteList::MarkHover(int button, int row) {
+  const G g = Geometry();
+  if (button >= 0) SetAreaDirty(g.ButtonRect(static_cast<G::Button>(button)).Inset(-1));
+  // A row is drawn only below the headings, where the list scrolls.
+  if (row >= 0)
+    SetAreaDirty(g.RowRect(row).Inset(-1).Intersection({Bounds().left, g.ListTop(), Bounds().right, Bounds().bottom}));
 }
 
 ui::Rect RouteList::OpaqueArea() const {

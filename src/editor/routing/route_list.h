@@ -78,6 +78,10 @@ class RouteList : public RouteView {
  private:
   void Refresh() override;
   uint64_t LiveDigest() const override;
+  /// Marks what a hover on that button or row lights, either of which may be -1.
+  void MarkHover(int button, int row);
+  /// The part of a row that lights under the pointer: none on a bind, on the amount and on a curve already chosen.
+  RouteListGeometry::Zone LitZone(int row, RouteListGeometry::Zone zone) const;
   void TickMore() override;
   float MaxScroll() const override { return Geometry().MaxScroll(); }
   ui::Rect Track() const override { return Geometry().Track(); }

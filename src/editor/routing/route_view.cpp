@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
@@ -105,7 +106,8 @@ void RouteView::OnMouseDrag(const ui::MouseEvent& event) {
 }
 
 void RouteView::OnMouseUp(const ui::MouseEvent& /*event*/) {
-  thumb_.active = false;
+  // The thumb is drawn lit while it is held.
+  if (std::exchange(thumb_.active, false)) SetAreaDirty(Track().Inset(-1));
   if (dragRoute_ >= 0 && dragMoved_) rows_.RecordStep();
   dragRoute_ = -1;
   dragMoved_ = false;

@@ -46,7 +46,6 @@ float OverviewLayout::NodeY(float top, float scroll, int index, int count) const
 
 RoutingOverview::RoutingOverview(EditorContext& context) : RouteView(context, {.wheelStep = 30}) {
   SetOpaqueGround(true);
-  SetRedrawsOnHover(true);
 }
 
 void RoutingOverview::Refresh() {
@@ -108,16 +107,31 @@ void RoutingOverview::OnMouseOver(const ui::MouseEvent& event) {
         std::abs(event.pos.y - layout_.NodeY(b.top, scroll_, i, dests)) < 12)
       destination = layout_.destinations[i];
   if (source != hoveredSource_ || destination != hoveredDestination_) {
+    MarkNodes(hoveredSource_, hoveredDestination_);
     hoveredSource_ = source;
     hoveredDestination_ = destination;
-    SetDirty();
+    MarkNodes(source, destination);
   }
 }
 
 void RoutingOverview::OnMouseOut() {
+  MarkNodes(hoveredSource_, hoveredDestination_);
   hoveredSource_ = {};
   hoveredDestination_ = {};
-  SetDirty();
+}
+
+void RoutingOverview::MarkNodes(ModSourceId source, ModDestId destination) {
+  const ui::Rect& b = Bounds();
+  // The nodes are drawn inside the frame, below the title, their lit dots 13 units across.
+  const ui::Rect inside{b.left + 1, b.top + 21, b.right - 1, b.bottom - 1};
+  const auto mark = [&](const auto& nodes, auto node, float left, float right) {
+    const auto at = std::ranges::find(nodes, node);
+    if (at == nodes.end()) return;
+    const float y = layout_.NodeY(b.top, scroll_, static_cast<int>(at - nodes.begin()), static_cast<int>(nodes.size()));
+    SetAreaDirty(ui::Rect{left, y - 14, right, y + 14}.Intersection(inside));
+  };
+  if (source != ModSourceId::Off) mark(layout_.sources, source, b.left + 5, b.left + 76);
+  if (destination != ModDestId::Off) mark(layout_.destinations, destination, b.right - 100, b.right - 13);
 }
 
 ui::Rect RoutingOverview::OpaqueArea() const {

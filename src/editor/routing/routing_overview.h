@@ -56,6 +56,8 @@ class RoutingOverview : public RouteView {
   const OverviewLayout& Layout() const { return layout_; }
 
  private:
+  /// Marks the node of a source and of a destination, as a hover lights or dims them; Off for none.
+  void MarkNodes(ModSourceId source, ModDestId destination);
   void Refresh() override;
   uint64_t LiveDigest() const override;
   /// Which destinations are ignored changes with the oscillators' sources, not with the routes.

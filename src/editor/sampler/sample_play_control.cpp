@@ -87,17 +87,33 @@ int SamplePlayControl::PartAt(ui::Point at) const {
   return ButtonRect().Contains(at) ? 0 : -1;
 }
 
+int SamplePlayControl::LitPart() const {
+  if (hovered_ < 0 || hovered_ == pressed_) return -1;
+  if (mode_ == Mode::PlayModes)
+    return params_ && hovered_ == std::clamp(params_->Index(kSampPlayMode), 0, kPlayModes - 1) ? -1 : hovered_;
+  return IsAvailable() && !Plays() ? hovered_ : -1;
+}
+
+void SamplePlayControl::MarkPart(int part) {
+  if (part < 0) return;
+  SetAreaDirty((mode_ == Mode::PlayModes ? Segment(part) : ButtonRect()).Inset(-1));
+}
+
 void SamplePlayControl::OnMouseOver(const ui::MouseEvent& event) {
   if (const int part = PartAt(event.pos); part != hovered_) {
+    const int lit = LitPart();
     hovered_ = part;
-    SetDirty();
+    if (LitPart() != lit) {
+      MarkPart(lit);
+      MarkPart(LitPart());
+    }
   }
 }
 
 void SamplePlayControl::OnMouseOut() {
-  if (hovered_ < 0 && pressed_ < 0) return;
+  MarkPart(LitPart());
+  MarkPart(pressed_);
   hovered_ = pressed_ = -1;
-  SetDirty();
 }
 
 void SamplePlayControl::OnMouseDown(const ui::MouseEvent& event) {

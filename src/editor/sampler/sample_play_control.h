@@ -47,6 +47,11 @@ class SamplePlayControl final : public Widget {
   ParamEdits* params_;
   std::string caption_;
   float captionHeight_ = 0;
+  /// The part that the pointer lights: none over the mode that is chosen or pressed, or over a button that cannot be
+  /// used or that plays.
+  int LitPart() const;
+  /// Marks a part's place, if it is one.
+  void MarkPart(int part);
   int pressed_ = -1, hovered_ = -1;
   int litPiece_ = -1;
   std::uint32_t hash_ = 0;

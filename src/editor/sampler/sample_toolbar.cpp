@@ -248,15 +248,23 @@ void SampleToolbar::OnMouseUp(const ui::MouseEvent& event) {
 void SampleToolbar::OnMouseOver(const ui::MouseEvent& event) {
   const int i = ButtonAt(event.pos);
   if (i == hovered_) return;
+  const int lit = LitButton();
   hovered_ = i;
   SetTooltip(i >= 0 ? kTools[i].tooltip : "");
-  SetDirty();
+  if (LitButton() != lit) {
+    MarkButton(lit);
+    MarkButton(LitButton());
+  }
 }
 
 void SampleToolbar::OnMouseOut() {
-  if (hovered_ < 0 && pressed_ < 0) return;
+  MarkButton(LitButton());
+  MarkButton(pressed_);
   hovered_ = pressed_ = -1;
-  SetDirty();
+}
+
+void SampleToolbar::MarkButton(int i) {
+  if (i >= 0 && i < std::ssize(cells_)) SetAreaDirty(cells_[i].Inset(-1));
 }
 
 std::uint32_t SampleToolbar::AvailabilityHash() const {

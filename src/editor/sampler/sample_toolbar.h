@@ -72,6 +72,10 @@ class SampleToolbar final : public Widget {
   std::vector<ui::Rect> cells_;
   std::vector<float> separators_;
   float textSize_ = 10;
+  /// The button that the pointer lights: none over one that cannot be used now, which does not light.
+  int LitButton() const { return hovered_ >= 0 && IsAvailable(hovered_) ? hovered_ : -1; }
+  /// Marks a button's cell, if it is one.
+  void MarkButton(int i);
   int hovered_ = -1, pressed_ = -1;
   std::uint32_t hash_ = 0;
 };

@@ -29,7 +29,8 @@ constexpr HorizontalSizes kNormal{10, 11, 21, 6, 2, 12}, kCompact{8, 7, 13, 4, 1
 
 Slider::Slider(EditorContext& context, const ui::Rect& bounds, int param, std::string label, Direction direction)
     : Widget(context, bounds, param), label_(std::move(label)), direction_(direction) {
-  SetRedrawsOnHover(true);
+  // Only the plain horizontal look shows the value in place of its label under the pointer.
+  SetRedrawsOnHover(direction == Direction::Horizontal);
 }
 
 void Slider::SetCompact() {
@@ -41,6 +42,7 @@ void Slider::SetGradientStyle(ui::Color start, ui::Color end) {
   gradient_ = true;
   gradientStart_ = start;
   gradientEnd_ = end;
+  SetRedrawsOnHover(false);
   SetDirty();
 }
 
@@ -324,12 +326,9 @@ void Slider::OnDoubleClick(const ui::MouseEvent& event) {
   SetDirty();
 }
 
-void Slider::OnMouseOver(const ui::MouseEvent& event) {
-  lastHoverY_ = event.pos.y;
-  SetDirty();
-}
-
-void Slider::OnMouseOut() { SetDirty(); }
+// Where the pointer is only tells a double click which handle it resets; what lights under it is marked on entering and
+// leaving.
+void Slider::OnMouseOver(const ui::MouseEvent& event) { lastHoverY_ = event.pos.y; }
 
 bool Slider::OnWheel(const ui::WheelEvent& event) {
   if (ValueCount() == 0 || Param() == ui::kNoParam || event.delta == 0) return false;

@@ -45,7 +45,6 @@ class Slider : public Widget {
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
-  void OnMouseOut() override;
   bool OnWheel(const ui::WheelEvent& event) override;
   bool HandlesRightClick() const override { return true; }
   void SetInactive(bool inactive) override;

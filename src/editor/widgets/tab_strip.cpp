@@ -95,7 +95,7 @@ void TabStrip::Draw(ui::Canvas& canvas) const {
 // All that the drawing below reads.
 ui::Look TabStrip::LookOf() const {
   ui::Look look;
-  look.Add(Bounds()).Add(selected_).Add(hover_.Get()).Add(underline_.position);
+  look.Add(Bounds()).Add(selected_).Add(LitTab()).Add(underline_.position);
   look.Add(disabledBits_).Add(activeBits_).Add(static_cast<bool>(activeMask));
   for (const Col col : {Col::Accent0, Col::Panel1, Col::KnobBody8, Col::Text3, Col::Text4}) look.Add(Pal(col));
   for (const ui::Color color : dotColors_) look.Add(color);
@@ -112,7 +112,7 @@ void TabStrip::DrawDirectly(ui::Canvas& canvas) const {
   for (int i = 0; i < n; ++i) {
     const ui::Rect cell = TabCell(i);
     const ui::Rect inner = cell.Inset(0.5f), outline = cell.Inset(1);
-    const bool selected = i == selected_, hovered = hover_.Is(i) && !selected;
+    const bool selected = i == selected_, hovered = i == LitTab();
     if (selected) {
       canvas.FillRoundRect(inner, 3, Pal(Col::KnobBody8));
       canvas.FillRoundRect(inner, 3, accent.WithAlpha(26));
@@ -191,11 +191,21 @@ void TabStrip::OnMouseUp(const ui::MouseEvent& event) {
 }
 
 void TabStrip::OnMouseOver(const ui::MouseEvent& event) {
-  if (hover_.Set(TabAt(event.pos.x))) SetDirty();
+  const int before = LitTab();
+  hover_.Set(TabAt(event.pos.x));
+  MarkLit(before);
 }
 
 void TabStrip::OnMouseOut() {
-  if (hover_.Set(-1)) SetDirty();
+  const int before = LitTab();
+  hover_.Set(-1);
+  MarkLit(before);
+}
+
+void TabStrip::MarkLit(int before) {
+  if (const int now = LitTab(); now != before)
+    for (const int tab : {before, now})
+      if (tab >= 0 && tab < TabCount()) SetAreaDirty(TabCell(tab).Inset(-1));
 }
 
 // ---- The frame around a selected page tab

@@ -69,6 +69,10 @@ class TabStrip : public Widget {
   int pressedTab_ = -1;
   bool draggingSource_ = false;
   HoverPart hover_;
+  /// The tab that is drawn lit under the pointer: none while the pointer is on the chosen one, which does not light.
+  int LitTab() const { return hover_.Get() == selected_ ? -1 : hover_.Get(); }
+  /// Marks the cells whose lighting a move of the pointer from `before` changes.
+  void MarkLit(int before);
   TabSpring underline_;
   double shownPosition_;  // where the underline is drawn, in tabs
   int64_t lastTickMs_ = 0;

@@ -238,12 +238,13 @@ void ZoneInspector::Tick() {
 }
 
 std::uint64_t ZoneInspector::ShownHash() const {
-  // What the line shows changes only with these; reading them copies no zone.
+  // What the line shows changes only with these and the hover, which marks what it lights itself; reading them copies
+  // no zone.
   std::uint64_t hash = 1469598103934665603ull;
   ZoneEditor& zones = sampler_->Zones();
   for (const std::int64_t value :
-       {std::int64_t{SelectedZone()}, std::int64_t{hoverField_}, std::int64_t{zones.EditGeneration()},
-        std::int64_t{zones.ListVersion()}, std::int64_t{zones.IsBusy()}, std::int64_t{message_.empty()}}) {
+       {std::int64_t{SelectedZone()}, std::int64_t{zones.EditGeneration()}, std::int64_t{zones.ListVersion()},
+        std::int64_t{zones.IsBusy()}, std::int64_t{message_.empty()}}) {
     hash ^= static_cast<std::uint64_t>(value);
     hash *= 1099511628211ull;
   }
@@ -473,20 +474,28 @@ void ZoneInspector::OnMouseOver(const ui::MouseEvent& event) {
   if (const bool over = KeyBRect().Contains(event.pos); over != keyBHover_) {
     keyBHover_ = over;
     SetTooltip(over ? kKeyBTip : kTooltip);
-    SetDirty();
+    SetAreaDirty(KeyBRect().Inset(-1));
   }
   if (const int field = FieldAt(event.pos); field != hoverField_) {
+    const int lit = LitField();
     hoverField_ = field;
-    SetDirty();
+    if (LitField() != lit) {
+      MarkField(lit);
+      MarkField(LitField());
+    }
   }
 }
 
 void ZoneInspector::OnMouseOut() {
   if (keyBHover_) SetTooltip(kTooltip);
-  if (hoverField_ < 0 && !keyBHover_ && !keyBPressed_) return;
+  if (keyBHover_ || keyBPressed_) SetAreaDirty(KeyBRect().Inset(-1));
+  MarkField(LitField());
   keyBHover_ = keyBPressed_ = false;
   hoverField_ = -1;
-  SetDirty();
+}
+
+void ZoneInspector::MarkField(int field) {
+  if (field >= 0) SetAreaDirty(FieldRect(field).Inset(-1));
 }
 
 ui::Rect ZoneInspector::OpaqueArea() const { return OpaqueInside(Bounds(), 0, Pal(Col::Panel0)); }

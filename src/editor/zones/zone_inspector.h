@@ -91,6 +91,9 @@ class ZoneInspector : public Widget {
   ZoneSelection& selection_;
 
   int hoverField_ = -1;
+  /// The field that the pointer lights: none while no zone's fields are shown.
+  int LitField() const { return message_.empty() && SelectedZone() >= 0 ? hoverField_ : -1; }
+  void MarkField(int field);
   int editField_ = -1, editZone_ = -1, editVersion_ = 0;
   bool changed_ = false, rootGesture_ = false;
   int undoCursor_ = -1, undoCount_ = 0;

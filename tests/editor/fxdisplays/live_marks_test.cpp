@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <span>
 #include <string>
 #include <vector>
@@ -12,12 +14,15 @@
 
 namespace {
 
-/// A display that the tick marked, and whether the picture then drawn showed something new in it.
+/// A display that the tick marked, and whether the picture then drawn showed something new in it; and the marks that
+/// reached a part of it that stays as it is.
 struct Watched {
   std::string name;
   ui::Control* control;
   std::vector<ui::Color> last;
   int marks = 0, unchanged = 0;
+  ui::Rect still{};
+  int stillMarks = 0;
 };
 
 /// The window's pixels inside `area`.
@@ -45,7 +50,12 @@ class LiveMarks : public test::EditorRig {
       host.Render(768);
       user.Frame(test::UiDriver::kFrameMs);
       std::vector<bool> marked;
-      for (const Watched& display : displays) marked.push_back(user.Marked(*display.control));
+      const ui::DirtyRegion dirty = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+      for (Watched& display : displays) {
+        marked.push_back(user.Marked(*display.control));
+        display.stillMarks +=
+            std::ranges::any_of(dirty.Rects(), [&](const ui::Rect& rect) { return rect.Intersects(display.still); });
+      }
       const ui::Image picture = user.Screenshot();
       for (size_t i = 0; i < displays.size(); ++i) {
         std::vector<ui::Color> pixels = PixelsIn(picture, displays[i].control->Bounds());
@@ -76,14 +86,16 @@ class LiveMarks : public test::EditorRig {
   /// A note held for `heldFrames` and watched for `afterFrames` after it, each mark counted that drew what was there.
   void ExpectEachMarkShowsSomethingNew(std::vector<Watched>& displays, int heldFrames, int afterFrames) {
     Watch(displays, 30);
-    for (Watched& display : displays) display.marks = display.unchanged = 0;
+    for (Watched& display : displays) display.marks = display.unchanged = display.stillMarks = 0;
     host.NoteOn(60, 110);
     Watch(displays, heldFrames);
     host.NoteOff(60);
     Watch(displays, afterFrames);
-    for (const Watched& display : displays)
+    for (const Watched& display : displays) {
       EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
                                       << " marks drew what it showed before";
+      EXPECT_EQ(display.stillMarks, 0) << display.name << ": a part that stays as it is was marked";
+    }
   }
 };
 
@@ -144,6 +156,35 @@ TEST_F(LiveMarks, TheEffectsDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
   Set(kPhaserMix, 0.8);
   std::vector<Watched> displays = AloneOnThePage(effects, editor::PageIndex(editor::PageKind::Fx));
   ExpectEachMarkShowsSomethingNew(displays, 120, 400);
+}
+
+// A note held long and let go, with the effects that light these displays on the master bus: the distortion's curve
+// lit by a steady sound, the limiter's single meter under a steady reduction, the figure's chakra point glowing and the
+// Lissajous view, whose title stays as it is and whose figure falls to a dot after the sound. The figure's pulse lights
+// only its points, which lie along its middle.
+TEST_F(LiveMarks, TheSteadyDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
+  Set(kFxAllOn, 1);
+  const FxSendInfo& distortion = *FindFxSends(FxId::Distortion);
+  Set(distortion.onSwitch, 1);
+  Set(distortion.masterSwitch, 1);
+  Set(kDistMix, 1);
+  Set(kTeslaDist, 0.5);
+  Set(kLimMix, 1);
+  Set(kLimCeiling, -18);
+  const Placed steady[] = {
+      {"the distortion's curve", editor::DisplayKind::DistortionDisplay, 0, {10, 100, 150, 200}},
+      {"the limiter's meter", editor::DisplayKind::GainReductionMeter, FxIndex(FxId::Limiter), {160, 100, 190, 200}},
+      {"the figure", editor::DisplayKind::ChakraFigure, 0, {240, 100, 320, 300}},
+      {"the Lissajous view", editor::DisplayKind::LissajousPopup, 0, {400, 100, 600, 326}},
+  };
+  std::vector<Watched> displays = AloneOnThePage(steady, editor::PageIndex(editor::PageKind::Fx));
+  ASSERT_EQ(displays.size(), std::size(steady));
+  displays[2].still = {240, 100, 248, 300};
+  displays[3].control->SetHidden(false);
+  displays[3].still = {400, 100, 580, 118};
+  editor->Context().Links().chakraTones.set(4, true);
+  ExpectEachMarkShowsSomethingNew(displays, 240, 300);
+  for (const Watched& display : displays) EXPECT_GE(display.marks, 2) << display.name;
 }
 
 }  // namespace

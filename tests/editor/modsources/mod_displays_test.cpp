@@ -191,6 +191,32 @@ TEST_F(ModDisplays, AnXyPadWithItsReturnSwitchOnSpringsBackToTheCentre) {
   EXPECT_NEAR(Synth().Params().Get(kXyPad2Y), 0.5, 1e-9);
 }
 
+// Dragged past the field's edge an axis stays where it is: along the edge the pad is drawn again for the other axis,
+// past the corner not at all.
+TEST_F(ModDisplays, AnXyPadDraggedPastItsEdgeIsDrawnAgainOnlyAsItsPointMoves) {
+  auto& xy = dynamic_cast<editor::XyPadControl&>(*Display(DisplayKind::XyPad, 0, {100, 100, 300, 300}));
+  user.Frame();
+  const ui::Rect f = xy.Field();
+  user.Press(f.Centre());
+  const struct {
+    const char* step;
+    ui::Point to;
+    bool moves;
+  } steps[] = {{"to the right edge", {f.right + 30, f.CentreY()}, true},
+               {"further right", {f.right + 60, f.CentreY()}, false},
+               {"down along it", {f.right + 60, f.CentreY() + 40}, true},
+               {"past the bottom corner", {f.right + 60, f.bottom + 30}, true},
+               {"further past it", {f.right + 90, f.bottom + 60}, false}};
+  for (const auto& s : steps) {
+    user.TakeRepaint();
+    user.MoveTo(s.to);
+    EXPECT_EQ(user.Marked(xy), s.moves) << s.step;
+  }
+  user.Release();
+  EXPECT_EQ(xy.Value(0), 1);
+  EXPECT_EQ(xy.Value(1), 0);
+}
+
 TEST_F(ModDisplays, AnXyPadShowsMovesFromElsewhereAtMostEightTimesASecondAndItsSwitchAtOnce) {
   auto& xy = dynamic_cast<editor::XyPadControl&>(*Display(DisplayKind::XyPad, 0, {100, 100, 300, 300}));
   PlayFrames(5);

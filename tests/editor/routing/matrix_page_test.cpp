@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/editor.h"
 #include "editor/links/param_edits.h"
 #include "editor/modsources/source_meters.h"
@@ -297,6 +300,88 @@ TEST_F(MatrixPage, TheOverviewAndTheTableShowRoutesToAnOscillatorThatReadsNoTabl
     EXPECT_EQ(struck(shot, 1), c.inert) << c.source << " " << c.granularMix;
     EXPECT_FALSE(struck(shot, 2)) << "the second oscillator still reads its table";
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The pointer over the route table and the overview marks only what its hover lights or dims there: a row, a button or
+// a node, the one it leaves and the one it reaches, and nothing where nothing lights (the bind of an oscillator to a
+// filter, first in the table, lights as a whole, and a route's amount not at all).
+TEST_F(MatrixPage, APointerOverTheTableAndTheOverviewMarksOnlyWhatItLightsOrDims) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.5f);
+  routes.AddMatrixSlot(ModSourceId::ModWheel, ModDestId::Pitch, 0.3f);
+  user.Frame();
+  auto* table = One<editor::RouteList>();
+  auto* overview = One<editor::RoutingOverview>();
+  ASSERT_TRUE(table && overview);
+  const editor::RouteListGeometry g = table->Geometry();
+  ASSERT_GE(g.rows, 2);
+  const ui::Rect t = table->Bounds(), o = overview->Bounds();
+  const auto node = [&](bool source, int index) {
+    const auto& layout = overview->Layout();
+    const int count = static_cast<int>(source ? layout.sources.size() : layout.destinations.size());
+    return ui::Point{source ? o.left + 62 : o.right - 86, layout.NodeY(o.top, 0, index, count)};
+  };
+  // A node's name box and its dot, which grows as it lights.
+  const auto around = [&](ui::Point p) {
+    return p.x < o.CentreX() ? ui::Rect{o.left, p.y - 15, o.left + 80, p.y + 15}
+                             : ui::Rect{o.right - 104, p.y - 15, o.right - 10, p.y + 15};
+  };
+  const ui::Rect row0 = g.RowRect(0).Inset(-1), row1 = g.RowRect(1).Inset(-1);
+  const ui::Rect button = g.ButtonRect(editor::RouteListGeometry::AddRoute).Inset(-1);
+  const ui::Point belowRows{t.CentreX(), g.RowRect(g.rows - 1).bottom + 30};
+  ASSERT_TRUE(t.Contains(belowRows));
+  const ui::Point overviewMiddle{o.CentreX(), o.bottom - 10};
+  const struct {
+    const char* step;
+    ui::Point to;
+    std::vector<ui::Rect> lit;  ///< where the step may mark; none for nowhere
+  } steps[] = {
+      {"onto the table below its rows", belowRows, {}},
+      {"onto the bind's source", g.RowCells(0).source.Centre(), {row0}},
+      {"along it, which lights whole", g.RowCells(0).amount.Centre(), {}},
+      {"onto a route's amount", g.RowCells(1).amount.Centre(), {row0, row1}},
+      {"onto its destination", g.RowCells(1).destination.Centre(), {row1}},
+      {"onto a button", button.Centre(), {row1, button}},
+      {"off the table into the overview", overviewMiddle, {button}},
+      {"onto a source", node(true, 0), {around(node(true, 0))}},
+      {"onto a destination", node(false, 1), {around(node(true, 0)), around(node(false, 1))}},
+      {"back to the overview's middle", overviewMiddle, {around(node(false, 1))}},
+  };
+  // From the remap editor's plot, which nothing lights.
+  user.MoveTo(One<editor::RemapEditor>()->Geometry().Plot().Centre());
+  for (const auto& s : steps) {
+    user.TakeRepaint();
+    user.MoveTo(s.to);
+    const ui::DirtyRegion dirty = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+    bool any = false;
+    for (const ui::Rect& rect : dirty.Rects()) {
+      if (!rect.Intersects(t) && !rect.Intersects(o)) continue;
+      any = true;
+      EXPECT_TRUE(std::ranges::any_of(s.lit, [&](const ui::Rect& lit) { return lit.Contains(rect); }))
+          << s.step << ": marked " << rect.left << "," << rect.top << " " << rect.Width() << " x " << rect.Height();
+    }
+    EXPECT_EQ(any, !s.lit.empty()) << s.step;
+  }
+}
+
+// The table's thumb is drawn lit while it is held, and unlit again when it is let go with the pointer still on it.
+TEST_F(MatrixPage, TheTablesThumbLetGoIsDrawnUnlit) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  for (int i = 0; i < 30; ++i) routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestFromIndex(1 + i), 0.5f);
+  user.Frame();
+  auto* table = One<editor::RouteList>();
+  ASSERT_TRUE(table && table->Geometry().HasScrollbar());
+  const ui::Rect thumb = table->Geometry().Thumb();
+  user.Press(thumb.Centre());
+  user.TakeRepaint();
+  user.Release();
+  EXPECT_TRUE(user.Marked(*table));
+  const ui::DirtyRegion dirty = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+  EXPECT_TRUE(std::ranges::any_of(dirty.Rects(), [&](const ui::Rect& r) { return r.Contains(thumb); }));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "editor/editor.h"
 #include "editor/routing/golden_spiral.h"
@@ -153,6 +154,62 @@ TEST_F(RemapCurves, ABipolarRouteCentresAUnipolarLfoAsTheEngineDoes) {
     ASSERT_TRUE(remap->Marker()) << c.unipolarLfo << c.bipolarRoute;
     EXPECT_NEAR(*remap->Marker(), expected, 0.02f) << c.unipolarLfo << c.bipolarRoute << " at " << v;
     host.NoteOff(60);
+  }
+}
+
+// What the editor marks to be drawn again: only the plot, as the marker moves with the wheel and as a dragged point is
+// let go; only the preset buttons that light or dim under the pointer; nothing while the wheel rests, for a route
+// edited elsewhere that leaves the marker where it is, or for a click on the title.
+TEST_F(RemapCurves, ItMarksOnlyThePartsWhoseLookChanges) {
+  const auto marked = [&](const ui::Rect& area) {
+    const ui::DirtyRegion dirty = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+    return std::ranges::any_of(dirty.Rects(), [&](const ui::Rect& rect) { return rect.Intersects(area); });
+  };
+  const editor::RemapGeometry g = remap->Geometry();
+  const ui::Rect title{g.bounds.left, g.bounds.top, g.Tab(0).left - 1, g.bounds.top + 22};
+  const ui::Rect tabs{g.Tab(0).left, g.Tab(0).top, g.Tab(kNumRemapCurves - 1).right, g.Tab(0).bottom};
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.SetMatrixSlotRemap(routes.AddMatrixSlot(ModSourceId::ModWheel, ModDestId::Pitch, 0.5f), 0);
+  routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.3f);
+  host.NoteOn(60);
+  host.Controller(1, 40);
+  const auto play = [&](double seconds) {
+    for (int frame = 0; frame < static_cast<int>(seconds / 0.033); ++frame) {
+      host.RenderSeconds(0.033);
+      user.Frame(33);
+    }
+  };
+  play(0.5);
+  ASSERT_TRUE(remap->Marker());
+  const struct {
+    const char* step;
+    std::function<void()> action;
+    ui::Rect drawn;  ///< where it may mark; empty for nowhere
+  } steps[] = {
+      {"the wheel at rest", [&] { play(0.5); }, {}},
+      {"the wheel moved", [&] { host.Controller(1, 100), play(0.3); }, g.Plot().Inset(-7)},
+      {"another route edited",
+       [&] { routes.SetMatrixSlotRouting(1, ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.6f), play(0.3); },
+       {}},
+      {"the pointer onto a preset", [&] { user.MoveTo(g.Preset(1).Centre()); }, g.Preset(1).Inset(-1)},
+      {"on to the next", [&] { user.MoveTo(g.Preset(2).Centre()); }, g.Preset(1).Union(g.Preset(2)).Inset(-1)},
+      {"off the presets onto the title", [&] { user.MoveTo(title.Centre()); }, g.Preset(2).Inset(-1)},
+      {"a click on the title", [&] { user.Click(title.Centre()); }, {}},
+      {"a point added, dragged and let go", [&] { user.Drag(At(0.5f, 0.5f), At(0.6f, 0.8f)); }, g.Plot().Inset(-7)},
+  };
+  for (const auto& s : steps) {
+    user.TakeRepaint();
+    s.action();
+    const ui::Rect everywhere = g.bounds.Inset(-1);
+    if (s.drawn.IsEmpty()) {
+      EXPECT_FALSE(marked(everywhere)) << s.step;
+      continue;
+    }
+    EXPECT_TRUE(marked(s.drawn)) << s.step;
+    for (const ui::Rect& still : {title, tabs})
+      if (!still.Intersects(s.drawn)) {
+        EXPECT_FALSE(marked(still)) << s.step;
+      }
   }
 }
 

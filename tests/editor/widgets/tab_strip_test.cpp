@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "editor/widgets/knob.h"
 #include "editor/widgets/widget_rig.h"
 
@@ -56,6 +59,34 @@ TEST_F(TabStripTest, AClickSelectsOnceAndTheUnderlineGlidesThereAndRests) {
   rig.user.TakeRepaint();
   rig.user.Frame();
   EXPECT_FALSE(rig.user.TakeRepaint()) << "a settled strip asks for no frames";
+}
+
+// The pointer lights the tab under it, but not the chosen one, which is lit already: a move marks only the tabs whose
+// lighting it changes.
+TEST_F(TabStripTest, APointerMovedAlongTheStripMarksOnlyTheTabsItLightsOrDims) {
+  const struct {
+    const char* step;
+    ui::Point to;
+    std::vector<int> marked;
+  } steps[] = {{"onto tab 3", Tab(3), {3}},
+               {"on to tab 4", Tab(4), {3, 4}},
+               {"within it", Tab(4) + ui::Point{3, 0}, {}},
+               {"onto the chosen tab", Tab(0), {4}},
+               {"off the strip", {200, 200}, {}},
+               {"onto tab 6", Tab(6), {6}},
+               {"off the strip again", {200, 200}, {6}}};
+  rig.user.MoveTo({200, 200});
+  for (const auto& s : steps) {
+    rig.user.TakeRepaint();
+    rig.user.MoveTo(s.to);
+    const ui::DirtyRegion dirty = rig.scene.DirtyBeside(&rig.scene.Root());
+    for (int tab = 0; tab < strip.TabCount(); ++tab) {
+      const ui::Rect inside = strip.TabCell(tab).Inset(3);
+      const bool marked =
+          std::ranges::any_of(dirty.Rects(), [&](const ui::Rect& rect) { return rect.Intersects(inside); });
+      EXPECT_EQ(marked, std::ranges::count(s.marked, tab) > 0) << s.step << ", tab " << tab;
+    }
+  }
 }
 
 TEST_F(TabStripTest, ATabDraggedOntoAKnobAddsARouteFromItsSource) {

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "editor/fxdisplays/editor_rig.h"
+
+namespace {
+
+/// How a move of the pointer onto a control or off it left the control's part of the window.
+struct HoverLook {
+  bool marked = false;  ///< something asked for that part to be drawn again
+  bool changed = false;
+};
+
+class HoverMarks : public test::EditorRig {
+ protected:
+  /// Moves the pointer to `to` and compares `area` of the picture with `before`.
+  HoverLook MoveAndLook(ui::Point to, const ui::Rect& area, ui::Image& before) {
+    user.MoveTo(to);
+    HoverLook look;
+    const ui::DirtyRegion dirty = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+    look.marked = std::ranges::any_of(dirty.Rects(), [&](const ui::Rect& rect) { return rect.Intersects(area); });
+    ui::Image after = user.Screenshot();
+    for (int y = std::max(0, static_cast<int>(area.top)); y < std::min(after.height, static_cast<int>(area.bottom));
+         ++y)
+      for (int x = std::max(0, static_cast<int>(area.left)); x < std::min(after.width, static_cast<int>(area.right));
+           ++x)
+        look.changed = look.changed || !(after.At(x, y) == before.At(x, y));
+    before = std::move(after);
+    return look;
+  }
+};
+
+// On each page, the pointer moved onto the middle of every control that it reaches there and off it again: a control
+// that marks itself for the hover changes its look, so that no picture goes to the screen that shows nothing new. Off
+// the chosen page tab, the disabled undo, the sliders that show no value under the pointer and the sampler's tools
+// that cannot be used yet are among those that change nothing.
+TEST_F(HoverMarks, APointerOntoAndOffEachControlMarksItOnlyWhenItsLookChanges) {
+  const ui::Point away{5, 890};
+  for (const int page : {0, 1, 2, 3}) {
+    editor->Controls().pages.Show(page);
+    for (int i = 0; i < 10; ++i) user.Frame();
+    std::vector<ui::ControlRef> shown;
+    for (ui::Control* control : editor->GetScene().Root().All())
+      if (control->IsVisible() && !control->Bounds().IsEmpty()) shown.push_back(control);
+    for (const ui::ControlRef& ref : shown) {
+      ui::Control* control = ref.Get();
+      if (!control || !control->IsVisible()) continue;
+      const ui::Point middle = control->Bounds().Centre();
+      if (editor->GetScene().ControlAt(middle) != control) continue;
+      user.MoveTo(away);
+      for (int i = 0; i < 3; ++i) user.Frame();
+      ui::Image picture = user.Screenshot();
+      const ui::Rect area = control->DrawArea().Inset(-4);
+      for (const bool onto : {true, false}) {
+        const HoverLook look = MoveAndLook(onto ? middle : away, area, picture);
+        EXPECT_TRUE(look.changed || !look.marked)
+            << "page " << page << ": the pointer " << (onto ? "onto " : "off ") << typeid(*control).name() << " at "
+            << control->Bounds().left << ", " << control->Bounds().top << " marked it and changed nothing";
+      }
+    }
+  }
+}
+
+}  // namespace
