@@ -145,17 +145,10 @@ uint64_t LissajousPopup::TextsDrawn() const {
                texts_.chakrasLit << 4);
   Mix(key, texts_.ratioColour);
   Mix(key, texts_.chakraColour);
-  // The flashes as they show over the panel: a step of their grounds' opacity may leave every level as it was.
-  const ui::Color panel = Pal(Col::Panel1);
-  const auto over = [&panel](ui::Color colour, int alpha) {
-    const auto level = [alpha](uint8_t top, uint8_t below) {
-      return std::lround(below + (top - below) * std::clamp(alpha, 0, 255) / 255.0);
-    };
-    return level(colour.r, panel.r) << 16 | level(colour.g, panel.g) << 8 | level(colour.b, panel.b);
-  };
-  if (texts_.pitchLocked) Mix(key, over(ui::Rgb(255, 200, 90), static_cast<int>(90 * shownFlashes_[0] + 34)));
-  if (texts_.ratioLocked) Mix(key, over(texts_.ratioColour, static_cast<int>(110 * shownFlashes_[1] + 70)));
-  if (texts_.chakrasLit) Mix(key, over(texts_.chakraColour, static_cast<int>(80 * shownFlashes_[2] + 20)));
+  // The flashes as they are drawn: whole steps of their grounds' opacity.
+  if (texts_.pitchLocked) Mix(key, static_cast<int>(90 * shownFlashes_[0] + 34));
+  if (texts_.ratioLocked) Mix(key, static_cast<int>(110 * shownFlashes_[1] + 70));
+  if (texts_.chakrasLit) Mix(key, static_cast<int>(80 * shownFlashes_[2] + 20));
   return key;
 }
 
