@@ -403,6 +403,61 @@ TEST(Window, WhatChangesOnlyBeneathAnOpaqueCoverPutsNoPictureOnTheScreen) {
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << "what changed beneath shows once it is uncovered";
 }
 
+// Every control drawn again while an opaque cover hides most of the window, as a new sound asks: the frame that shows
+// the cover's own change (the next row of a list) does not wait for what shows around the cover, which follows in
+// later frames and goes to the screen only where it changed; the cover closed at once shows it all.
+TEST(Window, ARenewalAroundAnOpaqueCoverFollowsTheCoversOwnChangeAndShowsOnlyWhatChanged) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  Color strip = kRed, under = kRed, face = kBlue;
+  scene.Root().Add<Sketch>(Rect{0, 0, 100, 10}, [&](Canvas& canvas) { canvas.FillRect({0, 0, 100, 10}, strip); });
+  scene.Root().Add<Sketch>(Rect{0, 10, 100, 100}, [&](Canvas& canvas) { canvas.FillRect({0, 10, 100, 100}, under); });
+  Card& card = scene.Root().Add<Card>(Rect{10, 20, 90, 90}, [&](Canvas& canvas) {
+    canvas.FillRect({10, 20, 90, 90}, face);
+  });
+  card.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  Desktop& screen = scene.GetDesktop();
+  const auto frame = [&] {
+    window->Pump();
+    std::this_thread::sleep_for(10ms);
+  };
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) frame();
+  };
+  for (int i = 0; i < 500 && screen.ScreenColorAt({50, 50}) != kBlue; ++i) frame();
+  ASSERT_EQ(screen.ScreenColorAt({50, 50}), kBlue);
+  run(30);
+
+  const int64_t settled = window->PicturesShown();
+  scene.InvalidateControls();
+  run(30);
+  EXPECT_EQ(window->PicturesShown(), settled) << "pictures of a renewal that changed nothing";
+
+  strip = under = kWhite;
+  face = kRed;
+  scene.InvalidateControls();
+  card.SetDirty();
+  const int64_t before = window->PicturesShown();
+  for (int i = 0; i < 100 && window->PicturesShown() == before; ++i) frame();
+  ASSERT_GT(window->PicturesShown(), before);
+  EXPECT_EQ(screen.ScreenColorAt({50, 50}), kRed) << "the card's own change";
+  EXPECT_EQ(screen.ScreenColorAt({50, 5}), kRed) << "what the renewal changed around it, in the same frame";
+  EXPECT_EQ(screen.ScreenColorAt({5, 50}), kRed);
+  run(30);
+  EXPECT_EQ(screen.ScreenColorAt({50, 5}), kWhite) << "what the renewal changed around the card, later";
+  EXPECT_EQ(screen.ScreenColorAt({5, 50}), kWhite);
+
+  strip = under = kBlue;
+  scene.InvalidateControls();
+  card.SetHidden(true);
+  run(10);
+  for (const Point at : {Point{50, 5}, Point{5, 50}, Point{50, 50}})
+    EXPECT_EQ(screen.ScreenColorAt(at), kBlue) << "closed in the frame of the renewal, at " << at.x << ", " << at.y;
+}
+
 /// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
 struct Dome : Control {
   using Control::Control;
