@@ -358,6 +358,7 @@ TEST(Window, OneThatStandsAloneReachesTheScreen) {
 struct Card : Sketch {
   using Sketch::Sketch;
   Rect OpaqueArea() const override { return Bounds(); }
+  using Sketch::SetAreaDirty;
 };
 
 // A frame that leaves the window's picture as it was, because what changed lies wholly beneath an opaque cover (only
@@ -456,6 +457,46 @@ TEST(Window, ARenewalAroundAnOpaqueCoverFollowsTheCoversOwnChangeAndShowsOnlyWha
   run(10);
   for (const Point at : {Point{50, 5}, Point{5, 50}, Point{50, 50}})
     EXPECT_EQ(screen.ScreenColorAt(at), kBlue) << "closed in the frame of the renewal, at " << at.x << ", " << at.y;
+}
+
+// A new sound under a card that hides nearly the whole window: the frame that shows the card's own small change (a row
+// of its list) does not also draw what changed beneath it into the picture kept there, which follows in a frame that
+// puts nothing on the screen.
+TEST(Window, TheFrameThatShowsACoversChangeDrawsNothingBeneathIt) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  int frame = 0, beneathDrawnIn = 0, rowDrawnIn = 0;
+  scene.Root().Add<Sketch>(Rect{20, 20, 80, 80}, [&](Canvas& canvas) {
+    if (!beneathDrawnIn) beneathDrawnIn = frame;
+    canvas.FillRect({20, 20, 80, 80}, kRed);
+  });
+  Card& card = scene.Root().Add<Card>(Rect{2, 2, 98, 98}, [&](Canvas& canvas) {
+    if (!rowDrawnIn && canvas.ClipRect().Intersects({20, 30, 80, 36})) rowDrawnIn = frame;
+    canvas.FillRect({2, 2, 98, 98}, kBlue);
+  });
+  card.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ++frame;
+      window->Pump();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({50, 50}) != kBlue; ++i) run(1);
+  run(30);
+  // As the pointer lighting a row does before it is chosen.
+  card.SetAreaDirty({20, 30, 80, 36});
+  run(5);
+  beneathDrawnIn = rowDrawnIn = 0;
+  scene.InvalidateControls();
+  card.SetAreaDirty({20, 30, 80, 36});
+  run(20);
+  ASSERT_GT(rowDrawnIn, 0);
+  ASSERT_GT(beneathDrawnIn, 0) << "drawn beneath the card while it is open";
+  EXPECT_GT(beneathDrawnIn, rowDrawnIn);
 }
 
 /// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
