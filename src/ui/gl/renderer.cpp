@@ -349,13 +349,15 @@ bool Renderer::HasWorkLeft() const {
   if (!aroundCover_.IsEmpty()) return true;
   if (!beneath_) return false;
   const auto staleCount = std::ranges::count(beneath_->stale, 1);
-  return staleCount > 0 && staleCount * kRefreshShare >= static_cast<long>(beneath_->stale.size());
+  return staleCount > 0 &&
+         (beneath_->refreshing || staleCount * kRefreshShare >= static_cast<long>(beneath_->stale.size()));
 }
 
 void Renderer::RefreshBeneath(Scene& scene) {
   Beneath& beneath = *beneath_;
   const int firstRow = static_cast<int>(std::ranges::find(beneath.stale, 1) - beneath.stale.begin()) / beneath.columns;
   const DirtyRegion band = TakeStale(firstRow, 1);
+  beneath.refreshing = std::ranges::find(beneath.stale, 1) != beneath.stale.end();
   for (const Rect& pixels : band.Rects()) Repaint(beneath.picture, pixels, scene, beneath.cover.Get());
 }
 

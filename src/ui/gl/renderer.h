@@ -46,6 +46,8 @@ class Renderer {
     // Squares of kTile pixels in rows, from the top left, that changed beneath the cover since they were drawn.
     std::vector<char> stale;
     int columns = 0, rows = 0;
+    // Once begun, the refresh goes on until no square is stale, so that the cover's closing finds all fresh.
+    bool refreshing = false;
   };
 
   /// What of the scene's dirty region shows while `cover` hides `hidden`, in pixels, but for what `InvalidateControls`

@@ -499,6 +499,42 @@ TEST(Window, TheFrameThatShowsACoversChangeDrawsNothingBeneathIt) {
   EXPECT_GT(beneathDrawnIn, rowDrawnIn);
 }
 
+// Once the picture kept beneath a cover has begun to follow a change that reached most of it, it follows all of it
+// while the hand rests, so that the cover's closing draws none of it again.
+TEST(Window, AClosingAfterARestFindsThePictureBeneathTheCoverFresh) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(640, 576, params);
+  Color under = kRed;
+  Sketch& lowest = scene.Root().Add<Sketch>(Rect{20, 520, 620, 560}, [&](Canvas& canvas) {
+    canvas.FillRect({20, 520, 620, 560}, under);
+  });
+  Card& card = scene.Root().Add<Card>(Rect{10, 10, 630, 570}, [&](Canvas& canvas) {
+    canvas.FillRect({10, 10, 630, 570}, kBlue);
+  });
+  card.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      window->Pump();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({320, 300}) != kBlue; ++i) run(1);
+  run(30);
+  card.SetAreaDirty({20, 30, 80, 36});
+  run(5);
+  under = kWhite;
+  scene.InvalidateControls();
+  run(60);
+  const int draws = lowest.draws;
+  card.SetHidden(true);
+  run(10);
+  EXPECT_EQ(lowest.draws, draws) << "drawn again at the closing";
+  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({320, 540}), kWhite);
+}
+
 /// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
 struct Dome : Control {
   using Control::Control;
