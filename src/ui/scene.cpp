@@ -104,9 +104,21 @@ void Scene::InvalidateFrom(const Control* source, const Rect& rect) {
   if (!covering_.empty())
     for (const Control* c = source; c; c = c->parent_)
       if (c->coversBeneath_) cover = c;
-  auto from = std::ranges::find(dirtFrom_, cover, &DirtFrom::cover);
+  auto from = std::ranges::find_if(dirtFrom_, [cover](const DirtFrom& f) { return f.cover == cover && !f.renewal; });
   if (from == dirtFrom_.end()) from = dirtFrom_.insert(dirtFrom_.end(), {cover, {}});
   from->dirty.Add(dirty);
+}
+
+// As if every control beneath the covers had asked, but apart from what they ask themselves: a window may show what
+// they asked first and what this adds after it.
+void Scene::InvalidateControls() {
+  ForgetPrepared();
+  const Rect bounds = Bounds();
+  if (bounds.IsEmpty()) return;
+  dirty_.Add(bounds);
+  auto from = std::ranges::find_if(dirtFrom_, &DirtFrom::renewal);
+  if (from == dirtFrom_.end()) from = dirtFrom_.insert(dirtFrom_.end(), {nullptr, {}, true});
+  from->dirty.Add(bounds);
 }
 
 DirtyRegion Scene::TakeDirty() {
@@ -134,12 +146,17 @@ std::vector<const Control*> Scene::CoversShown() const {
   return shown;
 }
 
-DirtyRegion Scene::DirtyBeside(const Control* cover) const {
+DirtyRegion Scene::DirtyBeside(const Control* cover, bool withRenewal) const {
   DirtyRegion beside;
   for (const DirtFrom& from : dirtFrom_)
-    if (from.cover != cover)
+    if (from.cover != cover && (withRenewal || !from.renewal))
       for (const Rect& rect : from.dirty.Rects()) beside.Add(rect);
   return beside;
+}
+
+DirtyRegion Scene::Renewed() const {
+  const auto from = std::ranges::find_if(dirtFrom_, &DirtFrom::renewal);
+  return from == dirtFrom_.end() ? DirtyRegion() : from->dirty;
 }
 
 void Scene::DrawWithout(Canvas& canvas, const Control* hidden) const {

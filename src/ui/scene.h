@@ -66,10 +66,7 @@ class Scene {
   /// Every control drawn again, as if each had asked: what an opaque cover hides of them waits until it shows, and the
   /// covers themselves are drawn again only where they ask. For a change that the controls show and the scene's look
   /// does not, such as a new sound.
-  void InvalidateControls() {
-    ForgetPrepared();
-    InvalidateFrom(&root_, Bounds());
-  }
+  void InvalidateControls();
   /// Lets the controls that hidden groups asking for it would show (`Control::SetPreparedWhileHidden`) prepare their
   /// drawing (`Control::Prepare`), until one that built something finds the clock at `untilMs`. Once a whole walk has
   /// found nothing left to build, there is none until the whole scene is drawn again (`InvalidateAll`,
@@ -124,8 +121,10 @@ class Scene {
   std::vector<const Control*> CoversShown() const;
   /// What has been made dirty since `TakeDirty` by all but `cover` and the controls inside it; `cover` is only
   /// compared, and may have been removed since. Null gives what the covers and the scene itself made dirty, not the
-  /// controls beneath them. Call before `TakeDirty`.
-  DirtyRegion DirtyBeside(const Control* cover) const;
+  /// controls beneath them. Call before `TakeDirty`. Without `withRenewal`, leaves out what `InvalidateControls` made
+  /// dirty, which `Renewed` gives.
+  DirtyRegion DirtyBeside(const Control* cover, bool withRenewal = true) const;
+  DirtyRegion Renewed() const;
   /// Draws as if `hidden`, when there is one, were hidden.
   void DrawWithout(Canvas& canvas, const Control* hidden) const;
   /// Draws only `first` and what is drawn after it, over what the canvas holds.
@@ -161,6 +160,7 @@ class Scene {
   struct DirtFrom {
     const Control* cover;
     DirtyRegion dirty;
+    bool renewal = false;  // every control's, as `InvalidateControls` asks, kept apart from what controls asked
   };
 
   static Control* HitTest(Control& control, Point pos);

@@ -49,6 +49,8 @@ class WavePopup final : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  /// None while closed, so that what changes beneath it is not drawn again for its sake.
+  ui::Rect DrawArea() const override { return shown_ ? Widget::DrawArea() : ui::Rect(); }
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;

@@ -1,5 +1,7 @@
 #include "ui/gl/framebuffer.h"
 
+#include <algorithm>
+
 #include "ui/gl/gl.h"
 #include "ui/gl/gpu.h"
 #include "ui/gl/vector_backend.h"
@@ -94,6 +96,17 @@ Image Framebuffer::ReadPixels() {
   for (int y = 0; y < height_ / 2; ++y)
     std::swap_ranges(&image.At(0, y), &image.At(0, y) + width_, &image.At(0, height_ - 1 - y));
   return image;
+}
+
+std::vector<uint8_t> Framebuffer::ReadBytes(const Rect& pixels) {
+  const int left = static_cast<int>(pixels.left), width = static_cast<int>(pixels.Width());
+  const int bottom = height_ - static_cast<int>(pixels.bottom), height = static_cast<int>(pixels.Height());
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::max(0, width)) * static_cast<size_t>(std::max(0, height)) * 4);
+  if (bytes.empty()) return bytes;
+  gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  gl::glReadPixels(left, bottom, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return bytes;
 }
 
 RenderTarget Framebuffer::Target(Point origin, float scale) const {

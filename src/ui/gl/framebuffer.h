@@ -31,6 +31,8 @@ class Framebuffer {
   /// Copies those pixels of a picture of the same size, counted from the top left.
   void CopyFrom(const Framebuffer& other, const Rect& pixels);
   Image ReadPixels();
+  /// The raw bytes of those pixels, counted from the top left, in OpenGL's order of rows: for comparing.
+  std::vector<uint8_t> ReadBytes(const Rect& pixels);
 
   RenderTarget Target(Point origin, float scale) const;
   /// For `Canvas::FillWithTexture`.

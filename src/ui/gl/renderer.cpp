@@ -14,12 +14,17 @@ namespace {
 
 // The picture beneath a cover is kept fresh in squares of this many pixels.
 constexpr int kTile = 64;
-// While the cover is open, what changed beneath it is drawn there a band of this share of the window's height every
-// other frame, in frames that draw less than that themselves, once it has reached this share of the window: a new
-// sound changes most controls at once, and drawing them all when the cover closes would hold the window for a frame
-// that draws the whole of it.
-constexpr int kBandsAWindow = 4;
+// While the cover is open, what changed beneath it is drawn there a band of a row of squares every other frame, in
+// frames that put nothing on the screen, once it has reached this share of the window: a new sound changes most
+// controls at once, and drawing them all when the cover closes would hold the window for a frame that draws the whole
+// of it. A frame that shows what the hand did is not held back by it, and the band is small enough that input which
+// comes while it is drawn does not wait long for it.
 constexpr int kRefreshShare = 8;
+// A frame that draws this share of the window or more is not followed at once by a band beneath the cover.
+constexpr int kBandsAWindow = 4;
+// Where something moves in every frame, as a meter does while sound plays, work left for later is done after this many
+// frames that put something on the screen, in one that drew little.
+constexpr int kFramesBeforeCatchingUp = 4;
 // How long controls out of sight may go on making their pictures between two frames, on the window's thread: the
 // renderer's threads take longer over them, and a frame that follows at once waits for that.
 constexpr int64_t kPrepareMsAFrame = 6;
@@ -71,6 +76,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   if (fresh) {
     beneath_.reset();
     coversDrawn_.clear();
+    aroundCover_ = {};
     if (!picture_.SetSize(width, height)) return false;
     picture_.BindAndClear(kBlack);
     shownChange_.Add(picture_.Target({}, 1).pixels);
@@ -113,6 +119,8 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     shownChange_.Add(beneath_->hidden);
     DirtyRegion outside = TakeStale(0, beneath_->rows);
     for (const Rect& rect : dirty.Rects()) AddOutside(outside, viewport.ToPixels(rect), beneath_->hidden);
+    for (const Rect& pixels : aroundCover_.Rects()) outside.Add(pixels);
+    aroundCover_ = {};
     beneath_.reset();
     for (const Rect& pixels : outside.Rects()) Repaint(picture_, pixels, scene, nullptr);
     return true;
@@ -138,12 +146,20 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     for (const Rect& rect : afresh.Rects()) Repaint(picture_, viewport.ToPixels(rect), scene, nullptr);
   // Not right after a frame that drew much, so that the two do not hold the window as one.
   const bool drewMuch = repainted * kBandsAWindow >= static_cast<float>(width) * static_cast<float>(height);
-  if (beneath_ && !drewMuch && !drewMuch_ && HasWorkLeft()) {
-    RefreshBeneath(scene);
+  // Work left for later goes in a frame that put nothing on the screen, so that one that shows what the hand did is
+  // not held back by it; what a renewal changed around the cover first, since it shows.
+  const bool quiet = shownChange_.IsEmpty();
+  if (HasWorkLeft() && !drewMuch && !drewMuch_ && (quiet || ++framesWaited_ >= kFramesBeforeCatchingUp)) {
+    framesWaited_ = 0;
     drewMuch_ = true;
-    // A frame that drew only beneath the cover is not put on the screen, whose swap waited for the drawing to end: it
-    // waits here, so that the window's thread does not go on into the next frame beside the renderer's threads.
-    if (shownChange_.IsEmpty()) gl::glFinish();
+    if (!aroundCover_.IsEmpty()) {
+      DrawAround(scene);
+    } else {
+      RefreshBeneath(scene);
+      // A frame that drew only beneath the cover is not put on the screen, whose swap waited for the drawing to end:
+      // it waits here, so that the window's thread does not go on into the next frame beside the renderer's threads.
+      if (shownChange_.IsEmpty()) gl::glFinish();
+    }
   } else {
     drewMuch_ = drewMuch;
   }
@@ -207,14 +223,22 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   gl::glFlush();
 }
 
-DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) const {
+DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) {
   DirtyRegion shown;
-  // Beneath a cover that is opaque where it keeps the picture, what the others changed there does not show: it is
-  // stale in the kept picture until the cover goes. The covers' own changes and what lies above them show anywhere.
-  const bool hides = PixelsInside(viewport_, cover.OpaqueArea()).Contains(hidden);
-  const DirtyRegion covers = scene.DirtyBeside(nullptr), others = scene.DirtyBeside(&cover);
+  // The covers' own changes and what lies above them show anywhere.
+  const DirtyRegion covers = scene.DirtyBeside(nullptr);
   for (const Rect& rect : covers.Rects()) shown.Add(viewport_.ToPixels(rect));
   const DirtyRegion above = scene.DrawnAfter(&cover);
+  AddShown(shown, scene.DirtyBeside(&cover, false), cover, hidden, above);
+  AddShown(aroundCover_, scene.Renewed(), cover, hidden, above);
+  return shown;
+}
+
+void Renderer::AddShown(DirtyRegion& shown, const DirtyRegion& others, const Control& cover, const Rect& hidden,
+                        const DirtyRegion& above) const {
+  // Beneath a cover that is opaque where it keeps the picture, what the others changed there does not show: it is
+  // stale in the kept picture until the cover goes.
+  const bool hides = PixelsInside(viewport_, cover.OpaqueArea()).Contains(hidden);
   for (const Rect& rect : others.Rects()) {
     const Rect pixels = viewport_.ToPixels(rect);
     if (!hides) {
@@ -226,7 +250,20 @@ DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const 
       if (const Rect part = pixels.Intersection(hidden).Intersection(viewport_.ToPixels(over)); !part.IsEmpty())
         shown.Add(part);
   }
-  return shown;
+}
+
+// A renewal asks for more than changes, and what is drawn again as it was goes to the screen only when it changed:
+// so that an unchanged part of the window is not put there again.
+void Renderer::DrawAround(Scene& scene) {
+  const DirtyRegion parts = std::exchange(aroundCover_, {});
+  for (size_t i = 1; i < parts.Rects().size(); ++i) aroundCover_.Add(parts.Rects()[i]);
+  const Rect next = parts.Rects().front().Intersection(picture_.Target({}, 1).pixels);
+  if (next.IsEmpty()) return;
+  const std::vector<uint8_t> before = picture_.ReadBytes(next);
+  const DirtyRegion shownBefore = shownChange_;
+  Repaint(picture_, next, scene, nullptr);
+  shownChange_ = shownBefore;
+  if (picture_.ReadBytes(next) != before) shownChange_.Add(next);
 }
 
 void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without) {
@@ -309,15 +346,18 @@ DirtyRegion Renderer::TakeStale(int firstRow, int rowCount) {
 }
 
 bool Renderer::HasWorkLeft() const {
+  if (!aroundCover_.IsEmpty()) return true;
   if (!beneath_) return false;
   const auto staleCount = std::ranges::count(beneath_->stale, 1);
-  return staleCount > 0 && staleCount * kRefreshShare >= static_cast<long>(beneath_->stale.size());
+  return staleCount > 0 &&
+         (beneath_->refreshing || staleCount * kRefreshShare >= static_cast<long>(beneath_->stale.size()));
 }
 
 void Renderer::RefreshBeneath(Scene& scene) {
   Beneath& beneath = *beneath_;
   const int firstRow = static_cast<int>(std::ranges::find(beneath.stale, 1) - beneath.stale.begin()) / beneath.columns;
-  const DirtyRegion band = TakeStale(firstRow, std::max(1, beneath.rows / kBandsAWindow));
+  const DirtyRegion band = TakeStale(firstRow, 1);
+  beneath.refreshing = std::ranges::find(beneath.stale, 1) != beneath.stale.end();
   for (const Rect& pixels : band.Rects()) Repaint(beneath.picture, pixels, scene, beneath.cover.Get());
 }
 

@@ -46,10 +46,18 @@ class Renderer {
     // Squares of kTile pixels in rows, from the top left, that changed beneath the cover since they were drawn.
     std::vector<char> stale;
     int columns = 0, rows = 0;
+    // Once begun, the refresh goes on until no square is stale, so that the cover's closing finds all fresh.
+    bool refreshing = false;
   };
 
-  /// What of the scene's dirty region shows while `cover` hides `hidden`, in pixels. Call before `TakeDirty`.
-  DirtyRegion ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) const;
+  /// What of the scene's dirty region shows while `cover` hides `hidden`, in pixels, but for what `InvalidateControls`
+  /// added, which joins `aroundCover_`. Call before `TakeDirty`.
+  DirtyRegion ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden);
+  /// Of `others`, the pixels that show while `cover` hides `hidden`, with `above` drawn after it.
+  void AddShown(DirtyRegion& shown, const DirtyRegion& others, const Control& cover, const Rect& hidden,
+                const DirtyRegion& above) const;
+  /// The next part of `aroundCover_`.
+  void DrawAround(Scene& scene);
   void Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without);
   /// Draws `first` and what lies above it over the picture as it stands.
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);
@@ -82,6 +90,11 @@ class Renderer {
   // The covering controls shown in the last frame, which the picture holds: compared, never followed.
   std::vector<const Control*> coversDrawn_;
   bool drewMuch_ = false;  // in the last frame
+  // Frames since work was left for later that put something on the screen, each of which it waited for.
+  int framesWaited_ = 0;
+  // The pixels that showed what a renewal of every control changed around a cover, a new sound say, left for later
+  // frames: the frame that shows what the hand did there, the next row of a list, is not held back by them.
+  DirtyRegion aroundCover_;
   DirtyRegion shownChange_;
 };
 

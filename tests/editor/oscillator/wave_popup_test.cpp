@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "editor/browser/preset_browser.h"
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
@@ -89,6 +90,25 @@ class Popup : public test::EditorRig {
     return *popup;
   }
 };
+
+// Closed, it stays in the tree and draws nothing; so nothing that changes beneath the preset browser's card, as a new
+// sound does, is drawn again there for its sake. Shown over the card, it is drawn over it.
+TEST_F(Popup, ClosedItAsksForNothingBeneathItsPlaceToBeDrawnAgain) {
+  WavePopup& popup = Find();
+  editor::KVPresetBrowser& browser = *editor->Controls().overlays.browser;
+  browser.Open();
+  user.Frame(33);
+  const auto reachesThePopup = [&] {
+    const ui::DirtyRegion after = editor->GetScene().DrawnAfter(&browser);
+    return std::ranges::any_of(after.Rects(), [](const ui::Rect& r) { return r.Intersects(WavePopup::kBounds); });
+  };
+  ASSERT_FALSE(popup.IsShown());
+  EXPECT_FALSE(reachesThePopup());
+  Set(kOscIds.wave[0], WavePopup::kDrawWave);
+  user.Frame(33);
+  ASSERT_TRUE(popup.IsShown());
+  EXPECT_TRUE(reachesThePopup());
+}
 
 TEST_F(Popup, OpensWhenTheWaveAsksForADrawnCycleAndFromItsButton) {
   WavePopup& popup = Find();

@@ -358,6 +358,7 @@ TEST(Window, OneThatStandsAloneReachesTheScreen) {
 struct Card : Sketch {
   using Sketch::Sketch;
   Rect OpaqueArea() const override { return Bounds(); }
+  using Sketch::SetAreaDirty;
 };
 
 // A frame that leaves the window's picture as it was, because what changed lies wholly beneath an opaque cover (only
@@ -401,6 +402,137 @@ TEST(Window, WhatChangesOnlyBeneathAnOpaqueCoverPutsNoPictureOnTheScreen) {
   card.SetHidden(true);
   run(5);
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << "what changed beneath shows once it is uncovered";
+}
+
+// Every control drawn again while an opaque cover hides most of the window, as a new sound asks: the frame that shows
+// the cover's own change (the next row of a list) does not wait for what shows around the cover, which follows in
+// later frames and goes to the screen only where it changed; the cover closed at once shows it all.
+TEST(Window, ARenewalAroundAnOpaqueCoverFollowsTheCoversOwnChangeAndShowsOnlyWhatChanged) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  Color strip = kRed, under = kRed, face = kBlue;
+  scene.Root().Add<Sketch>(Rect{0, 0, 100, 10}, [&](Canvas& canvas) { canvas.FillRect({0, 0, 100, 10}, strip); });
+  scene.Root().Add<Sketch>(Rect{0, 10, 100, 100}, [&](Canvas& canvas) { canvas.FillRect({0, 10, 100, 100}, under); });
+  Card& card = scene.Root().Add<Card>(Rect{10, 20, 90, 90}, [&](Canvas& canvas) {
+    canvas.FillRect({10, 20, 90, 90}, face);
+  });
+  card.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  Desktop& screen = scene.GetDesktop();
+  const auto frame = [&] {
+    window->Pump();
+    std::this_thread::sleep_for(10ms);
+  };
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) frame();
+  };
+  for (int i = 0; i < 500 && screen.ScreenColorAt({50, 50}) != kBlue; ++i) frame();
+  ASSERT_EQ(screen.ScreenColorAt({50, 50}), kBlue);
+  run(30);
+
+  const int64_t settled = window->PicturesShown();
+  scene.InvalidateControls();
+  run(30);
+  EXPECT_EQ(window->PicturesShown(), settled) << "pictures of a renewal that changed nothing";
+
+  strip = under = kWhite;
+  face = kRed;
+  scene.InvalidateControls();
+  card.SetDirty();
+  const int64_t before = window->PicturesShown();
+  for (int i = 0; i < 100 && window->PicturesShown() == before; ++i) frame();
+  ASSERT_GT(window->PicturesShown(), before);
+  EXPECT_EQ(screen.ScreenColorAt({50, 50}), kRed) << "the card's own change";
+  EXPECT_EQ(screen.ScreenColorAt({50, 5}), kRed) << "what the renewal changed around it, in the same frame";
+  EXPECT_EQ(screen.ScreenColorAt({5, 50}), kRed);
+  run(30);
+  EXPECT_EQ(screen.ScreenColorAt({50, 5}), kWhite) << "what the renewal changed around the card, later";
+  EXPECT_EQ(screen.ScreenColorAt({5, 50}), kWhite);
+
+  strip = under = kBlue;
+  scene.InvalidateControls();
+  card.SetHidden(true);
+  run(10);
+  for (const Point at : {Point{50, 5}, Point{5, 50}, Point{50, 50}})
+    EXPECT_EQ(screen.ScreenColorAt(at), kBlue) << "closed in the frame of the renewal, at " << at.x << ", " << at.y;
+}
+
+// A new sound under a card that hides nearly the whole window: the frame that shows the card's own small change (a row
+// of its list) does not also draw what changed beneath it into the picture kept there, which follows in a frame that
+// puts nothing on the screen.
+TEST(Window, TheFrameThatShowsACoversChangeDrawsNothingBeneathIt) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  int frame = 0, beneathDrawnIn = 0, rowDrawnIn = 0;
+  scene.Root().Add<Sketch>(Rect{20, 20, 80, 80}, [&](Canvas& canvas) {
+    if (!beneathDrawnIn) beneathDrawnIn = frame;
+    canvas.FillRect({20, 20, 80, 80}, kRed);
+  });
+  Card& card = scene.Root().Add<Card>(Rect{2, 2, 98, 98}, [&](Canvas& canvas) {
+    if (!rowDrawnIn && canvas.ClipRect().Intersects({20, 30, 80, 36})) rowDrawnIn = frame;
+    canvas.FillRect({2, 2, 98, 98}, kBlue);
+  });
+  card.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      ++frame;
+      window->Pump();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({50, 50}) != kBlue; ++i) run(1);
+  run(30);
+  // As the pointer lighting a row does before it is chosen.
+  card.SetAreaDirty({20, 30, 80, 36});
+  run(5);
+  beneathDrawnIn = rowDrawnIn = 0;
+  scene.InvalidateControls();
+  card.SetAreaDirty({20, 30, 80, 36});
+  run(20);
+  ASSERT_GT(rowDrawnIn, 0);
+  ASSERT_GT(beneathDrawnIn, 0) << "drawn beneath the card while it is open";
+  EXPECT_GT(beneathDrawnIn, rowDrawnIn);
+}
+
+// Once the picture kept beneath a cover has begun to follow a change that reached most of it, it follows all of it
+// while the hand rests, so that the cover's closing draws none of it again.
+TEST(Window, AClosingAfterARestFindsThePictureBeneathTheCoverFresh) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(640, 576, params);
+  Color under = kRed;
+  Sketch& lowest = scene.Root().Add<Sketch>(Rect{20, 520, 620, 560}, [&](Canvas& canvas) {
+    canvas.FillRect({20, 520, 620, 560}, under);
+  });
+  Card& card = scene.Root().Add<Card>(Rect{10, 10, 630, 570}, [&](Canvas& canvas) {
+    canvas.FillRect({10, 10, 630, 570}, kBlue);
+  });
+  card.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  const auto run = [&](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      window->Pump();
+      std::this_thread::sleep_for(10ms);
+    }
+  };
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({320, 300}) != kBlue; ++i) run(1);
+  run(30);
+  card.SetAreaDirty({20, 30, 80, 36});
+  run(5);
+  under = kWhite;
+  scene.InvalidateControls();
+  run(60);
+  const int draws = lowest.draws;
+  card.SetHidden(true);
+  run(10);
+  EXPECT_EQ(lowest.draws, draws) << "drawn again at the closing";
+  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({320, 540}), kWhite);
 }
 
 /// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
