@@ -51,7 +51,7 @@ PRESETS, PRESET_BANKS, PRESET_FOLDERS = 10000, 20, 10
 WAVETABLES, WAVE_FOLDERS, WAVE_FRAMES = 2000, 100, 16
 INSTRUMENTS, INSTRUMENT_FOLDERS = 500, 25
 SAMPLE_MS = 2
-FRAME_GAP_MS = 2  # the most between the server's times of two puts of one frame
+FRAME_GAP_MS = 5  # the most between the server's times of two puts of one frame: less than any frame takes to draw
 WINDOW = (1590, 906)
 
 
@@ -820,6 +820,9 @@ def run(args, library, home, wave_first=False):
 
 
 def main():
+    # The watches' threads take their turns at the interpreter often: a look held back by another's turn (5 ms by
+    # default) holds the server and the window's next frame as long.
+    sys.setswitchinterval(0.0002)
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--program", default="build/linux/Ostralune")
     parser.add_argument("--bench", default="build/linux/bench/bench")
