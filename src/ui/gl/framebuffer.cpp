@@ -27,6 +27,7 @@ bool Framebuffer::SetSize(int width, int height) {
   }
   width_ = width;
   height_ = height;
+  gpu_.CountPictureMade();
   return true;
 }
 
