@@ -52,7 +52,8 @@ WAVETABLES, WAVE_FOLDERS, WAVE_FRAMES = 2000, 100, 16
 INSTRUMENTS, INSTRUMENT_FOLDERS = 500, 25
 SAMPLE_MS = 2
 FRAME_GAP_MS = 5  # the most between the server's times of two puts of one frame: less than any frame takes to draw
-WINDOW = (1590, 906)
+# The standalone's window at scale 1, at the screen's top left: its menu bar (26 px) above the editor (906 px).
+WINDOW = (1590, 932)
 
 
 def build_library(root, bench):
@@ -315,6 +316,19 @@ class ScreenWatch:
         self.thread.join()
 
 
+def overlap(a, b):
+    """Whether two rectangles (x, y, width, height) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+class OpenFrame:
+    """A frame whose reports may still come: its last report's server time, whether a look of its own found it
+    changed the screen, whether every look at it was its own, and its rectangles."""
+
+    def __init__(self, last, changed, told, areas):
+        self.last, self.changed, self.told, self.areas = last, changed, told, areas
+
+
 class FrameWatch:
     """Counts the frames the window puts on the screen, by the X server's damage reports on the root window, and those
     of them that changed nothing there.
@@ -351,7 +365,7 @@ class FrameWatch:
         self.damage.XDamageCreate(self.display, self.x11.XDefaultRootWindow(self.display), 0)  # raw rectangles
         self.screen, self.lag, self.lock = screen, lag, threading.Lock()
         self.frames = self.unchanged = self.untold = 0
-        self.open = None  # the frame whose reports may still come: [last server time, changed, told apart]
+        self.open = None  # the frame whose reports may still come
         self.held_ms = 0
         self.x11.XGrabServer(self.display)
         self.x11.XSync(self.display, 0)
@@ -379,7 +393,7 @@ class FrameWatch:
                 self.x11.XUngrabServer(self.display)
                 self.x11.XFlush(self.display)
             if reports:
-                self.count([time for time, _ in reports], changed)
+                self.count(reports, changed)
             # The puts of a frame that come while the server is held come that much later.
             self.held_ms = math.ceil(1000 * (time.monotonic() - held))
 
@@ -407,28 +421,33 @@ class FrameWatch:
                     changed = True
         return changed
 
-    def count(self, times, changed):
-        """Counts the frames of a look's reports (their server times); `changed` tells whether the look found anything
-        new in their rectangles."""
-        frames, last, gap = [], self.open[0] if self.open else None, FRAME_GAP_MS + self.held_ms
-        for time_ms in times:
-            if last is None or time_ms - last > gap:
-                frames.append(time_ms)
+    def count(self, reports, changed):
+        """Counts the frames of a look's reports (server time and rectangle); `changed` tells whether the look found
+        anything new in their rectangles. A frame's rectangles do not overlap: one that meets another begins a frame."""
+        begins, last, gap = [], None, FRAME_GAP_MS + self.held_ms
+        areas = self.open.areas if self.open else []
+        if self.open:
+            last = self.open.last
+        for i, (time_ms, area) in enumerate(reports):
+            if last is None or time_ms - last > gap or any(overlap(area, other) for other in areas):
+                begins.append(i)
+                areas = []
+            areas.append(area)
             last, gap = time_ms, FRAME_GAP_MS
         with self.lock:
-            if self.open and frames and frames[0] == times[0]:  # the open frame has had all its reports
-                self.close(*self.open[1:])
+            if self.open and begins and begins[0] == 0:  # the open frame has had all its reports
+                self.close(self.open.changed, self.open.told)
                 self.open = None
-            if not frames:  # the look held only the open frame's reports
-                self.open = [last, self.open[1] or changed, self.open[2]]
-            elif len(frames) == 1 and not self.open:  # and here only a new frame's
-                self.open = [last, changed, True]
+            if not begins:  # the look held only the open frame's reports
+                self.open.last, self.open.changed = last, self.open.changed or changed
+            elif len(begins) == 1 and not self.open:  # and here only a new frame's
+                self.open = OpenFrame(last, changed, True, areas)
             else:  # the look saw only what the last of several frames left
                 if self.open:
-                    self.close(self.open[1], False)  # what it showed new before still counts
-                for _ in frames[:-1]:
+                    self.close(self.open.changed, False)  # what it showed new before still counts
+                for _ in begins[:-1]:
                     self.close(False, False)
-                self.open = [last, False, False]
+                self.open = OpenFrame(last, False, False, areas)
 
     def close(self, changed, told):
         self.frames += 1
@@ -443,7 +462,7 @@ class FrameWatch:
         """The frames since the last call, those of them that changed nothing, and those that could not be told."""
         with self.lock:
             if self.open:
-                self.close(self.open[1], self.open[2])
+                self.close(self.open.changed, self.open.told)
                 self.open = None
             taken = self.frames, self.unchanged, self.untold
             self.frames = self.unchanged = self.untold = 0
@@ -521,6 +540,10 @@ class Program:
         if not self.window:
             raise RuntimeError("the program showed no window")
         self.xdo("windowmove", self.window, "0", "0")
+        # What the watches read: a window of another size would leave some of its rows out of their sight.
+        size = re.search(r"Geometry: (\d+)x(\d+)", self.xdo("getwindowgeometry", self.window))
+        if not size or (int(size[1]), int(size[2])) != WINDOW:
+            raise RuntimeError(f"the window is {size and size[0]}, not {WINDOW[0]}x{WINDOW[1]}")
         self.xdo("windowfocus", "--sync", self.window, check=False)
         self.hand = Hand(env["DISPLAY"])
         self.screen_watch = None

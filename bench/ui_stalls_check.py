@@ -129,8 +129,16 @@ def rounds(drawer, held):
         held.release()
         time.sleep(REST)
 
+    def at_once(*each):
+        for colours in each:
+            drawer.frame(*colours)
+        time.sleep(REST)
+
     return [
         ("new colours", lambda: frames([RED], [GREEN], [BLUE]), 3, 0, 0),
+        # Within a millisecond of each other, over the same pixels: two frames all the same, perhaps not told apart.
+        ("two frames at once", lambda: at_once([BLUE], [GREY]), 2, 0, 2),
+        ("a colour drawn again at once", lambda: at_once([GREEN], [GREEN]), 2, 1, 2),
         ("a colour drawn again", lambda: frames([RED], [RED]), 2, 1, 0),
         ("a frame of two rectangles, one of them new", lambda: frames([GREY, GREY], [GREY, BLUE]), 2, 0, 0),
         ("a frame of two rectangles drawn again", lambda: frames([GREEN, BLUE], [GREEN, BLUE]), 2, 1, 0),
