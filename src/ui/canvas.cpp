@@ -98,7 +98,6 @@ Canvas::~Canvas() { Suspend(); }
 void Canvas::Suspend() { gpu_.Flush(); }
 
 int64_t Canvas::Flushes() const { return gpu_.Flushes(); }
-int64_t Canvas::PicturesMade() const { return gpu_.PicturesMade(); }
 
 // A repaint of part of a picture draws in the whole picture's coordinates, the hardware scissor keeping it to its part:
 // placed otherwise, a thin triangle along an edge may reach another pixel, or shade one otherwise, so that a control

@@ -121,8 +121,6 @@ class Canvas {
   // For the classes that keep pictures on the graphics card.
   /// How often the context's queued drawing has been carried out (`Gpu::Flushes`).
   int64_t Flushes() const;
-  /// How many off-screen pictures the context has made (`Gpu::PicturesMade`).
-  int64_t PicturesMade() const;
   Gpu& GetGpu() const { return gpu_; }
   const RenderTarget& Target() const { return target_; }
   bool LargeLabels() const { return largeLabels_; }

@@ -27,7 +27,6 @@ bool Framebuffer::SetSize(int width, int height) {
   }
   width_ = width;
   height_ = height;
-  gpu_.CountPictureMade();
   return true;
 }
 

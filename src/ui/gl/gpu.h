@@ -28,9 +28,6 @@ class Gpu {
   void Flush();
   /// How often queued drawing was carried out: each costs the graphics driver a setup of all the drawing's state.
   int64_t Flushes() const { return flushes_; }
-  /// How many off-screen pictures were made: each costs the driver its memory, touched page by page at first use.
-  int64_t PicturesMade() const { return picturesMade_; }
-  void CountPictureMade() { ++picturesMade_; }
 
   void Enrol(std::shared_ptr<GlCell>& cell);
   GlCell& SharedCell(const void* key) { return shared_[key]; }
@@ -44,7 +41,6 @@ class Gpu {
   std::map<const void*, GlCell> shared_;
   std::vector<std::shared_ptr<GlCell>> cells_;
   int64_t flushes_ = 0;
-  int64_t picturesMade_ = 0;
 };
 
 }  // namespace ui

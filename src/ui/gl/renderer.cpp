@@ -70,7 +70,6 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   const bool fresh = width != picture_.Width() || height != picture_.Height() || viewport != viewport_;
   if (fresh) {
     beneath_.reset();
-    spare_.reset();
     coversDrawn_.clear();
     if (!picture_.SetSize(width, height)) return false;
     picture_.BindAndClear(kBlack);
@@ -86,7 +85,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   // removed has gone.
   const Control* kept = beneath_ ? beneath_->cover.Get() : nullptr;
   const bool gone = beneath_ && (!kept || !kept->IsVisible());
-  if (beneath_ && !gone && (kept != cover || hidden != beneath_->hidden)) LetBeneathGo();
+  if (beneath_ && !gone && (kept != cover || hidden != beneath_->hidden)) beneath_.reset();
   // Drawn afresh, beneath and above, when a cover is drawn over the picture as it stands.
   DirtyRegion afresh;
   bool overPicture = false;
@@ -114,7 +113,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     shownChange_.Add(beneath_->hidden);
     DirtyRegion outside = TakeStale(0, beneath_->rows);
     for (const Rect& rect : dirty.Rects()) AddOutside(outside, viewport.ToPixels(rect), beneath_->hidden);
-    LetBeneathGo();
+    beneath_.reset();
     for (const Rect& pixels : outside.Rects()) Repaint(picture_, pixels, scene, nullptr);
     return true;
   }
@@ -257,8 +256,7 @@ void Renderer::DrawOver(const Rect& pixels, Scene& scene, const Control& first) 
 }
 
 void Renderer::Keep(const Control& cover, const Rect& hidden) {
-  // A fresh picture of the window's size costs more than the copy into it.
-  std::unique_ptr<Beneath> beneath = spare_ ? std::move(spare_) : std::make_unique<Beneath>(*gpu_);
+  auto beneath = std::make_unique<Beneath>(*gpu_);
   if (!beneath->picture.SetSize(picture_.Width(), picture_.Height())) return;
   beneath->picture.CopyFrom(picture_, hidden);
   beneath->cover = const_cast<Control*>(&cover);
@@ -268,12 +266,6 @@ void Renderer::Keep(const Control& cover, const Rect& hidden) {
   beneath->rows = (picture_.Height() + kTile - 1) / kTile;
   beneath->stale.assign(static_cast<size_t>(beneath->columns * beneath->rows), 0);
   beneath_ = std::move(beneath);
-}
-
-void Renderer::LetBeneathGo() {
-  spare_ = std::move(beneath_);
-  spare_->cover = {};
-  spare_->shown = nullptr;
 }
 
 void Renderer::MarkStale(const DirtyRegion& dirty) {

@@ -54,8 +54,6 @@ class Renderer {
   /// Draws `first` and what lies above it over the picture as it stands.
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);
   void Keep(const Control& cover, const Rect& hidden);
-  /// The picture beneath a cover has served: it is kept for the next cover while the window keeps its size.
-  void LetBeneathGo();
   void MarkStale(const DirtyRegion& dirty);
   /// Of the stale squares, those in `rows` from `firstRow`, as rectangles of pixels inside the hidden ones, and makes
   /// them fresh.
@@ -67,7 +65,7 @@ class Renderer {
   std::unique_ptr<Gpu> gpu_;
   Framebuffer picture_;
   Viewport viewport_;
-  std::unique_ptr<Beneath> beneath_, spare_;
+  std::unique_ptr<Beneath> beneath_;
   /// Where a hidden page is drawn ahead, with what was drawn there so far; only while one is left to draw.
   struct Ahead {
     explicit Ahead(Gpu& gpu) : picture(gpu) {}

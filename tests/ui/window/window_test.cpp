@@ -403,56 +403,6 @@ TEST(Window, WhatChangesOnlyBeneathAnOpaqueCoverPutsNoPictureOnTheScreen) {
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << "what changed beneath shows once it is uncovered";
 }
 
-// A cover opened again keeps what lies beneath it in the picture made at its first opening, while the window keeps its
-// size; what changed beneath, while it was open or closed, shows when it closes.
-TEST(Window, ACoverOpenedAgainKeepsWhatLiesBeneathInThePictureMadeAtItsFirstOpening) {
-  test::HoldDisplay();
-  test::FakeParams params;
-  Scene scene(100, 100, params);
-  Color under = kRed;
-  Sketch& beneath = scene.Root().Add<Sketch>(Rect{20, 20, 80, 80}, [&](Canvas& canvas) {
-    canvas.FillRect({20, 20, 80, 80}, under);
-  });
-  int64_t made = 0;
-  Card& card = scene.Root().Add<Card>(Rect{10, 10, 90, 90}, [&](Canvas& canvas) {
-    canvas.FillRect({10, 10, 90, 90}, kBlue);
-    made = canvas.PicturesMade();
-  });
-  card.SetCoversBeneath(true);
-  card.SetHidden(true);
-  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
-  ASSERT_TRUE(window);
-  const auto runUntil = [&](Color shown) {
-    for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({50, 50}) != shown; ++i) {
-      window->Pump();
-      std::this_thread::sleep_for(10ms);
-    }
-    return scene.GetDesktop().ScreenColorAt({50, 50}) == shown;
-  };
-  ASSERT_TRUE(runUntil(kRed));
-  int64_t madeAtFirst = -1;
-  const Color looks[] = {kWhite, kRed, kWhite, kRed};
-  for (int opening = 0; opening < 4; ++opening) {
-    card.SetHidden(false);
-    ASSERT_TRUE(runUntil(kBlue)) << opening;
-    if (opening == 0) madeAtFirst = made;
-    EXPECT_EQ(made, madeAtFirst) << "pictures made by opening " << opening;
-    // Beneath the cover at one opening, in sight before the next at the other.
-    under = looks[opening];
-    beneath.SetDirty();
-    if (opening % 2) {
-      ASSERT_TRUE(runUntil(kBlue));
-    }
-    card.SetHidden(true);
-    EXPECT_TRUE(runUntil(under)) << opening;
-    if (opening % 2 == 0) {
-      under = under == kRed ? kWhite : kRed;
-      beneath.SetDirty();
-      EXPECT_TRUE(runUntil(under)) << opening;
-    }
-  }
-}
-
 /// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
 struct Dome : Control {
   using Control::Control;
