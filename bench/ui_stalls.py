@@ -9,7 +9,8 @@ the time from each input (a press of a key or a button, a step of the wheel) to 
 pixels on the screen whose frame began after it, the worst and the median of the step's inputs, and how many there
 were (+ those that no frame showed); and the processor time that the software renderer's threads (Mesa's llvmpipe)
 and the window's thread took over the step; and the frames the window put on the screen over the step (the X
-server's damage reports), with how many of them changed nothing there. The pointer is moved before an input and what
+server's damage reports), with how many of them changed nothing there (and, when a late look saw two frames
+at once, how many it could not tell apart). The pointer is moved before an input and what
 its hovering draws is let reach the screen first.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
