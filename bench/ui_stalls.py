@@ -9,7 +9,8 @@ the time from each input (a press of a key or a button, a step of the wheel) to 
 pixels on the screen whose frame began after it, the worst and the median of the step's inputs, and how many there
 were (+ those that no frame showed); and the processor time that the software renderer's threads (Mesa's llvmpipe)
 and the window's thread took over the step; and the frames the window put on the screen over the step (the X
-server's damage reports), with how many of them changed nothing there. The pointer is moved before an input and what
+server's damage reports), with how many of them changed nothing there (and, when a late look saw two frames
+at once, how many it could not tell apart). The pointer is moved before an input and what
 its hovering draws is let reach the screen first.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
@@ -51,7 +52,9 @@ PRESETS, PRESET_BANKS, PRESET_FOLDERS = 10000, 20, 10
 WAVETABLES, WAVE_FOLDERS, WAVE_FRAMES = 2000, 100, 16
 INSTRUMENTS, INSTRUMENT_FOLDERS = 500, 25
 SAMPLE_MS = 2
-WINDOW = (1590, 906)
+FRAME_GAP_MS = 5  # the most between the server's times of two puts of one frame: less than any frame takes to draw
+# The standalone's window at scale 1, at the screen's top left: its menu bar (26 px) above the editor (906 px).
+WINDOW = (1590, 932)
 
 
 def build_library(root, bench):
@@ -314,18 +317,42 @@ class ScreenWatch:
         self.thread.join()
 
 
+def overlap(a, b):
+    """Whether two rectangles (x, y, width, height) share a pixel."""
+    return a[0] < b[0] + b[2] and b[0] < a[0] + a[2] and a[1] < b[1] + b[3] and b[1] < a[1] + a[3]
+
+
+class OpenFrame:
+    """A frame whose reports may still come: its last report's server time, whether a look of its own found it
+    changed the screen, whether every look at it was its own, and its rectangles."""
+
+    def __init__(self, last, changed, told, areas):
+        self.last, self.changed, self.told, self.areas = last, changed, told, areas
+
+
 class FrameWatch:
     """Counts the frames the window puts on the screen, by the X server's damage reports on the root window, and those
-    of them that changed nothing there: after each report the window's rows are compared with those after the one
-    before."""
+    of them that changed nothing there.
 
-    def __init__(self, display, screen):
+    Its look at the screen must show each frame as that frame left it: a look that comes late may find the next frame
+    drawn already, and would take the next one for a frame that changed nothing. So at a report the watch holds the
+    server (XGrabServer), takes every report sent until then, reads the rectangles they name and compares them with
+    its own copy of the window's pixels, and lets the server go. No put can land between the reports taken and the
+    pixels read. One frame's puts (a rectangle each) carry server times within FRAME_GAP_MS of each other; a look
+    that finds reports of two frames waiting has seen only what the second left, and counts them as not told apart,
+    unless what the first drew showed something new in a look of its own before."""
+
+    def __init__(self, display, screen, lag=None):
+        """`lag`, if given, is called between a report's coming and the look: a check can make the look come late."""
         self.x11 = x11()
         self.damage = ctypes.CDLL("libXdamage.so.1")
         self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
         self.x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
         self.x11.XPending.argtypes = [ctypes.c_void_p]
         self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.x11.XGrabServer.argtypes = [ctypes.c_void_p]
+        self.x11.XUngrabServer.argtypes = [ctypes.c_void_p]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
         self.damage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
                                                       ctypes.POINTER(ctypes.c_int)]
         self.damage.XDamageCreate.restype = ctypes.c_ulong
@@ -337,50 +364,109 @@ class FrameWatch:
             raise RuntimeError("no damage extension on " + display)
         self.notify = event_base.value  # XDamageNotify is the extension's first event
         self.damage.XDamageCreate(self.display, self.x11.XDefaultRootWindow(self.display), 0)  # raw rectangles
+        self.screen, self.lag, self.lock = screen, lag, threading.Lock()
+        self.frames = self.unchanged = self.untold = 0
+        self.open = None  # the frame whose reports may still come
+        self.held_ms = 0
+        self.x11.XGrabServer(self.display)
+        self.x11.XSync(self.display, 0)
+        self.shown = bytearray(b"".join(screen.row(0, y, WINDOW[0]) for y in range(WINDOW[1])))
+        self.x11.XUngrabServer(self.display)
         self.x11.XFlush(self.display)
-        self.screen, self.lock = screen, threading.Lock()
-        self.frames = self.unchanged = 0
-        self.last, self.stopped = None, False
+        self.stopped = False
         self.thread = threading.Thread(target=self.watch, daemon=True)
         self.thread.start()
 
-    def look(self):
-        return window_rows(self.screen)
-
     def watch(self):
-        event = ctypes.create_string_buffer(192)
         while not self.stopped:
             if not self.x11.XPending(self.display):
                 time.sleep(0.0005)
                 continue
-            reports = 0
-            # One frame's reports come together: a put of the window's picture may be told in several rectangles.
-            while self.x11.XPending(self.display) or (reports and self.settle()):
-                self.x11.XNextEvent(self.display, event)
-                reports += struct.unpack_from("i", event.raw)[0] == self.notify
-            if not reports:
-                continue
-            rows = self.look()
-            # The report may come before the server has written all of the put's pixels: rows that look unchanged are
-            # read again for 20 ms, less than any frame of the window takes with the software renderer.
-            for _ in range(10):
-                if rows != self.last:
-                    break
-                time.sleep(0.002)
-                rows = self.look()
-            with self.lock:
-                self.frames += 1
-                self.unchanged += rows == self.last
-            self.last = rows
+            if self.lag:
+                self.lag()
+            held = time.monotonic()
+            self.x11.XGrabServer(self.display)
+            self.x11.XSync(self.display, 0)
+            try:
+                reports = self.reports()
+                changed = self.read(area for _, area in reports)
+            finally:
+                self.x11.XUngrabServer(self.display)
+                self.x11.XFlush(self.display)
+            if reports:
+                self.count(reports, changed)
+            # The puts of a frame that come while the server is held come that much later.
+            self.held_ms = math.ceil(1000 * (time.monotonic() - held))
 
-    def settle(self):
-        time.sleep(0.001)
-        return self.x11.XPending(self.display)
+    def reports(self):
+        """Every report waiting: its server time in ms and the rectangle it names."""
+        event, taken = ctypes.create_string_buffer(192), []
+        while self.x11.XPending(self.display):
+            self.x11.XNextEvent(self.display, event)
+            if struct.unpack_from("i", event.raw)[0] == self.notify:
+                # XDamageNotifyEvent: the server's time at 56, the rectangle (x, y, width, height) at 64.
+                taken.append((struct.unpack_from("L", event.raw, 56)[0], struct.unpack_from("hhHH", event.raw, 64)))
+        return taken
+
+    def read(self, areas):
+        """Whether the rectangles hold other pixels than the watch's copy; the copy takes them."""
+        changed, line = False, 4 * WINDOW[0]
+        for x, y, width, height in areas:
+            left, right = max(0, x), min(WINDOW[0], x + width)
+            for row in range(max(0, y), min(WINDOW[1], y + height)):
+                if left >= right:
+                    break
+                pixels, at = self.screen.row(left, row, right - left), row * line + 4 * left
+                if pixels != self.shown[at:at + len(pixels)]:
+                    self.shown[at:at + len(pixels)] = pixels
+                    changed = True
+        return changed
+
+    def count(self, reports, changed):
+        """Counts the frames of a look's reports (server time and rectangle); `changed` tells whether the look found
+        anything new in their rectangles. A frame's rectangles do not overlap: one that meets another begins a frame."""
+        begins, last, gap = [], None, FRAME_GAP_MS + self.held_ms
+        areas = self.open.areas if self.open else []
+        if self.open:
+            last = self.open.last
+        for i, (time_ms, area) in enumerate(reports):
+            if last is None or time_ms - last > gap or any(overlap(area, other) for other in areas):
+                begins.append(i)
+                areas = []
+            areas.append(area)
+            last, gap = time_ms, FRAME_GAP_MS
+        with self.lock:
+            if self.open and begins and begins[0] == 0:  # the open frame has had all its reports
+                self.close(self.open.changed, self.open.told)
+                self.open = None
+            if not begins:  # the look held only the open frame's reports
+                self.open.last, self.open.changed = last, self.open.changed or changed
+            elif len(begins) == 1 and not self.open:  # and here only a new frame's
+                self.open = OpenFrame(last, changed, True, areas)
+            else:  # the look saw only what the last of several frames left
+                if self.open:
+                    self.close(self.open.changed, False)  # what it showed new before still counts
+                for _ in begins[:-1]:
+                    self.close(False, False)
+                self.open = OpenFrame(last, False, False, areas)
+
+    def close(self, changed, told):
+        self.frames += 1
+        if changed:
+            return
+        if told:
+            self.unchanged += 1
+        else:
+            self.untold += 1
 
     def take(self):
+        """The frames since the last call, those of them that changed nothing, and those that could not be told."""
         with self.lock:
-            taken = self.frames, self.unchanged
-            self.frames = self.unchanged = 0
+            if self.open:
+                self.close(self.open.changed, self.open.told)
+                self.open = None
+            taken = self.frames, self.unchanged, self.untold
+            self.frames = self.unchanged = self.untold = 0
         return taken
 
     def stop(self):
@@ -455,6 +541,10 @@ class Program:
         if not self.window:
             raise RuntimeError("the program showed no window")
         self.xdo("windowmove", self.window, "0", "0")
+        # What the watches read: a window of another size would leave some of its rows out of their sight.
+        size = re.search(r"Geometry: (\d+)x(\d+)", self.xdo("getwindowgeometry", self.window))
+        if not size or (int(size[1]), int(size[2])) != WINDOW:
+            raise RuntimeError(f"the window is {size and size[0]}, not {WINDOW[0]}x{WINDOW[1]}")
         self.xdo("windowfocus", "--sync", self.window, check=False)
         self.hand = Hand(env["DISPLAY"])
         self.screen_watch = None
@@ -732,13 +822,14 @@ def run(args, library, home, wave_first=False):
             longest = watch.take()
             renderer_after, window_after = clock.read()
             delays, unshown = hand_to_screen(p.hand.take(), screen_watch.take())
-            frames, unchanged = frame_watch.take()
+            frames, unchanged, untold = frame_watch.take()
             worst = max(worst, longest)
             worst_hand = max([worst_hand] + delays)
             hand = f"{max(delays):19.0f} ms {sorted(delays)[len(delays) // 2]:7.0f}" if delays else f"{'none shown':>22} {'':7}"
             shown = f"{len(delays)}" + (f"+{unshown}" if unshown else "")
             print(f"{name:34} {longest:8.0f} ms {hand} {shown:>7} {1000 * (renderer_after - renderer_before):6.0f} ms "
-                  f"{1000 * (window_after - window_before):4.0f} ms {frames:7} {unchanged:9}")
+                  f"{1000 * (window_after - window_before):4.0f} ms {frames:7} {unchanged:9}"
+                  + (f" ({untold} not told apart)" if untold else ""))
             if said:
                 print(said)
             if args.shots:
@@ -753,6 +844,9 @@ def run(args, library, home, wave_first=False):
 
 
 def main():
+    # The watches' threads take their turns at the interpreter often: a look held back by another's turn (5 ms by
+    # default) holds the server and the window's next frame as long.
+    sys.setswitchinterval(0.0002)
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--program", default="build/linux/Ostralune")
     parser.add_argument("--bench", default="build/linux/bench/bench")

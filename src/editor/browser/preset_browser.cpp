@@ -203,10 +203,9 @@ void KVPresetBrowser::Refilter(std::optional<int> firstRow) {
   if (!Filtered()) rows_.insert(rows_.begin(), PresetEntry{.name = kInitName});
   const int most = std::max(0, static_cast<int>(rows_.size()) - Layout().VisibleRows());
   state_.firstRow = std::clamp(state_.firstRow, 0, most);
-  if (sideChanged)
-    SetDirty();
-  else
-    ListChanged(before, true);
+  // New banks or categories move the side's entries; the rest of the card shows what the list shows.
+  if (sideChanged) SetAreaDirty(Layout().side);
+  ListChanged(before, true);
 }
 
 KVPresetBrowser::ListLook KVPresetBrowser::LookOfList(std::string_view current) const {

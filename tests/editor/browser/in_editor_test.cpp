@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "editor/browser/preset_browser.h"
@@ -304,6 +306,42 @@ TEST_F(InEditor, TheBrowsersListDrawsOnlyTheRowsThatChanged) {
   user->Wait(40);
   ASSERT_EQ(Browser().SelectedRow(), Browser().State().firstRow + 6);
   expectRowsWithin(layout.Row(5).Union(layout.Row(6)), "the next row chosen");
+}
+
+// A scan that ends with the browser open and finds a new bank draws the side, where its entries move, and what the
+// list changed, not the whole card.
+TEST_F(InEditor, AScanThatFindsANewBankDrawsTheSideAndWhatTheListChanged) {
+  std::string saved;
+  for (int i = 0; i < 30; ++i) {
+    const Result<std::string> path = Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {});
+    ASSERT_TRUE(path);
+    saved = *path;
+  }
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Wait(40);
+  (void)user->Screenshot();
+  ASSERT_EQ(Browser().SideEntryCount(), 4);
+  // Behind the index's back, as a preset copied into the folder while the program ran.
+  const Result<Bytes> bytes = platform::ReadFile(saved);
+  ASSERT_TRUE(bytes);
+  const std::string added = Synth().Presets().Index().PathFor("Pads", "Warm Pad");
+  std::filesystem::create_directories(platform::ToPath(added).parent_path());
+  ASSERT_TRUE(platform::WriteFileSafely(added, *bytes));
+  Synth().Presets().Index().Rescan();
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Wait(40);
+  ASSERT_EQ(Browser().SideEntryCount(), 5) << "All banks, Keys, Pads, the heading and All categories";
+
+  const editor::PresetBrowserLayout layout = Browser().Layout();
+  const ui::Rect count{layout.title.left, layout.title.top, layout.search.right, layout.title.bottom};
+  const ui::Rect allowed[] = {layout.side, layout.ListBody(), count, layout.description.Inset(-2)};
+  const ui::DirtyRegion asked = editor->GetScene().DirtyBeside(nullptr);
+  EXPECT_FALSE(asked.IsEmpty());
+  for (const ui::Rect& rect : asked.Rects())
+    EXPECT_TRUE(std::ranges::any_of(allowed, [&rect](const ui::Rect& area) { return area.Contains(rect); }))
+        << rect.left << ", " << rect.top << " to " << rect.right << ", " << rect.bottom;
+  ExpectAsDrawnWhole("the new bank listed");
 }
 
 // Keys that come faster than the frames: a letter of the search typed and taken back within one frame leaves the

@@ -1,0 +1,186 @@
+#!/usr/bin/env python3
+"""Checks the window bench's count of frames against a window that draws known frames.
+
+Starts a virtual screen of its own and a small program that fills a window at the screen's top left with the colours
+it is given, one put a frame (or two, for a frame of two rectangles), and counts them with the bench's frame watch.
+Among them are frames that draw again what was there (unchanged, and to be counted so), and frames drawn while the
+watch's look at the screen is held back, as a busy machine holds it: a frame drawn meanwhile must not make the one
+before it, nor itself, count as unchanged. Prints what it counted and exits 1 if that is not what was drawn.
+
+    bench/ui_stalls_check.py
+
+Needs what bench/ui_stalls.py needs: Xvfb and the X test and damage extensions' libraries.
+"""
+
+import ctypes
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import ui_stalls  # noqa: E402
+
+SIZE = (400, 300)
+REST = 0.1  # between frames: more than the watch needs to look at one, and many times the gap within one
+APART = 0.01  # between two frames drawn while the look is held back: more than FRAME_GAP_MS
+
+
+def draw():
+    """The drawing program: a line "R G B" fills the window; "R G B R G B" fills its halves in one frame."""
+    x11 = ui_stalls.x11()
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XCreateSimpleWindow.restype = ctypes.c_ulong
+    x11.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + [ctypes.c_uint] * 3 \
+        + [ctypes.c_ulong] * 2
+    x11.XMapWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XDefaultGC.restype = ctypes.c_void_p
+    x11.XDefaultGC.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XSetForeground.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_ulong]
+    x11.XFillRectangle.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p] + [ctypes.c_int] * 2 \
+        + [ctypes.c_uint] * 2
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    display = x11.XOpenDisplay(os.environ["DISPLAY"].encode())
+    window = x11.XCreateSimpleWindow(display, x11.XDefaultRootWindow(display), 0, 0, *SIZE, 0, 0, 0)
+    x11.XMapWindow(display, window)
+    gc = x11.XDefaultGC(display, 0)
+    x11.XSync(display, 0)
+    print("ready", flush=True)
+    for line in sys.stdin:
+        values = [int(v) for v in line.split()]
+        halves = len(values) // 3
+        for half in range(halves):
+            r, g, b = values[3 * half:3 * half + 3]
+            x11.XSetForeground(display, gc, (r << 16) | (g << 8) | b)
+            x11.XFillRectangle(display, window, gc, half * SIZE[0] // halves, 0, SIZE[0] // halves, SIZE[1])
+        x11.XSync(display, 0)
+        print("drawn", flush=True)
+
+
+class Drawer:
+    def __init__(self, env):
+        self.process = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--draw"], env=env, text=True,
+                                        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+        if self.process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the drawing program did not start")
+
+    def frame(self, *colours):
+        self.process.stdin.write(" ".join(str(v) for colour in colours for v in colour) + "\n")
+        self.process.stdin.flush()
+        if self.process.stdout.readline().strip() != "drawn":
+            raise RuntimeError("the drawing program stopped")
+
+    def end(self):
+        self.process.stdin.close()
+        self.process.wait(10)
+
+
+class HeldLook:
+    """Holds the watch's next look back until released, as a busy machine may."""
+
+    def __init__(self):
+        self.armed, self.reached, self.released = False, threading.Event(), threading.Event()
+
+    def __call__(self):
+        if self.armed:
+            self.armed = False
+            self.reached.set()
+            self.released.wait(5)
+
+    def arm(self):
+        self.armed = True
+        self.reached.clear()
+        self.released.clear()
+
+    def release(self):
+        self.released.set()
+
+
+RED, GREEN, BLUE, GREY = (200, 30, 30), (30, 200, 30), (30, 30, 200), (90, 90, 90)
+
+
+def rounds(drawer, held):
+    """Each: a name, what it draws, the frames and unchanged frames drawn, and how many of them the watch may leave
+    untold: only those drawn while its look was held back, beside another."""
+
+    def frames(*each):
+        for colours in each:
+            drawer.frame(*colours)
+            time.sleep(REST)
+
+    def one_drawn_while_held(first, second):
+        held.arm()
+        drawer.frame(first)
+        held.reached.wait(5)
+        time.sleep(APART)
+        drawer.frame(second)
+        held.release()
+        time.sleep(REST)
+
+    def held_alone(colour):
+        held.arm()
+        drawer.frame(colour)
+        held.reached.wait(5)
+        time.sleep(APART)
+        held.release()
+        time.sleep(REST)
+
+    def at_once(*each):
+        for colours in each:
+            drawer.frame(*colours)
+        time.sleep(REST)
+
+    return [
+        ("new colours", lambda: frames([RED], [GREEN], [BLUE]), 3, 0, 0),
+        # Within a millisecond of each other, over the same pixels: two frames all the same, perhaps not told apart.
+        ("two frames at once", lambda: at_once([BLUE], [GREY]), 2, 0, 2),
+        ("a colour drawn again at once", lambda: at_once([GREEN], [GREEN]), 2, 1, 2),
+        ("a colour drawn again", lambda: frames([RED], [RED]), 2, 1, 0),
+        ("a frame of two rectangles, one of them new", lambda: frames([GREY, GREY], [GREY, BLUE]), 2, 0, 0),
+        ("a frame of two rectangles drawn again", lambda: frames([GREEN, BLUE], [GREEN, BLUE]), 2, 1, 0),
+        ("the next frame drawn while the look is held", lambda: one_drawn_while_held(RED, GREEN), 2, 0, 2),
+        ("a colour drawn again while the look is held", lambda: (frames([BLUE]), held_alone(BLUE)), 2, 1, 0),
+        ("a colour drawn again after a held look", lambda: (one_drawn_while_held(GREY, RED), frames([RED])), 3, 1, 2),
+    ]
+
+
+def main():
+    if sys.argv[1:] == ["--draw"]:
+        draw()
+        return 0
+    folder = tempfile.mkdtemp(prefix="ui-stalls-check-")
+    server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
+                               "-fbdir", folder], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    failed = 0
+    try:
+        display = ":" + server.stdout.readline().strip()
+        drawer = Drawer(dict(os.environ, DISPLAY=display))
+        held = HeldLook()
+        watch = ui_stalls.FrameWatch(display, ui_stalls.Screen(folder), lag=held)
+        try:
+            time.sleep(REST)
+            watch.take()
+            for name, action, frames, unchanged, may_untell in rounds(drawer, held):
+                action()
+                counted, counted_unchanged, untold = watch.take()
+                # A frame that could not be told apart is neither unchanged nor changed: it may stand for either.
+                sound = counted == frames and untold <= may_untell and counted_unchanged <= unchanged <= counted_unchanged + untold
+                failed += not sound
+                print(f"{'ok  ' if sound else 'FAIL'} {name}: drawn {frames} frames, {unchanged} unchanged; counted "
+                      f"{counted}, {counted_unchanged} unchanged" + (f", {untold} not told apart" if untold else ""))
+        finally:
+            watch.stop()
+            drawer.end()
+    finally:
+        server.terminate()
+        server.wait()
+        shutil.rmtree(folder, ignore_errors=True)
+    return 1 if failed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
