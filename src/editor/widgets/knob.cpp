@@ -445,7 +445,8 @@ void Knob::OnMouseDrag(const ui::MouseEvent& event) {
     double next = std::clamp(Value() - dy * gain, 0.0, 1.0);
     if (highestValue_ && HasParamFacts())
       next = std::min(next, std::max(Context().Params().ToNormalized(Param(), highestValue_()), Value()));
-    SetValueFromUser(next);
+    // Past either end the hand moves on and the value stays: nothing to send, nor to draw again.
+    if (next != Value()) SetValueFromUser(next);
   }
   if (afterDrag) afterDrag();
 }
