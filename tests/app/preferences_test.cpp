@@ -7,6 +7,7 @@
 #include "app/preferences_panel.h"
 #include "editor/editor.h"
 #include "fake_devices.h"
+#include "support/ui/drawing_counter.h"
 #include "support/ui/ui_driver.h"
 
 namespace app {
@@ -94,16 +95,6 @@ TEST(PreferencesPanel, AChoiceMadeWithTheMouseIsAppliedByEnter) {
   EXPECT_TRUE(rig.FileHas("buffer=128"));
 }
 
-/// A control beneath the panel that counts its drawings.
-struct Counted : ui::Control {
-  using ui::Control::Control;
-  void Draw(ui::Canvas& canvas) const override {
-    ++draws;
-    canvas.FillRect(Bounds(), ui::Rgba(200, 90, 40, 255));
-  }
-  mutable int draws = 0;
-};
-
 // The window keeps what the panel shades: opened over the editor and closed, by Cancel or by Escape, the panel draws
 // none of the editor again, and the window shows what a whole drawing of it gives.
 TEST(PreferencesPanel, ItShadesTheEditorAndGivesItBackWithoutDrawingItAgain) {
@@ -112,7 +103,7 @@ TEST(PreferencesPanel, ItShadesTheEditorAndGivesItBackWithoutDrawingItAgain) {
   Editor editor(rig.Synth());
   test::UiDriver user(editor.GetScene());
   ui::Scene& scene = editor.GetScene();
-  const Counted& beneath = scene.Root().Add<Counted>(ui::Rect(10, 860, 60, 900));
+  const test::DrawingCounter& beneath = scene.Root().Add<test::DrawingCounter>(ui::Rect(10, 860, 60, 900));
   (void)user.Screenshot();
   const struct {
     const char* how;

@@ -9,6 +9,7 @@
 #include "editor/widgets/knob_geometry.h"
 #include "editor/widgets/sync_choices.h"
 #include "editor/widgets/widget_rig.h"
+#include "support/ui/drawing_counter.h"
 
 namespace editor {
 namespace {
@@ -69,21 +70,11 @@ TEST_F(DropdownTest, EscapeClosesTheListAndOtherKeysPassItBy) {
   EXPECT_EQ(rig.Plain(kType), 1);
 }
 
-/// A control beside the field that counts its drawings.
-struct Counted : ui::Control {
-  using ui::Control::Control;
-  void Draw(ui::Canvas& canvas) const override {
-    ++draws;
-    canvas.FillRect(Bounds(), ui::Rgba(200, 90, 40, 255));
-  }
-  mutable int draws = 0;
-};
-
 // The window keeps what the open list shades: the list opens over the window's pixels and, closed by Escape, by a click
 // outside or by choosing the row already chosen, gives them back, without drawing again what lies beneath it; and they
 // are what a whole drawing of the window gives.
 TEST_F(DropdownTest, TheListShadesTheWindowAndGivesItBackWithoutDrawingItAgain) {
-  Counted& beside = rig.scene.Root().Add<Counted>(ui::Rect(300, 200, 360, 260));
+  ::test::DrawingCounter& beside = rig.scene.Root().Add<::test::DrawingCounter>(ui::Rect(300, 200, 360, 260));
   const struct {
     const char* how;
     std::function<void()> close;
