@@ -15,10 +15,14 @@ its hovering draws is let reach the screen first.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
                        [--instrument FOLDER] [--only STEP]... [--wave-first [also|only]]
-                       [--renderer-threads N] [--cores LIST]
+                       [--renderer-threads N] [--cores LIST] [--scale S] [--more] [--sound]
 
 --renderer-threads 2 --cores 2,3 runs it as on a machine without a graphics card: the renderer's threads held to two
-(LP_NUM_THREADS) and the program to two cores.
+(LP_NUM_THREADS) and the program to two cores. --scale 0.7 stores that scale in the library's preferences before the
+program starts; the steps click where the window shows their controls at the scale it took (1.6 does not fit the
+virtual screen of 2560 x 1440: the program takes the largest that fits). --more adds the shape libraries, a chord held
+on the computer keyboard and a route added on the matrix page; --sound starts the program with its audio device (run
+the bench under scripts/with-sound-server), so that the chord and the presets' previews sound and the scope moves.
 
 With --instrument it also loads the instrument in FOLDER (its .sfz file, or the file given) as a user does, in RAM
 mode through the sampler page's Load dialog, and reports the longest run from Enter to a few seconds after the end of
@@ -53,8 +57,20 @@ WAVETABLES, WAVE_FOLDERS, WAVE_FRAMES = 2000, 100, 16
 INSTRUMENTS, INSTRUMENT_FOLDERS = 500, 25
 SAMPLE_MS = 2
 FRAME_GAP_MS = 5  # the most between the server's times of two puts of one frame: less than any frame takes to draw
-# The standalone's window at scale 1, at the screen's top left: its menu bar (26 px) above the editor (906 px).
-WINDOW = (1590, 932)
+WINDOW = (1590, 906)  # the editor at scale 1
+BAR_HEIGHT = 26  # the standalone's command bar above the editor, in screen pixels at any scale of the editor
+scale = 1.0  # the editor's, as the window shows it: what --scale asked for, or what the screen let it take
+shown = (WINDOW[0], BAR_HEIGHT + WINDOW[1])  # the whole window at the screen's top left, command bar and editor
+
+
+def at_scale(x, y):
+    """A point given in window pixels at scale 1 where the window shows it now."""
+    return round(x * scale), round(y if y < BAR_HEIGHT else BAR_HEIGHT + (y - BAR_HEIGHT) * scale)
+
+
+def window_size():
+    """The whole window as it shows: the command bar and the editor beneath it."""
+    return shown
 
 
 def build_library(root, bench):
@@ -228,11 +244,35 @@ class Hand:
         self.x11.XFlush(self.display)
 
     def button(self, number):
+        self.press(number)
+        self.release(number)
+
+    def press(self, number):
         self.xtst.XTestFakeButtonEvent(self.display, number, 1, 0)
         self.x11.XFlush(self.display)
         self.sent.append(time.monotonic())
+
+    def release(self, number):
         self.xtst.XTestFakeButtonEvent(self.display, number, 0, 0)
         self.x11.XFlush(self.display)
+
+    def drag(self, x, y):
+        """A move of the pointer with a button held: an input whose effect shows, so it is noted."""
+        self.move(x, y)
+        self.sent.append(time.monotonic())
+
+    def hold(self, names):
+        """Presses keys and keeps them down, as a chord played on the computer keyboard."""
+        for name in names:
+            self.xtst.XTestFakeKeyEvent(self.display, self.code(name), 1, 0)
+        self.x11.XFlush(self.display)
+        self.sent.append(time.monotonic())
+
+    def let_go(self, names):
+        for name in names:
+            self.xtst.XTestFakeKeyEvent(self.display, self.code(name), 0, 0)
+        self.x11.XFlush(self.display)
+        self.sent.append(time.monotonic())
 
     def code(self, name):
         keysym = self.x11.XStringToKeysym(MODIFIERS.get(name, name).encode())
@@ -263,7 +303,8 @@ class Hand:
 
 def window_rows(screen):
     """Every other row of the window's area on the screen."""
-    return [screen.row(0, y, WINDOW[0]) for y in range(0, WINDOW[1], 2)]
+    width, height = window_size()
+    return [screen.row(0, y, width) for y in range(0, height, 2)]
 
 
 class ScreenWatch:
@@ -370,7 +411,8 @@ class FrameWatch:
         self.held_ms = 0
         self.x11.XGrabServer(self.display)
         self.x11.XSync(self.display, 0)
-        self.shown = bytearray(b"".join(screen.row(0, y, WINDOW[0]) for y in range(WINDOW[1])))
+        self.width, self.height = window_size()
+        self.shown = bytearray(b"".join(screen.row(0, y, self.width) for y in range(self.height)))
         self.x11.XUngrabServer(self.display)
         self.x11.XFlush(self.display)
         self.stopped = False
@@ -410,10 +452,10 @@ class FrameWatch:
 
     def read(self, areas):
         """Whether the rectangles hold other pixels than the watch's copy; the copy takes them."""
-        changed, line = False, 4 * WINDOW[0]
+        changed, line = False, 4 * self.width
         for x, y, width, height in areas:
-            left, right = max(0, x), min(WINDOW[0], x + width)
-            for row in range(max(0, y), min(WINDOW[1], y + height)):
+            left, right = max(0, x), min(self.width, x + width)
+            for row in range(max(0, y), min(self.height, y + height)):
                 if left >= right:
                     break
                 pixels, at = self.screen.row(left, row, right - left), row * line + 4 * left
@@ -524,11 +566,11 @@ class ProcessorTime:
 
 
 class Program:
-    def __init__(self, program, env, started, cores=None):
+    def __init__(self, program, env, started, cores=None, sound=False):
         """`started` is given the process's id as soon as it runs."""
         self.env = env
         held = ["taskset", "-c", cores] if cores else []
-        self.process = subprocess.Popen(held + [program, "--no-io"], env=env, stdout=subprocess.DEVNULL,
+        self.process = subprocess.Popen(held + [program] + ["--no-io"] * (not sound), env=env, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
         started(self.process.pid)
         self.window = None
@@ -541,11 +583,15 @@ class Program:
         if not self.window:
             raise RuntimeError("the program showed no window")
         self.xdo("windowmove", self.window, "0", "0")
-        # What the watches read: a window of another size would leave some of its rows out of their sight.
-        size = re.search(r"Geometry: (\d+)x(\d+)", self.xdo("getwindowgeometry", self.window))
-        if not size or (int(size[1]), int(size[2])) != WINDOW:
-            raise RuntimeError(f"the window is {size and size[0]}, not {WINDOW[0]}x{WINDOW[1]}")
         self.xdo("windowfocus", "--sync", self.window, check=False)
+        # The program fits its scale to the screen before it shows the window: its width tells the scale it took. The
+        # watches read the whole of it, so a window whose height does not follow would leave rows out of their sight.
+        global scale, shown
+        geometry = dict(line.split("=") for line in self.xdo("getwindowgeometry", "--shell", self.window).split())
+        shown = int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+        scale = shown[0] / WINDOW[0]
+        if abs(shown[1] - BAR_HEIGHT - WINDOW[1] * scale) > 1:
+            raise RuntimeError(f"the window is {shown[0]}x{shown[1]}, not an editor at {scale:.3f} beneath its bar")
         self.hand = Hand(env["DISPLAY"])
         self.screen_watch = None
 
@@ -560,9 +606,9 @@ class Program:
         self.hand.button(button)
 
     def move(self, x, y):
-        """Moves the pointer, and waits for what its hovering draws to reach the screen, so that it is not taken for
-        the effect of the input that follows."""
-        self.hand.move(x, y)
+        """Moves the pointer to a point given at scale 1, and waits for what its hovering draws to reach the screen,
+        so that it is not taken for the effect of the input that follows."""
+        self.hand.move(*at_scale(x, y))
         if self.screen_watch:
             self.screen_watch.wait_still()
 
@@ -606,6 +652,19 @@ PAGE_TABS = {"voice": (387, 57), "sampler": (468, 57), "fx": (548, 57), "matrix"
 INSTRUMENT_SEARCH = (1283, 432)
 PRESET_STEPS = {"<": (692, 57), ">": (910, 57)}
 SAMPLER_LOAD = (259, 99)
+# The steps of --more, on the voice page: the shape libraries' buttons and their close boxes, the first oscillator's
+# unison tab and its editor, the main tab, the first filter's type menu and its second entry, the first filter's cutoff
+# knob (the wheel turns no knob; from the top, 36 units down stay inside its range); the preferences in the command bar and the dialog's Cancel; on the matrix page the route list's Add button, the
+# new route's source menu, its LFO entry and that one's LFO 1; on the effects page the Add menu and its Delay entry.
+ENV_SHAPES, ENV_SHAPES_CLOSE = (1335, 126), (1437, 144)
+LFO_SHAPES, LFO_SHAPES_CLOSE = (1335, 530), (1437, 546)
+UNISON_TAB, UNISON_EDITOR, MAIN_TAB = (613, 249), (100, 355), (133, 249)
+FILTER_TYPE, FILTER_TYPE_SECOND = (940, 575), (940, 633)
+CUTOFF_KNOB = (53, 568)
+PREFERENCES, PREFERENCES_CANCEL = (50, 12), (1032, 769)
+ADD_ROUTE, NEW_ROUTE_SOURCE, SOURCE_LFO, SOURCE_LFO1 = (85, 134), (183, 217), (82, 291), (207, 291)
+ADD_EFFECT, ADD_DELAY = (266, 156), (264, 273)
+CHORD = ("a", "d", "g")  # C, E and G on the computer keyboard
 DISK_STREAM = (1308, 405)
 # Where the sample view shows its loading bar, whichever way the page is laid out, and the bar's colours in the
 # default skin: its filled part, and the rest of it over the view's background.
@@ -662,6 +721,51 @@ def steps(p, screen, watch, args):
         p.keys(*["BackSpace"] * 5)
         p.keys("Return")
 
+    def drag_knob(steps, units, past=0):
+        """A drag of the cutoff knob `steps` moves of `units` each (down for more than 0), a frame apart; then `past`
+        moves more past the end of its range, which change nothing and are not timed."""
+        def drag():
+            p.move(*CUTOFF_KNOB)
+            p.hand.press(1)
+            for step in range(1, steps + past + 1):
+                time.sleep(0.016)
+                to = at_scale(CUTOFF_KNOB[0], CUTOFF_KNOB[1] + units * step)
+                p.hand.drag(*to) if step <= steps else p.hand.move(*to)
+            time.sleep(0.1)
+            p.hand.release(1)
+        return drag
+
+    def chord():
+        p.move(*OUTSIDE_WAVES)
+        p.hand.hold(CHORD)
+        time.sleep(1.5)
+        p.hand.let_go(CHORD)
+
+    def choose_lfo():
+        p.move(*SOURCE_LFO)  # the pointer opens the list of LFOs, and waits for it to show
+        p.click(*SOURCE_LFO1)
+
+    def click(place, button=1):
+        return lambda: p.click(*place, button=button)
+
+    # What a person does often beside the round, each over 100 ms or with frames that changed nothing in the build
+    # that they were added against.
+    tail = [("show the unison tab", click(UNISON_TAB)), ("open the unison editor's menu", click(UNISON_EDITOR, 3)),
+            ("close that menu", lambda: p.keys("Escape")), ("back to the main tab", click(MAIN_TAB)),
+            ("turn a knob down by drag", drag_knob(12, 3)), ("and up to its top and past it", drag_knob(12, -3, 8)),
+            ("open the filter types", click(FILTER_TYPE)), ("choose another", click(FILTER_TYPE_SECOND)),
+            ("open the preferences", click(PREFERENCES)), ("cancel them", click(PREFERENCES_CANCEL)),
+            ("to the effects page", page("fx")), ("open the add menu", click(ADD_EFFECT)),
+            ("add a delay", click(ADD_DELAY)), ("back to the voice page again", page("voice"))]
+    # And with --more, before those, what took less: the shape libraries, a chord on the computer keyboard (which
+    # sounds, and moves the scope and the meters, with --sound), a route added on the matrix page.
+    more = [("open the envelope shapes", click(ENV_SHAPES)), ("close them", click(ENV_SHAPES_CLOSE)),
+            ("open the LFO shapes", click(LFO_SHAPES)), ("close them", click(LFO_SHAPES_CLOSE)),
+            ("play a chord on the keys", chord),
+            ("to the matrix page", page("matrix")), ("add a route", click(ADD_ROUTE)),
+            ("open its source menu", click(NEW_ROUTE_SOURCE)), ("choose LFO 1 in it", choose_lfo),
+            ("back to the voice page at last", page("voice"))]
+
     return [("open the preset browser", preset_browser), ("search and clear it", search),
             ("wheel bursts over the presets", scroll_presets), ("wheel past the top of the presets", wheel_past_the_top),
             ("load presets, End and Home", load_preset),
@@ -670,7 +774,7 @@ def steps(p, screen, watch, args):
             ("show all cards", all_waves), ("wheel bursts over the cards", scroll_waves), ("close it", close_waves),
             ("open the sampler page", page("sampler")), ("search the instruments", search_instruments),
             ("open the effects page", page("fx")), ("open the matrix page", page("matrix")),
-            ("back to the voice page", page("voice"))] + \
+            ("back to the voice page", page("voice"))] + more * bool(args.more) + tail + \
         ([("load the instrument", lambda: load_instrument(p, screen, watch, args.instrument))] + [
             (name, preset_over_instrument(p, screen, watch, args.instrument, way)) for name, way in (
                 ("a preset over it, by the browser", "browser"), ("the next preset over it, by >", ">"),
@@ -714,7 +818,7 @@ def load_bar_shown(screen):
     """Whether the sample view shows its loading bar: in some row, a stretch nearly all of its filled part and the rest
     of it (the two meet on a rounded edge), narrower than the view, with neither on either side. A loaded wave, drawn
     in the same colour as the bar's filled part, spans the view."""
-    left, top, right, bottom = SAMPLE_VIEW
+    (left, top), (right, bottom) = at_scale(*SAMPLE_VIEW[:2]), at_scale(*SAMPLE_VIEW[2:])
     fill, rest = bgr(LOAD_BAR_FILL), bgr(LOAD_BAR_REST)
     for y in range(top, bottom):
         row = screen.row(left, y, right - left)
@@ -734,7 +838,7 @@ def load_instrument(p, screen, watch, instrument):
     p.click(*PAGE_TABS["sampler"])
     time.sleep(1.5)
     # Streaming from disk shows its button lit; a click turns it off.
-    if sum(screen.row(DISK_STREAM[0] - 18, DISK_STREAM[1] - 7, 1)[:3]) > 200:
+    if sum(screen.row(*at_scale(DISK_STREAM[0] - 18, DISK_STREAM[1] - 7), 1)[:3]) > 200:
         p.click(*DISK_STREAM)
         time.sleep(0.5)
     watch.take()
@@ -777,6 +881,10 @@ def run(args, library, home, wave_first=False):
     # The page shown last is kept beside the library: each run starts where a new user does.
     if os.path.exists(os.path.join(library, "preferences.cfg")):
         os.remove(os.path.join(library, "preferences.cfg"))
+    if args.scale or args.more:
+        with open(os.path.join(library, "preferences.cfg"), "w") as f:
+            # The computer keyboard plays only once switched on.
+            f.write(f"guiScalePct={round(100 * (args.scale or 0))}\nqwertyOn={int(bool(args.more))}\n")
     screen = Screen(args.screen)
     first_frame, watches = FirstFrame(), []
 
@@ -785,9 +893,9 @@ def run(args, library, home, wave_first=False):
         threading.Thread(target=first_frame.wait, args=(screen, watches[0]), daemon=True).start()
 
     start = time.monotonic()
-    p = Program(args.program, env, started, args.cores)
+    p = Program(args.program, env, started, args.cores, args.sound)
     watch = watches[0]
-    print(f"{'window shown after':34} {1000 * (time.monotonic() - start):8.0f} ms")
+    print(f"{'window shown after':34} {1000 * (time.monotonic() - start):8.0f} ms   (at scale {scale:.3g})")
     time.sleep(args.settle)
     first_frame.stop.set()
     if first_frame.before is not None:
@@ -856,8 +964,14 @@ def main():
     parser.add_argument("--shots", help="a folder for a screenshot after each step")
     parser.add_argument("--instrument", help="an instrument's folder (or file) to load as the last step")
     parser.add_argument("--only", action="append", help="run only the step of this name; may be given again")
+    parser.add_argument("--more", action="store_true",
+                        help="also the shape libraries, a chord on the computer keyboard and a route added")
+    parser.add_argument("--sound", action="store_true",
+                        help="the program with its audio device, so that notes sound (under scripts/with-sound-server)")
     parser.add_argument("--renderer-threads", type=int,
                         help="the software renderer's threads (LP_NUM_THREADS), as on a machine without a graphics card")
+    parser.add_argument("--scale", type=float,
+                        help="the editor's scale, 0.7 to 1.6 (the program takes the largest that fits the screen)")
     parser.add_argument("--cores", help="the cores the program may run on, as taskset takes them (\"2,3\")")
     parser.add_argument("--wave-first", nargs="?", const="also", choices=("also", "only"),
                         help="start the program again and open the wave browser first (also: after the full round)")

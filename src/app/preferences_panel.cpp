@@ -62,6 +62,12 @@ ui::Rect PreferencesPanel::Place(const layout::Box& box) const {
       .Moved(Panel().left, Panel().top + kTitleHeight);
 }
 
+// The window keeps what the panel shades, which comes back as it was when the panel goes, but for what changed beneath
+// meanwhile: opened and closed, it draws the editor neither once more nor anew.
+PreferencesPanel::PreferencesPanel(ui::Control& owner, AppHost& host) : Dialog(owner), form_(host) {
+  SetCoversBeneath(true);
+}
+
 void PreferencesPanel::OnAttached() {
   for (const layout::List& list : layout::kLists)
     Add<DropDownList>(Place(list.box).TopStrip(kListHeight), form_, list.list);

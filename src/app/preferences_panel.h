@@ -8,10 +8,11 @@ namespace app {
 /// The preferences dialog drawn with our own toolkit, for systems that have no dialogs of their own.
 class PreferencesPanel final : public ui::Dialog {
  public:
-  PreferencesPanel(ui::Control& owner, AppHost& host) : Dialog(owner), form_(host) {}
+  PreferencesPanel(ui::Control& owner, AppHost& host);
 
   void OnAttached() override;
   void Draw(ui::Canvas& canvas) const override;
+  ui::Rect KeptArea() const override { return Bounds(); }
   bool OnKeyDown(const ui::KeyEvent& event) override;
 
   /// Where a box of the layout lies in the scene.

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
 #include "app/preferences_panel.h"
 #include "editor/editor.h"
 #include "fake_devices.h"
+#include "support/ui/drawing_counter.h"
 #include "support/ui/ui_driver.h"
 
 namespace app {
@@ -88,6 +93,47 @@ TEST(PreferencesPanel, AChoiceMadeWithTheMouseIsAppliedByEnter) {
   EXPECT_FALSE(editor.GetScene().TopPopup());
   EXPECT_EQ(rig.devices.stream->bufferFrames, 128);
   EXPECT_TRUE(rig.FileHas("buffer=128"));
+}
+
+// The window keeps what the panel shades: opened over the editor and closed, by Cancel or by Escape, the panel draws
+// none of the editor again, and the window shows what a whole drawing of it gives.
+TEST(PreferencesPanel, ItShadesTheEditorAndGivesItBackWithoutDrawingItAgain) {
+  test::AppRig rig;
+  rig.Start();
+  Editor editor(rig.Synth());
+  test::UiDriver user(editor.GetScene());
+  ui::Scene& scene = editor.GetScene();
+  const test::DrawingCounter& beneath = scene.Root().Add<test::DrawingCounter>(ui::Rect(10, 860, 60, 900));
+  (void)user.Screenshot();
+  const struct {
+    const char* how;
+    std::function<void(const PreferencesPanel&)> close;
+  } ways[] = {{"Cancel",
+               [&](const PreferencesPanel& panel) {
+                 const auto cancel =
+                     std::ranges::find(layout::kButtons, layout::Action::Cancel, &layout::Button::action);
+                 user.Click(panel.Place(cancel->caption.box).Centre());
+               }},
+              {"Escape", [&](const PreferencesPanel&) { user.PressKey(ui::Key::Escape); }}};
+  for (const auto& way : ways) {
+    const int drawn = beneath.draws;
+    ui::Dialog::Open<PreferencesPanel>(scene.Root(), *rig.host);
+    (void)user.Screenshot();
+    EXPECT_EQ(beneath.draws, drawn) << way.how << ": the opening drew again what the panel shades";
+    way.close(static_cast<const PreferencesPanel&>(*scene.TopPopup()));
+    ASSERT_FALSE(scene.TopPopup()) << way.how;
+    const ui::Image closed = user.Screenshot();
+    EXPECT_EQ(beneath.draws, drawn) << way.how << ": what the panel shaded was drawn again";
+    scene.InvalidateAll();
+    const ui::Image whole = user.Screenshot();
+    ASSERT_EQ(whole.pixels.size(), closed.pixels.size());
+    int apart = 0;
+    for (size_t i = 0; i < whole.pixels.size(); ++i) {
+      const ui::Color a = whole.pixels[i], b = closed.pixels[i];
+      apart += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 4;
+    }
+    EXPECT_LE(apart, 16) << way.how << ": not what the window shows";
+  }
 }
 
 }  // namespace

@@ -267,6 +267,9 @@ DropdownList& DropdownList::Open(EditorContext& context, Setup setup) {
 
 DropdownList::DropdownList(EditorContext& context, Setup setup)
     : Widget(context, context.GetScene().Bounds()), setup_(std::move(setup)) {
+  // The window keeps what the list shades, which comes back as it was when the list goes, but for what changed beneath
+  // meanwhile: a list opened and closed draws the editor neither once more nor anew.
+  SetCoversBeneath(true);
   const ui::Rect editor = Bounds(), anchor = setup_.anchor;
   size_t longest = 0;
   for (const std::string& label : setup_.labels) longest = std::max(longest, label.size());
@@ -355,10 +358,7 @@ void DropdownList::Choose(int row) {
   if (choose) choose(row);
 }
 
-void DropdownList::Close() {
-  Remove();
-  GetScene().InvalidateAll();
-}
+void DropdownList::Close() { Remove(); }
 
 void DropdownList::OnMouseDown(const ui::MouseEvent& event) {
   if (!box_.Contains(event.pos)) return Close();

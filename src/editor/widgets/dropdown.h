@@ -125,6 +125,7 @@ class DropdownList : public Widget {
 
   void Draw(ui::Canvas& canvas) const override;
   ui::Rect DrawArea() const override { return Bounds(); }
+  ui::Rect KeptArea() const override { return Bounds(); }
   bool IsHit(ui::Point) const override { return true; }
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;

@@ -100,12 +100,13 @@ void Knob::OnDetached() {
   (void)name_.End(Context().Macros(), false);
 }
 
+// A page laid out again sets each knob's size and label as they were: only a change draws it again.
 void Knob::SetKnobSize(float diameter) {
-  knobSize_ = std::max(diameter, 0.0f);
-  SetDirty();
+  if (std::exchange(knobSize_, std::max(diameter, 0.0f)) != knobSize_) SetDirty();
 }
 
 void Knob::SetLabel(std::string label) {
+  if (label == label_) return;
   label_ = std::move(label);
   SetDirty();
 }
@@ -445,7 +446,8 @@ void Knob::OnMouseDrag(const ui::MouseEvent& event) {
     double next = std::clamp(Value() - dy * gain, 0.0, 1.0);
     if (highestValue_ && HasParamFacts())
       next = std::min(next, std::max(Context().Params().ToNormalized(Param(), highestValue_()), Value()));
-    SetValueFromUser(next);
+    // Past either end the hand moves on and the value stays: nothing to send, nor to draw again.
+    if (next != Value()) SetValueFromUser(next);
   }
   if (afterDrag) afterDrag();
 }

@@ -219,6 +219,21 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
   ExpectNoUnchangedFrame("the knob dragged past its top", [&] {
     user.Drag(knob.Bounds().Centre(), knob.Bounds().Centre() - ui::Point{0, 200});
   });
+  // Held there and moved on a frame apart, as a hand drags: no move changes the knob.
+  const ui::Point top = knob.Bounds().Centre() - ui::Point{0, 200};
+  user.Press(knob.Bounds().Centre());
+  user.MoveTo(top);
+  (void)Over(60);
+  Shown held;
+  for (int step = 1; step <= 8; ++step) {
+    user.MoveTo(top - ui::Point{0, 4.0f * static_cast<float>(step)});
+    const Shown part = Over(3);
+    held.pictures += part.pictures;
+    held.unchanged += part.unchanged;
+  }
+  user.Release();
+  EXPECT_EQ(held.unchanged, 0) << "the knob held past its top and moved on: " << held.unchanged << " of "
+                               << held.pictures << " pictures showed what the one before showed";
   ExpectNoUnchangedFrame("the pointer gone from it", [&] { user.MoveTo({800, 890}); });
 
   ExpectNoUnchangedFrame("the simple view", [&] {

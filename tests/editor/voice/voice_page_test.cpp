@@ -1526,3 +1526,38 @@ TEST_F(VoicePage, AControlDrawnAgainAsItWasLeavesTheWindowAsItWas) {
 }
 
 }  // namespace
+namespace {
+
+// The oscillators' tabs lay the page out again, which moves only the oscillators' own controls: no knob beside or
+// below their area is drawn again, nor anything else outside it.
+TEST_F(VoicePage, AnOscillatorsTabDrawsAgainOnlyTheOscillatorsArea) {
+  // Units: the oscillators' panels end above and left of them, the other sections lie below and right.
+  constexpr float kOscillatorsBottom = 390, kOscillatorsRight = 990;
+  std::vector<editor::TabStrip*> strips;
+  for (editor::TabStrip* strip : editor->GetScene().Root().All<editor::TabStrip>())
+    if (strip->IsVisible() && strip->Bounds().top > 64 && strip->Bounds().bottom < kOscillatorsBottom &&
+        strip->Bounds().right < kOscillatorsRight)
+      strips.push_back(strip);
+  ASSERT_EQ(strips.size(), 2u) << "the oscillators' strip and their sub-tabs";
+  std::vector<const editor::Knob*> below;
+  for (const editor::Knob* knob : editor->GetScene().Root().All<editor::Knob>())
+    if (knob->IsVisible() && (knob->Bounds().top > kOscillatorsBottom || knob->Bounds().left > kOscillatorsRight))
+      below.push_back(knob);
+  ASSERT_GT(below.size(), 30u);
+  (void)User().Screenshot();
+  for (editor::TabStrip* strip : strips)
+    for (const int tab : {2, 1, 3, 0}) {
+      if (tab >= strip->TabCount()) continue;
+      User().Frame();
+      (void)editor->GetScene().TakeDirty();
+      User().Click(strip->TabCell(tab).Centre());
+      for (const editor::Knob* knob : below)
+        EXPECT_FALSE(User().Marked(*knob)) << "tab " << tab << ": param " << knob->Param();
+      const ui::DirtyRegion dirty = editor->GetScene().TakeDirty();
+      for (const ui::Rect& rect : dirty.Rects())
+        EXPECT_TRUE(rect.bottom <= kOscillatorsBottom && rect.right <= kOscillatorsRight)
+            << "tab " << tab << ": " << rect.left << ", " << rect.top << " to " << rect.right << ", " << rect.bottom;
+    }
+}
+
+}  // namespace

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor/widgets/glyphs.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/knob_geometry.h"
 #include "editor/widgets/sync_choices.h"
 #include "editor/widgets/widget_rig.h"
+#include "support/ui/drawing_counter.h"
 
 namespace editor {
 namespace {
@@ -64,6 +67,37 @@ TEST_F(DropdownTest, EscapeClosesTheListAndOtherKeysPassItBy) {
   rig.user.PressKey(ui::Key::Escape);
   EXPECT_FALSE(List());
   EXPECT_EQ(reached.size(), 2u);
+  EXPECT_EQ(rig.Plain(kType), 1);
+}
+
+// The window keeps what the open list shades: the list opens over the window's pixels and, closed by Escape, by a click
+// outside or by choosing the row already chosen, gives them back, without drawing again what lies beneath it; and they
+// are what a whole drawing of the window gives.
+TEST_F(DropdownTest, TheListShadesTheWindowAndGivesItBackWithoutDrawingItAgain) {
+  ::test::DrawingCounter& beside = rig.scene.Root().Add<::test::DrawingCounter>(ui::Rect(300, 200, 360, 260));
+  const struct {
+    const char* how;
+    std::function<void()> close;
+  } ways[] = {{"Escape", [&] { rig.user.PressKey(ui::Key::Escape); }},
+              {"a click outside",
+               [&] {
+                 rig.user.Click({500, 350});
+               }},
+              {"the chosen row", [&] { ClickRow(1); }}};
+  (void)rig.user.Screenshot();
+  for (const auto& way : ways) {
+    const int drawn = beside.draws;
+    rig.user.Click(field);
+    ASSERT_TRUE(List()) << way.how;
+    (void)rig.user.Screenshot();
+    EXPECT_EQ(beside.draws, drawn) << way.how << ": the list's opening drew again what it shades";
+    way.close();
+    ASSERT_FALSE(List()) << way.how;
+    const ui::Image closed = rig.user.Screenshot();
+    EXPECT_EQ(beside.draws, drawn) << way.how << ": what the list shaded was drawn again";
+    rig.scene.InvalidateAll();
+    EXPECT_TRUE(rig.user.Screenshot().pixels == closed.pixels) << way.how << ": not what the window shows";
+  }
   EXPECT_EQ(rig.Plain(kType), 1);
 }
 
