@@ -114,6 +114,7 @@ void Control::SetHidden(bool hidden) {
   hidden_ = hidden;
   SetTreeDirty();
   if (IsVisible() != wasVisible) AnnounceVisibility(!wasVisible);
+  if (hidden && preparedWhileHidden_ && attached_) scene_->DrawAheadAgain(*this);
 }
 
 void Control::AnnounceVisibility(bool visible) {

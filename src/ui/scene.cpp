@@ -236,6 +236,15 @@ std::optional<Scene::Ahead> Scene::NextAhead() {
   return std::nullopt;
 }
 
+void Scene::DrawAheadAgain(Control& page) {
+  // Until the walk that finds the hidden pages, and for a page still to be drawn, there is nothing to add.
+  if (!prepared_ || !page.parent_ ||
+      std::ranges::any_of(ahead_, [&page](const auto& ahead) { return ahead.first.Get() == &page; }))
+    return;
+  // In the place of whichever page is shown when its turn comes.
+  ahead_.emplace_back(&page, nullptr);
+}
+
 Rect Scene::AreaShownBy(const Control& control) {
   Rect area = control.bounds_.IsEmpty() ? Rect() : control.DrawArea();
   for (const auto& child : control.children_)

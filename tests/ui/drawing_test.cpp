@@ -472,9 +472,8 @@ TEST_F(Drawing, KeptPixelsComeBackHoweverTheGroundBeneathIsCutAroundOthers) {
   scene.SetDrawScale(1.37f);
   const Rect window = scene.Bounds();
   root.Add<Sketch>(window, [window](Canvas& canvas) {
-    canvas.DrawAround(window, canvas.GroundsAhead(), [&] {
-      canvas.FillRect(window, Paint::Vertical(window, Rgb(22, 24, 30), kBlue));
-    });
+    canvas.DrawAround(window, canvas.GroundsAhead(),
+                      [&] { canvas.FillRect(window, Paint::Vertical(window, Rgb(22, 24, 30), kBlue)); });
   });
   const Rect area(100.3f, 80.7f, 180.2f, 170.9f);
   int64_t nowMs = 0;
@@ -505,8 +504,15 @@ TEST_F(Drawing, KeptPixelsComeBackHoweverTheGroundBeneathIsCutAroundOthers) {
       {"a ground shown beside it, across its rows", [&] { beside.SetHidden(false), scene.InvalidateAll(); }, 0},
       {"a repaint through it and that ground", [&] { over.SetDirty(); }, 0},
       {"that ground moved beneath it",
-       [&] { beside.SetBounds({170.4f, 100.6f, 400.2f, 140.3f}), scene.InvalidateAll(); }, 1},
-      {"moved back", [&] { beside.SetBounds({300.4f, 100.6f, 400.2f, 140.3f}), scene.InvalidateAll(); }, 1},
+       [&] {
+         beside.SetBounds({170.4f, 100.6f, 400.2f, 140.3f}), scene.InvalidateAll();
+       },
+       1},
+      {"moved back",
+       [&] {
+         beside.SetBounds({300.4f, 100.6f, 400.2f, 140.3f}), scene.InvalidateAll();
+       },
+       1},
       {"the same again, moved back", [&] { scene.InvalidateAll(); }, 0},
   };
   const Rect pixels = area.Scaled(scene.DrawScale()).RoundedOut();
