@@ -151,7 +151,12 @@ void Control::SetOpaqueGround(bool opaque) {
 void Control::SetDirty() { SetAreaDirty(DrawArea()); }
 
 void Control::SetAreaDirty(const Rect& area) {
-  if (IsVisible() && !bounds_.IsEmpty()) scene_->InvalidateFrom(this, area.Intersection(DrawArea()));
+  if (bounds_.IsEmpty() || !attached_) return;
+  if (IsVisible()) return scene_->InvalidateFrom(this, area.Intersection(DrawArea()));
+  // What a page drawn ahead kept of this control, or of those drawn over it, may no longer serve.
+  Control* hidden = this;
+  while (!hidden->hidden_ && hidden->parent_) hidden = hidden->parent_;
+  if (hidden->hidden_ && hidden->preparedWhileHidden_) scene_->DrawAheadAgain(*hidden);
 }
 
 void Control::SetTreeDirty() {

@@ -78,9 +78,10 @@ class Scene {
   bool PrepareHidden(Canvas& canvas, int64_t untilMs);
   /// Then each of those groups that is a hidden page beside a shown one is drawn ahead: the whole scene as it would
   /// look with that page shown in its place, a part at a time on the same canvas's target, so that what its controls
-  /// keep of their drawing (`KeptPixels`) is there when the page is first shown; and so is a page hidden after that
-  /// walk, when another takes its place (`DrawAheadAgain`). The page to draw next, and how many controls of the scene
-  /// were drawn for it before (none: a fresh target); none when all have been drawn.
+  /// keep of their drawing (`KeptPixels`) is there when the page is first shown; and so, again, is a page hidden after
+  /// that walk, when another takes its place, and one whose controls ask to be drawn again while it is hidden
+  /// (`DrawAheadAgain`). The page to draw next, and how many controls of the scene were drawn for it before (none: a
+  /// fresh target); none when all have been drawn.
   struct Ahead {
     const Control* page;
     size_t drawn;
@@ -141,8 +142,9 @@ class Scene {
     prepared_ = false;
     ahead_.clear();
   }
-  /// `page`, just hidden, is drawn ahead once more: its controls last drew it as shown, beside what lay around it then,
-  /// such as a cover over part of it, and may keep nothing that serves when it is shown again.
+  /// `page`, hidden, is drawn ahead once more: just hidden, its controls last drew it as shown beside what lay around
+  /// it then, such as a cover over part of it; or one of them has changed since it was drawn ahead. What they keep may
+  /// not serve when it is shown.
   void DrawAheadAgain(Control& page);
   /// The draw areas of `control` and of what it would show.
   static Rect AreaShownBy(const Control& control);

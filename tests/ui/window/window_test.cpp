@@ -652,52 +652,63 @@ TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
   EXPECT_TRUE(first.pixels == drawn.pixels) << "kept ahead and drawn differ";
 }
 
-// The page shown first is drawn ahead too once another takes its place, since its controls kept what they drew beside
-// what lay around them then; so when it comes back after a change of its look while hidden, it shows what they kept
-// while the window rested.
-TEST(Window, APageLeftIsDrawnAheadAgainAndComesBackAsItsControlsKeptIt) {
+// A page is drawn ahead again while the window rests when what its controls kept may no longer serve: the page shown
+// first, once another takes its place, since they kept what they drew beside what lay around them then; and a hidden
+// page one of whose controls changed. So when it comes back in its new look, it shows what they kept then.
+TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsTheyKeptIt) {
   test::HoldDisplay();
-  test::FakeParams params;
-  Scene scene(100, 100, params);
-  AddFill(scene.Root(), scene.Bounds(), kBlue);
-  Control& pages = scene.Root().Add<Control>(scene.Bounds());
-  Control& first = pages.Add<Control>(scene.Bounds());
-  AddFill(first, {10.4f, 10.4f, 89.6f, 89.6f}, kWhite.WithAlpha(50));
-  KeptRing& ring = first.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
-  Control& other = pages.Add<Control>(scene.Bounds());
-  AddFill(other, {10, 10, 90, 90}, kRed);
-  for (Control* each : {&first, &other}) each->SetPreparedWhileHidden(true);
-  other.SetHidden(true);
-  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
-  ASSERT_TRUE(window);
-  const auto runFor = [&](std::chrono::milliseconds time) {
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < time) {
-      window->Pump();
-      std::this_thread::sleep_for(10ms);
+  const struct {
+    const char* what;
+    bool firstShown;  // else hidden from the start
+  } cases[] = {{"the page left for another", true}, {"a hidden page whose control changed", false}};
+  for (const auto& c : cases) {
+    test::FakeParams params;
+    Scene scene(100, 100, params);
+    AddFill(scene.Root(), scene.Bounds(), kBlue);
+    Control& pages = scene.Root().Add<Control>(scene.Bounds());
+    Control& page = pages.Add<Control>(scene.Bounds());
+    AddFill(page, {10.4f, 10.4f, 89.6f, 89.6f}, kWhite.WithAlpha(50));
+    KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
+    Control& other = pages.Add<Control>(scene.Bounds());
+    AddFill(other, {10, 10, 90, 90}, kRed);
+    for (Control* each : {&page, &other}) each->SetPreparedWhileHidden(true);
+    (c.firstShown ? other : page).SetHidden(true);
+    const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
+    ASSERT_TRUE(window);
+    const auto runFor = [&](std::chrono::milliseconds time) {
+      const auto start = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() - start < time) {
+        window->Pump();
+        std::this_thread::sleep_for(10ms);
+      }
+    };
+    runFor(1s);
+    ASSERT_EQ(ring.drawn, 1) << c.what;
+
+    if (c.firstShown) {
+      page.SetHidden(true);
+      other.SetHidden(false);
+      ring.value = 7;
+    } else {
+      ring.value = 7;
+      ring.SetDirty();
     }
-  };
-  runFor(1s);
-  ASSERT_EQ(ring.drawn, 1);
+    runFor(1s);
+    EXPECT_EQ(ring.drawn, 2) << c.what << ": drawn ahead in its new look";
+    EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << c.what << ": what is drawn ahead does not show";
 
-  first.SetHidden(true);
-  other.SetHidden(false);
-  ring.value = 7;
-  runFor(1s);
-  EXPECT_EQ(ring.drawn, 2) << "drawn ahead after it was left, in its new look";
-  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << "what is drawn ahead does not show";
-
-  other.SetHidden(true);
-  first.SetHidden(false);
-  runFor(300ms);
-  EXPECT_EQ(ring.drawn, 2) << "shown again, it drew the ring anew";
-  const Image shown = window->Screenshot();
-  ring.direct = true;
-  scene.InvalidateAll();
-  const Image drawn = window->Screenshot();
-  ASSERT_EQ(shown.width, drawn.width);
-  ASSERT_GT(shown.width, 0);
-  EXPECT_TRUE(shown.pixels == drawn.pixels) << "kept ahead and drawn differ";
+    other.SetHidden(true);
+    page.SetHidden(false);
+    runFor(300ms);
+    EXPECT_EQ(ring.drawn, 2) << c.what << ": shown, it drew the ring anew";
+    const Image shown = window->Screenshot();
+    ring.direct = true;
+    scene.InvalidateAll();
+    const Image drawn = window->Screenshot();
+    ASSERT_EQ(shown.width, drawn.width);
+    ASSERT_GT(shown.width, 0);
+    EXPECT_TRUE(shown.pixels == drawn.pixels) << c.what << ": kept ahead and drawn differ";
+  }
 }
 
 TEST(Window, GlObjectsDieWithTheirHandleOrTheirWindow) {
