@@ -263,9 +263,14 @@ void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
   if (!NextAhead()) return;
   Control& page = *ahead_.front().first.Get();
   Control& shown = *ahead_.front().second.Get();
-  // What the page shows follows the values and ticks first, as at a frame when shown; hidden, it asks for no
-  // repainting.
-  if (aheadDrawn_ == 0) FollowShown(page);
+  // What the page shows follows the values and ticks first, as at a frame when shown, and as shown, since some
+  // controls follow only then; what they ask to be drawn again is drawn here, not on the screen.
+  if (aheadDrawn_ == 0) {
+    const ScopedValue pageShown(page.hidden_, false), shownHidden(shown.hidden_, true);
+    const ScopedValue dirty(dirty_, dirty_);
+    const ScopedValue dirtFrom(dirtFrom_, dirtFrom_);
+    FollowShown(page);
+  }
   {
     // Only for the drawing, which changes no state: nothing else sees the two swapped.
     const ScopedValue pageShown(page.hidden_, false), shownHidden(shown.hidden_, true);

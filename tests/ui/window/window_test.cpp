@@ -583,7 +583,10 @@ TEST(Window, TheScreenShowsItsPictureAfterEveryFrame) {
 /// takes its value's text; it counts its drawings.
 struct KeptRing : Control {
   using Control::Control;
-  void Tick() override { shownValue = value; }
+  void Tick() override {
+    if ((onlyWhenShown && !IsVisible()) || std::exchange(shownValue, value) == value) return;
+    SetDirty();
+  }
   void Draw(Canvas& canvas) const override {
     const auto draw = [this](Canvas& inner) {
       ++drawn;
@@ -596,7 +599,7 @@ struct KeptRing : Control {
 
   KeptPixels kept;
   int value = 0, shownValue = 0;
-  bool direct = false;
+  bool direct = false, onlyWhenShown = false;
   mutable int drawn = 0;
 };
 
@@ -654,13 +657,17 @@ TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
 
 // A page is drawn ahead again while the window rests when what its controls kept may no longer serve: the page shown
 // first, once another takes its place, since they kept what they drew beside what lay around them then; and a hidden
-// page one of whose controls changed. So when it comes back in its new look, it shows what they kept then.
+// page one of whose controls changed, also one that follows only while shown. So when it comes back in its new look, it
+// shows what they kept then, and what is drawn ahead puts nothing on the screen.
 TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsTheyKeptIt) {
   test::HoldDisplay();
   const struct {
     const char* what;
     bool firstShown;  // else hidden from the start
-  } cases[] = {{"the page left for another", true}, {"a hidden page whose control changed", false}};
+    bool onlyWhenShown;
+  } cases[] = {{"the page left for another", true, false},
+               {"a hidden page whose control changed", false, false},
+               {"a hidden page whose control follows only while shown", false, true}};
   for (const auto& c : cases) {
     test::FakeParams params;
     Scene scene(100, 100, params);
@@ -669,6 +676,7 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
     Control& page = pages.Add<Control>(scene.Bounds());
     AddFill(page, {10.4f, 10.4f, 89.6f, 89.6f}, kWhite.WithAlpha(50));
     KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
+    ring.onlyWhenShown = c.onlyWhenShown;
     Control& other = pages.Add<Control>(scene.Bounds());
     AddFill(other, {10, 10, 90, 90}, kRed);
     for (Control* each : {&page, &other}) each->SetPreparedWhileHidden(true);
@@ -693,8 +701,12 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
       ring.value = 7;
       ring.SetDirty();
     }
+    const int64_t pictures = window->PicturesShown();
     runFor(1s);
     EXPECT_EQ(ring.drawn, 2) << c.what << ": drawn ahead in its new look";
+    if (!c.firstShown) {
+      EXPECT_EQ(window->PicturesShown(), pictures) << c.what << ": a picture went to the screen";
+    }
     EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << c.what << ": what is drawn ahead does not show";
 
     other.SetHidden(true);
