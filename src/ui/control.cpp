@@ -113,7 +113,8 @@ void Control::SetHidden(bool hidden) {
   SetTreeDirty();
   hidden_ = hidden;
   SetTreeDirty();
-  if (IsVisible() != wasVisible) AnnounceVisibility(!wasVisible);
+  // A page that follows as if shown while it is drawn ahead stays hidden for all else.
+  if (IsVisible() != wasVisible && !(attached_ && scene_->followingAhead_)) AnnounceVisibility(!wasVisible);
   if (hidden && preparedWhileHidden_ && attached_) scene_->DrawAheadAgain(*this);
 }
 

@@ -266,7 +266,8 @@ void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
   // What the page shows follows the values and ticks first, as at a frame when shown, and as shown, since some
   // controls follow only then; what they ask to be drawn again is drawn here, not on the screen.
   if (aheadDrawn_ == 0) {
-    const ScopedValue pageShown(page.hidden_, false), shownHidden(shown.hidden_, true);
+    const ScopedValue pageShown(page.hidden_, false), shownHidden(shown.hidden_, true),
+        following(followingAhead_, true);
     const ScopedValue dirty(dirty_, dirty_);
     const ScopedValue dirtFrom(dirtFrom_, dirtFrom_);
     FollowShown(page);

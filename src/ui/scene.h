@@ -200,7 +200,8 @@ class Scene {
   Desktop* desktop_ = &noDesktop_;
   float drawScale_ = 1, minDrawScale_ = 0.25f, maxDrawScale_ = 4;
   bool largeLabels_ = false;
-  bool prepared_ = false;  // nothing inside hidden controls is left to prepare
+  bool prepared_ = false;        // nothing inside hidden controls is left to prepare
+  bool followingAhead_ = false;  // a page drawn ahead follows its values as if shown
   // The pages left to draw ahead, each with the shown page it takes the place of, and the controls drawn for the first.
   std::vector<std::pair<ControlRef, ControlRef>> ahead_;
   size_t aheadDrawn_ = 0;

@@ -584,8 +584,9 @@ TEST(Window, TheScreenShowsItsPictureAfterEveryFrame) {
 struct KeptRing : Control {
   using Control::Control;
   void Tick() override {
-    if ((onlyWhenShown && !IsVisible()) || std::exchange(shownValue, value) == value) return;
-    SetDirty();
+    if (onlyWhenShown && !IsVisible()) return;
+    if (shows) shows->SetHidden(false);
+    if (std::exchange(shownValue, value) != value) SetDirty();
   }
   void Draw(Canvas& canvas) const override {
     const auto draw = [this](Canvas& inner) {
@@ -600,6 +601,7 @@ struct KeptRing : Control {
   KeptPixels kept;
   int value = 0, shownValue = 0;
   bool direct = false, onlyWhenShown = false;
+  Control* shows = nullptr;  // at each tick
   mutable int drawn = 0;
 };
 
@@ -655,10 +657,18 @@ TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
   EXPECT_TRUE(first.pixels == drawn.pixels) << "kept ahead and drawn differ";
 }
 
+/// Writes down what it hears of its visibility.
+struct VisibilityLog : Control {
+  using Control::Control;
+  void OnVisibilityChanged(bool visible) override { heard.push_back(visible); }
+  std::vector<bool> heard;
+};
+
 // A page is drawn ahead again while the window rests when what its controls kept may no longer serve: the page shown
 // first, once another takes its place, since they kept what they drew beside what lay around them then; and a hidden
 // page one of whose controls changed, also one that follows only while shown. So when it comes back in its new look, it
-// shows what they kept then, and what is drawn ahead puts nothing on the screen.
+// shows what they kept then; and what is drawn ahead puts nothing on the screen, nor shows a control for the rest of
+// the program.
 TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsTheyKeptIt) {
   test::HoldDisplay();
   const struct {
@@ -677,10 +687,14 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
     AddFill(page, {10.4f, 10.4f, 89.6f, 89.6f}, kWhite.WithAlpha(50));
     KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
     ring.onlyWhenShown = c.onlyWhenShown;
+    VisibilityLog& log = page.Add<VisibilityLog>(Rect{1, 1, 2, 2});
+    log.SetHidden(true);
+    if (c.onlyWhenShown) ring.shows = &log;
     Control& other = pages.Add<Control>(scene.Bounds());
     AddFill(other, {10, 10, 90, 90}, kRed);
     for (Control* each : {&page, &other}) each->SetPreparedWhileHidden(true);
     (c.firstShown ? other : page).SetHidden(true);
+    log.heard.clear();
     const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
     ASSERT_TRUE(window);
     const auto runFor = [&](std::chrono::milliseconds time) {
@@ -706,6 +720,7 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
     EXPECT_EQ(ring.drawn, 2) << c.what << ": drawn ahead in its new look";
     if (!c.firstShown) {
       EXPECT_EQ(window->PicturesShown(), pictures) << c.what << ": a picture went to the screen";
+      EXPECT_TRUE(log.heard.empty()) << c.what << ": a control was shown while drawn ahead";
     }
     EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << c.what << ": what is drawn ahead does not show";
 
@@ -713,6 +728,9 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
     page.SetHidden(false);
     runFor(300ms);
     EXPECT_EQ(ring.drawn, 2) << c.what << ": shown, it drew the ring anew";
+    if (c.onlyWhenShown) {
+      EXPECT_EQ(log.heard, std::vector<bool>{true}) << c.what;
+    }
     const Image shown = window->Screenshot();
     ring.direct = true;
     scene.InvalidateAll();
