@@ -1483,25 +1483,20 @@ TEST_F(VoicePage, AControlDrawnAgainAsItWasLeavesTheWindowAsItWas) {
     return dynamic_cast<const editor::PowerPill*>(control) || dynamic_cast<const editor::Knob*>(control) ||
            dynamic_cast<const editor::TabStrip*>(control) || dynamic_cast<const editor::FilterResponsePlot*>(control);
   };
-#ifdef _WIN32
-  // Each picture read back costs far more under the Windows build's test runner: one look at the usual scale.
-  const std::vector<int> themes{0};
-  const std::vector<float> scales{1.0f};
-#else
-  const std::vector<int> themes{0, 1, 2, 5};
-  const std::vector<float> scales{scene.ClampDrawScale(0), 1.0f, scene.ClampDrawScale(100)};
-#endif
-  for (const int theme : themes) {
+  for (const int theme : {0, 1, 2, 5}) {
     ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
     User().Wait(1300);
-    for (const float scale : scales)
+    for (const float scale : {scene.ClampDrawScale(0), 1.0f, scene.ClampDrawScale(100)})
       for (const PageKind kind : {PageKind::Voice, PageKind::Sampler, PageKind::Fx, PageKind::Matrix}) {
         pages.Show(editor::PageIndex(kind));
         User().Wait(600);
         scene.SetDrawScale(scale);
+        // A system may fit a window taller than its screen to the screen, as Windows does, and the scene's scale
+        // follows the window: the pictures compared are those of the scale it settles on.
+        User().Screenshot();
         const ui::Image first = User().Screenshot();
-        const std::string what = "theme " + std::to_string(theme) + ", scale " + std::to_string(scale) + ", page " +
-                                 std::to_string(static_cast<int>(kind));
+        const std::string what = "theme " + std::to_string(theme) + ", scale " + std::to_string(scene.DrawScale()) +
+                                 ", page " + std::to_string(static_cast<int>(kind));
         int checked = 0;
         for (ui::Control* control : scene.Root().All<ui::Control>()) {
           if (!control->IsVisible() || control->Bounds().IsEmpty() || !kept(control)) continue;
@@ -1514,6 +1509,7 @@ TEST_F(VoicePage, AControlDrawnAgainAsItWasLeavesTheWindowAsItWas) {
             else
               control->SetDirty();
             const ui::Image again = User().Screenshot();
+            ASSERT_TRUE(again.width == first.width && again.height == first.height) << what;
             int apart = 0;
             for (size_t i = 0; i < first.pixels.size(); ++i)
               apart = std::max(apart, Difference(first.pixels[i], again.pixels[i]));
