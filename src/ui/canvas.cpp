@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <nanovg.h>
 
@@ -70,6 +72,40 @@ class Hasher {
 };
 
 enum Drawing : uint64_t { kRoundRect = 1, kFill, kStroke, kShadow, kText, kKept, kBeneath };
+
+// The area that `parts` cover, described alike however it was cut: bands from top to bottom, each with its runs from
+// left to right, and a band joined to the one above it when their runs are the same.
+void AddArea(Hasher& hasher, const std::vector<Rect>& parts) {
+  std::vector<float> edges;
+  for (const Rect& part : parts) edges.insert(edges.end(), {part.top, part.bottom});
+  std::ranges::sort(edges);
+  edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+  std::vector<std::pair<float, float>> runs, above;
+  float bandTop = 0;
+  const auto addBand = [&](float bottom) {
+    hasher.Add(bandTop).Add(bottom).Add(uint64_t{above.size()});
+    for (const auto& [left, right] : above) hasher.Add(left).Add(right);
+  };
+  for (size_t i = 0; i + 1 < edges.size(); ++i) {
+    runs.clear();
+    for (const Rect& part : parts)
+      if (part.top <= edges[i] && part.bottom >= edges[i + 1]) runs.emplace_back(part.left, part.right);
+    std::ranges::sort(runs);
+    size_t joined = 0;
+    for (const auto& run : runs) {
+      if (joined > 0 && run.first <= runs[joined - 1].second)
+        runs[joined - 1].second = std::max(runs[joined - 1].second, run.second);
+      else
+        runs[joined++] = run;
+    }
+    runs.resize(joined);
+    if (i > 0 && runs == above) continue;
+    if (i > 0) addBand(edges[i]);
+    bandTop = edges[i];
+    above.swap(runs);
+  }
+  if (!edges.empty()) addBand(edges.back());
+}
 
 }  // namespace
 
@@ -347,14 +383,34 @@ uint64_t Canvas::DrawnBeneath(const Rect& rect) const {
   if (recording_ > 0 || target_.beneathUnknown || !clip_.Contains(rect) ||
       !target_.pixels.Contains(pixels.Inset(0.01f)))
     return 0;
-  Hasher hasher(kBeneath);
-  hasher.Add(target_.scale).Add(target_.origin).Add(around).Add(opacity_);
+  // A drawing drawn in parts (`DrawAround`) leaves what it would leave drawn once over the parts' area, since they meet
+  // on whole pixels; and one drawn later in pixels that nothing between touches might as well have been drawn at once.
+  // So each drawing's parts count as one, and how a repaint's clip or the grounds ahead cut it makes no difference.
+  struct Beneath {
+    uint64_t hash;
+    std::vector<Rect> shown, pixels;
+  };
+  std::vector<Beneath> beneath;
+  const auto touches = [](const Beneath& drawing, const Rect& pixels) {
+    return std::ranges::any_of(drawing.pixels, [&pixels](const Rect& p) { return p.Intersects(pixels); });
+  };
   for (const Drawn& drawn : drawn_) {
     const Rect shown = drawn.clip.Intersection(around);
     if (shown.IsEmpty()) continue;
     if (drawn.hash == 0) return 0;
-    hasher.Add(drawn.hash).Add(shown);
+    const Rect pixels = WholePixelsAround(shown);
+    auto same = beneath.rbegin();
+    while (same != beneath.rend() && same->hash != drawn.hash && !touches(*same, pixels)) ++same;
+    if (same != beneath.rend() && same->hash == drawn.hash && !touches(*same, pixels)) {
+      same->shown.push_back(shown);
+      same->pixels.push_back(pixels);
+    } else {
+      beneath.push_back({drawn.hash, {shown}, {pixels}});
+    }
   }
+  Hasher hasher(kBeneath);
+  hasher.Add(target_.scale).Add(target_.origin).Add(around).Add(opacity_);
+  for (const Beneath& drawing : beneath) AddArea(hasher.Add(drawing.hash), drawing.shown);
   return hasher.Value();
 }
 

@@ -113,7 +113,9 @@ void Control::SetHidden(bool hidden) {
   SetTreeDirty();
   hidden_ = hidden;
   SetTreeDirty();
-  if (IsVisible() != wasVisible) AnnounceVisibility(!wasVisible);
+  // A page that follows as if shown while it is drawn ahead stays hidden for all else.
+  if (IsVisible() != wasVisible && !(attached_ && scene_->followingAhead_)) AnnounceVisibility(!wasVisible);
+  if (hidden && preparedWhileHidden_ && attached_) scene_->DrawAheadAgain(*this);
 }
 
 void Control::AnnounceVisibility(bool visible) {
@@ -150,7 +152,12 @@ void Control::SetOpaqueGround(bool opaque) {
 void Control::SetDirty() { SetAreaDirty(DrawArea()); }
 
 void Control::SetAreaDirty(const Rect& area) {
-  if (IsVisible() && !bounds_.IsEmpty()) scene_->InvalidateFrom(this, area.Intersection(DrawArea()));
+  if (bounds_.IsEmpty() || !attached_) return;
+  if (IsVisible()) return scene_->InvalidateFrom(this, area.Intersection(DrawArea()));
+  // What a page drawn ahead kept of this control, or of those drawn over it, may no longer serve.
+  Control* hidden = this;
+  while (!hidden->hidden_ && hidden->parent_) hidden = hidden->parent_;
+  if (hidden->hidden_ && hidden->preparedWhileHidden_) scene_->DrawAheadAgain(*hidden);
 }
 
 void Control::SetTreeDirty() {

@@ -253,6 +253,15 @@ std::optional<Scene::Ahead> Scene::NextAhead() {
   return std::nullopt;
 }
 
+void Scene::DrawAheadAgain(Control& page) {
+  // Until the walk that finds the hidden pages, and for a page still to be drawn, there is nothing to add.
+  if (!prepared_ || !page.parent_ ||
+      std::ranges::any_of(ahead_, [&page](const auto& ahead) { return ahead.first.Get() == &page; }))
+    return;
+  // In the place of whichever page is shown when its turn comes.
+  ahead_.emplace_back(&page, nullptr);
+}
+
 Rect Scene::AreaShownBy(const Control& control) {
   Rect area = control.bounds_.IsEmpty() ? Rect() : control.DrawArea();
   for (const auto& child : control.children_)
@@ -271,9 +280,15 @@ void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
   if (!NextAhead()) return;
   Control& page = *ahead_.front().first.Get();
   Control& shown = *ahead_.front().second.Get();
-  // What the page shows follows the values and ticks first, as at a frame when shown; hidden, it asks for no
-  // repainting.
-  if (aheadDrawn_ == 0) FollowShown(page);
+  // What the page shows follows the values and ticks first, as at a frame when shown, and as shown, since some
+  // controls follow only then; what they ask to be drawn again is drawn here, not on the screen.
+  if (aheadDrawn_ == 0) {
+    const ScopedValue pageShown(page.hidden_, false), shownHidden(shown.hidden_, true),
+        following(followingAhead_, true);
+    const ScopedValue dirty(dirty_, dirty_);
+    const ScopedValue dirtFrom(dirtFrom_, dirtFrom_);
+    FollowShown(page);
+  }
   {
     // Only for the drawing, which changes no state: nothing else sees the two swapped.
     const ScopedValue pageShown(page.hidden_, false), shownHidden(shown.hidden_, true);

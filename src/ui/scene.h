@@ -75,8 +75,10 @@ class Scene {
   bool PrepareHidden(Canvas& canvas, int64_t untilMs);
   /// Then each of those groups that is a hidden page beside a shown one is drawn ahead: the whole scene as it would
   /// look with that page shown in its place, a part at a time on the same canvas's target, so that what its controls
-  /// keep of their drawing (`KeptPixels`) is there when the page is first shown. The page to draw next, and how many
-  /// controls of the scene were drawn for it before (none: a fresh target); none when all have been drawn.
+  /// keep of their drawing (`KeptPixels`) is there when the page is first shown; and so, again, is a page hidden after
+  /// that walk, when another takes its place, and one whose controls ask to be drawn again while it is hidden
+  /// (`DrawAheadAgain`). The page to draw next, and how many controls of the scene were drawn for it before (none: a
+  /// fresh target); none when all have been drawn.
   struct Ahead {
     const Control* page;
     size_t drawn;
@@ -139,6 +141,10 @@ class Scene {
     prepared_ = false;
     ahead_.clear();
   }
+  /// `page`, hidden, is drawn ahead once more: just hidden, its controls last drew it as shown beside what lay around
+  /// it then, such as a cover over part of it; or one of them has changed since it was drawn ahead. What they keep may
+  /// not serve when it is shown.
+  void DrawAheadAgain(Control& page);
   /// The draw areas of `control` and of what it would show.
   static Rect AreaShownBy(const Control& control);
   /// The page beside `page`, which has a parent, that is shown and asks to prepare while hidden.
@@ -194,7 +200,8 @@ class Scene {
   Desktop* desktop_ = &noDesktop_;
   float drawScale_ = 1, minDrawScale_ = 0.25f, maxDrawScale_ = 4;
   bool largeLabels_ = false;
-  bool prepared_ = false;  // nothing inside hidden controls is left to prepare
+  bool prepared_ = false;        // nothing inside hidden controls is left to prepare
+  bool followingAhead_ = false;  // a page drawn ahead follows its values as if shown
   // The pages left to draw ahead, each with the shown page it takes the place of, and the controls drawn for the first.
   std::vector<std::pair<ControlRef, ControlRef>> ahead_;
   size_t aheadDrawn_ = 0;

@@ -456,6 +456,84 @@ TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSa
   }
 }
 
+/// An opaque ground: what is drawn before it around the grounds ahead leaves out what it hides.
+struct Ground : Sketch {
+  Ground(const Rect& bounds, Color color)
+      : Sketch(bounds, [this, color](Canvas& canvas) { canvas.FillRect(Bounds(), color); }) {
+    SetOpaqueGround(true);
+  }
+  Rect OpaqueArea() const override { return Bounds(); }
+};
+
+// The window's ground is drawn around the opaque grounds drawn after it, so each of them, and each repaint's clip, cuts
+// it into other parts; beneath a kept drawing it leaves the same all the same, and the drawing comes back from its
+// pixels until a ground reaches beneath it.
+TEST_F(Drawing, KeptPixelsComeBackHoweverTheGroundBeneathIsCutAroundOthers) {
+  scene.SetDrawScale(1.37f);
+  const Rect window = scene.Bounds();
+  root.Add<Sketch>(window, [window](Canvas& canvas) {
+    canvas.DrawAround(window, canvas.GroundsAhead(),
+                      [&] { canvas.FillRect(window, Paint::Vertical(window, Rgb(22, 24, 30), kBlue)); });
+  });
+  const Rect area(100.3f, 80.7f, 180.2f, 170.9f);
+  int64_t nowMs = 0;
+  bool direct = false;
+  int drawn = 0;
+  KeptPixels kept;
+  const auto dial = [&](Canvas& canvas) {
+    ++drawn;
+    canvas.StrokeArc(area.Centre(), 30, 2.356f, 7.07f, Rgb(120, 230, 235).WithAlpha(60), Pen::Round(9));
+    canvas.Text("0.50 Hz", {115.5f, 150.2f, 165.1f, 166.6f}, {10, kWhite});
+  };
+  root.Add<Sketch>(area, [&](Canvas& canvas) {
+    if (direct) return dial(canvas);
+    kept.Draw(canvas, area, Look().Add(1), nowMs, dial);
+  });
+  Ground& beside = root.Add<Ground>(Rect(300.4f, 100.6f, 400.2f, 140.3f), kRed);
+  beside.SetHidden(true);
+  // Its repaint holds the dial and part of the ground beside it.
+  auto& over = AddFill(root, {90, 70, 350, 180}, kWhite.WithAlpha(30));
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    int draws;
+  } steps[] = {
+      {"the first frame", [] {}, 1},
+      {"the same again", [&] { scene.InvalidateAll(); }, 0},
+      {"a ground shown beside it, across its rows", [&] { beside.SetHidden(false), scene.InvalidateAll(); }, 0},
+      {"a repaint through it and that ground", [&] { over.SetDirty(); }, 0},
+      {"that ground moved beneath it",
+       [&] {
+         beside.SetBounds({170.4f, 100.6f, 400.2f, 140.3f}), scene.InvalidateAll();
+       },
+       1},
+      {"moved back",
+       [&] {
+         beside.SetBounds({300.4f, 100.6f, 400.2f, 140.3f}), scene.InvalidateAll();
+       },
+       1},
+      {"the same again, moved back", [&] { scene.InvalidateAll(); }, 0},
+  };
+  const Rect pixels = area.Scaled(scene.DrawScale()).RoundedOut();
+  for (const auto& step : steps) {
+    nowMs += 1000;
+    drawn = 0;
+    step.change();
+    const Image shown = user.Screenshot();
+    EXPECT_EQ(drawn, step.draws) << step.what;
+    direct = true;
+    scene.InvalidateAll();
+    const Image drawnDirectly = user.Screenshot();
+    direct = false;
+    int inside = 0;
+    for (int y = static_cast<int>(pixels.top); y < static_cast<int>(pixels.bottom); ++y)
+      for (int x = static_cast<int>(pixels.left); x < static_cast<int>(pixels.right); ++x)
+        inside = std::max(inside, Difference(shown.At(x, y), drawnDirectly.At(x, y)));
+    EXPECT_EQ(inside, 0) << step.what;
+  }
+}
+
 // What a kept drawing leaves for those drawn over it is its look, however it came to the window: shown from its pixels,
 // or drawn because a repaint cut through it. So one kept over it comes back in such a repaint and after it.
 TEST_F(Drawing, AKeptDrawingOverAnotherComesBackWhenARepaintCutsThroughTheOneBeneath) {

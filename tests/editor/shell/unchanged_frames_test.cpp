@@ -243,4 +243,56 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
                          [&] { user.Click(*editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag)); });
 }
 
+// The page shown first, come back to after the wave browser lay over it and the other pages were shown, draws none of
+// its knobs and tab strips anew: drawn ahead again while the window rested, they come back from the pixels they kept,
+// and the page looks as it did.
+TEST_F(UnchangedFrames, ThePageShownFirstComesBackAsItsControlsKeptItAfterAnOverlayAndTheOtherPages) {
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  // The voice page's knobs and tab strips, which keep their pixels.
+  ui::Control& voice = editor->Controls().pages.VoicePage();
+  std::vector<ui::Rect> kept;
+  for (const ui::Control* knob : voice.All<editor::Knob>())
+    if (knob->IsVisible()) kept.push_back(knob->Bounds());
+  for (const ui::Control* strip : voice.All<editor::TabStrip>())
+    if (strip->IsVisible()) kept.push_back(strip->Bounds());
+  ASSERT_GT(kept.size(), 20u);
+  const ui::Image first = window_->Screenshot();
+
+  // As a user browses: all the cards shown, the wheel over them, and a click beside the browser to close it.
+  auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
+  user.Click(wave->Bounds().Centre());
+  (void)Over(60);
+  ASSERT_TRUE(editor->Overlays().IsOpen());
+  const auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(waves, nullptr);
+  user.Click(waves->CategoryRow(0).Centre());
+  (void)Over(30);
+  user.Wheel(waves->Panel().panel.Centre(), -10);
+  (void)Over(30);
+  user.Wheel(waves->Panel().panel.Centre(), 10);
+  (void)Over(30);
+  user.Click({waves->Panel().panel.right + 100, waves->Panel().panel.Centre().y});
+  (void)Over(60);
+  ASSERT_FALSE(editor->Overlays().IsOpen());
+  for (const int page : {1, 2, 3}) {
+    user.Click(pages.TabCell(page).Centre());
+    (void)Over(90);
+  }
+  std::vector<std::string> drawn;
+  {
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      // Not what the page left draws as it is drawn ahead in this one's place.
+      if (voice.IsHidden()) return;
+      if (std::ranges::any_of(kept, [&](const ui::Rect& box) { return box.Contains(text.box.Centre()); }))
+        drawn.emplace_back(text.text);
+    });
+    user.Click(pages.TabCell(0).Centre());
+    (void)Over(90);
+  }
+  std::string texts;
+  for (const std::string& text : drawn) texts += " \"" + text + "\"";
+  EXPECT_TRUE(drawn.empty()) << "drawn anew:" << texts;
+  EXPECT_TRUE(window_->Screenshot().pixels == first.pixels);
+}
+
 }  // namespace

@@ -715,7 +715,11 @@ TEST(Window, TheScreenShowsItsPictureAfterEveryFrame) {
 /// takes its value's text; it counts its drawings.
 struct KeptRing : Control {
   using Control::Control;
-  void Tick() override { shownValue = value; }
+  void Tick() override {
+    if (onlyWhenShown && !IsVisible()) return;
+    if (shows) shows->SetHidden(false);
+    if (std::exchange(shownValue, value) != value) SetDirty();
+  }
   void Draw(Canvas& canvas) const override {
     const auto draw = [this](Canvas& inner) {
       ++drawn;
@@ -728,7 +732,8 @@ struct KeptRing : Control {
 
   KeptPixels kept;
   int value = 0, shownValue = 0;
-  bool direct = false;
+  bool direct = false, onlyWhenShown = false;
+  Control* shows = nullptr;  // at each tick
   mutable int drawn = 0;
 };
 
@@ -782,6 +787,90 @@ TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
   ASSERT_EQ(first.width, drawn.width);
   ASSERT_GT(first.width, 0);
   EXPECT_TRUE(first.pixels == drawn.pixels) << "kept ahead and drawn differ";
+}
+
+/// Writes down what it hears of its visibility.
+struct VisibilityLog : Control {
+  using Control::Control;
+  void OnVisibilityChanged(bool visible) override { heard.push_back(visible); }
+  std::vector<bool> heard;
+};
+
+// A page is drawn ahead again while the window rests when what its controls kept may no longer serve: the page shown
+// first, once another takes its place, since they kept what they drew beside what lay around them then; and a hidden
+// page one of whose controls changed, also one that follows only while shown. So when it comes back in its new look, it
+// shows what they kept then; and what is drawn ahead puts nothing on the screen, nor shows a control for the rest of
+// the program.
+TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsTheyKeptIt) {
+  test::HoldDisplay();
+  const struct {
+    const char* what;
+    bool firstShown;  // else hidden from the start
+    bool onlyWhenShown;
+  } cases[] = {{"the page left for another", true, false},
+               {"a hidden page whose control changed", false, false},
+               {"a hidden page whose control follows only while shown", false, true}};
+  for (const auto& c : cases) {
+    test::FakeParams params;
+    Scene scene(100, 100, params);
+    AddFill(scene.Root(), scene.Bounds(), kBlue);
+    Control& pages = scene.Root().Add<Control>(scene.Bounds());
+    Control& page = pages.Add<Control>(scene.Bounds());
+    AddFill(page, {10.4f, 10.4f, 89.6f, 89.6f}, kWhite.WithAlpha(50));
+    KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
+    ring.onlyWhenShown = c.onlyWhenShown;
+    VisibilityLog& log = page.Add<VisibilityLog>(Rect{1, 1, 2, 2});
+    log.SetHidden(true);
+    if (c.onlyWhenShown) ring.shows = &log;
+    Control& other = pages.Add<Control>(scene.Bounds());
+    AddFill(other, {10, 10, 90, 90}, kRed);
+    for (Control* each : {&page, &other}) each->SetPreparedWhileHidden(true);
+    (c.firstShown ? other : page).SetHidden(true);
+    log.heard.clear();
+    const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
+    ASSERT_TRUE(window);
+    const auto runFor = [&](std::chrono::milliseconds time) {
+      const auto start = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() - start < time) {
+        window->Pump();
+        std::this_thread::sleep_for(10ms);
+      }
+    };
+    runFor(1s);
+    ASSERT_EQ(ring.drawn, 1) << c.what;
+
+    if (c.firstShown) {
+      page.SetHidden(true);
+      other.SetHidden(false);
+      ring.value = 7;
+    } else {
+      ring.value = 7;
+      ring.SetDirty();
+    }
+    const int64_t pictures = window->PicturesShown();
+    runFor(1s);
+    EXPECT_EQ(ring.drawn, 2) << c.what << ": drawn ahead in its new look";
+    if (!c.firstShown) {
+      EXPECT_EQ(window->PicturesShown(), pictures) << c.what << ": a picture went to the screen";
+      EXPECT_TRUE(log.heard.empty()) << c.what << ": a control was shown while drawn ahead";
+    }
+    EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed) << c.what << ": what is drawn ahead does not show";
+
+    other.SetHidden(true);
+    page.SetHidden(false);
+    runFor(300ms);
+    EXPECT_EQ(ring.drawn, 2) << c.what << ": shown, it drew the ring anew";
+    if (c.onlyWhenShown) {
+      EXPECT_EQ(log.heard, std::vector<bool>{true}) << c.what;
+    }
+    const Image shown = window->Screenshot();
+    ring.direct = true;
+    scene.InvalidateAll();
+    const Image drawn = window->Screenshot();
+    ASSERT_EQ(shown.width, drawn.width);
+    ASSERT_GT(shown.width, 0);
+    EXPECT_TRUE(shown.pixels == drawn.pixels) << c.what << ": kept ahead and drawn differ";
+  }
 }
 
 TEST(Window, GlObjectsDieWithTheirHandleOrTheirWindow) {
