@@ -108,6 +108,9 @@ class Scene {
   void SetDesktop(Desktop* desktop) { desktop_ = desktop ? desktop : &noDesktop_; }
   /// Starts a frame. Never from inside a control's handler.
   void Tick();
+  /// A hidden page is following its values as if shown, to be drawn ahead: what its controls start only while in
+  /// sight, such as measuring an input or telling others they show, stays as it is.
+  bool FollowingAhead() const { return followingAhead_; }
   bool NeedsRepaint() const { return !dirty_.IsEmpty(); }
   DirtyRegion TakeDirty();
   /// Draws the controls that reach into the canvas's clip.

@@ -53,6 +53,8 @@ void AudioInputMeter::OnVisibilityChanged(bool visible) {
 
 void AudioInputMeter::Tick() {
   if (!levels_ || !IsVisible()) return;
+  // Drawn ahead on its hidden page it shows what it last measured.
+  if (GetScene().FollowingAhead()) return;
   levels_->active = true;
   if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
   const StereoPeak peak = levels_->peaks.Take();

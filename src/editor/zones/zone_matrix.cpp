@@ -88,7 +88,7 @@ ZoneMatrix::ZoneMatrix(EditorContext& context)
 void ZoneMatrix::Publish() {
   published_.firstKey = view_.keyOffset;
   published_.visibleKeys = view_.VisibleKeys();
-  published_.shown = IsVisible();
+  published_.shown = IsVisible() && !GetScene().FollowingAhead();
   int highlighted = -1;
   if (const int selected = SelectedZone(); selected >= 0)
     if (const auto set = Zones(); set && selected < std::ssize(set->zones)) highlighted = set->zones[selected].rootKey;

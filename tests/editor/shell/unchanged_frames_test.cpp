@@ -9,6 +9,7 @@
 #include "editor/browser/preset_browser.h"
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/header/preset_selector.h"
+#include "editor/keys/mini_keys.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
 #include "editor/shell/preferences_overlay.h"
@@ -17,6 +18,9 @@
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/zone_matrix.h"
+#include "files/library/preferences.h"
+#include "plugin/audio/level_meters.h"
 
 namespace {
 
@@ -63,6 +67,14 @@ class UnchangedFrames : public test::EditorRig {
     const Shown shown = Over(90);
     EXPECT_EQ(shown.unchanged, 0) << step << ": " << shown.unchanged << " of " << shown.pictures
                                   << " pictures showed what the one before showed";
+  }
+
+  /// What the window shows now is what it shows once drawn whole.
+  void ExpectAsDrawnWhole(const std::string& step) {
+    const ui::Image shown = window_->Screenshot();
+    editor->GetScene().InvalidateAll();
+    (void)Over(2);
+    EXPECT_TRUE(window_->Screenshot().pixels == shown.pixels) << step;
   }
 
   /// The tab strips in sight but the pages' own.
@@ -293,6 +305,50 @@ TEST_F(UnchangedFrames, ThePageShownFirstComesBackAsItsControlsKeptItAfterAnOver
   for (const std::string& text : drawn) texts += " \"" + text + "\"";
   EXPECT_TRUE(drawn.empty()) << "drawn anew:" << texts;
   EXPECT_TRUE(window_->Screenshot().pixels == first.pixels);
+}
+
+// The audio input is measured only while its meter is in sight: the voice page drawn ahead in another's place while
+// the window rests, its meter following as if shown, switches nothing on, and the page shown again measures at once.
+TEST_F(UnchangedFrames, AnInputMeterDrawnAheadOnItsHiddenPageMeasuresNothing) {
+  (void)editor->Context().Links().preferences->Set(preference::kShowAudioIn, true);
+  editor->Controls().pages.Page(editor::PageKind::Voice).Relayout();
+  (void)Over(60);
+  InputMeter& input = *editor->Context().Links().inputLevels;
+  ASSERT_TRUE(input.active) << "the meter in sight measures";
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  for (const int page : {1, 2, 3}) {
+    user.Click(pages.TabCell(page).Centre());
+    (void)Over(90);
+    EXPECT_FALSE(input.active) << "page " << page;
+  }
+  user.Click(pages.TabCell(0).Centre());
+  (void)Over(10);
+  EXPECT_TRUE(input.active);
+}
+
+// The keyboard follows the zone matrix's zoom only while the matrix is in sight: the sampler page drawn ahead in the
+// voice page's place while the window rests leaves the voice page's keyboard as it was.
+TEST_F(UnchangedFrames, AZoomedZoneMatrixDrawnAheadOnItsHiddenPageLeavesTheKeysAsTheyWere) {
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  user.Click(pages.TabCell(editor::PageIndex(editor::PageKind::Sampler)).Centre());
+  (void)Over(60);
+  const editor::ZoneMatrix* matrix = nullptr;
+  for (const editor::ZoneMatrix* each : editor->GetScene().Root().All<editor::ZoneMatrix>())
+    if (each->IsVisible()) matrix = each;
+  ASSERT_NE(matrix, nullptr);
+  const MiniKeys* keys = editor->Controls().keyboard.keys;
+  user.Wheel({matrix->Bounds().left + 1, matrix->Bounds().CentreY()}, 4);
+  (void)Over(30);
+  ASSERT_TRUE(keys->InStripMode());
+  user.Click(pages.TabCell(editor::PageIndex(editor::PageKind::Voice)).Centre());
+  (void)Over(90);
+  EXPECT_FALSE(keys->InStripMode());
+  ExpectAsDrawnWhole("the voice page");
+  // Back on the sampler page the keys follow the matrix again.
+  user.Click(pages.TabCell(editor::PageIndex(editor::PageKind::Sampler)).Centre());
+  (void)Over(60);
+  EXPECT_TRUE(keys->InStripMode());
+  ExpectAsDrawnWhole("the sampler page");
 }
 
 }  // namespace
