@@ -14,6 +14,7 @@
 #include "editor/pages/control_tags.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/simple/mode_button.h"
+#include "editor/skins/skin_store.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/knob.h"
@@ -349,6 +350,32 @@ TEST_F(UnchangedFrames, AZoomedZoneMatrixDrawnAheadOnItsHiddenPageLeavesTheKeysA
   (void)Over(60);
   EXPECT_TRUE(keys->InStripMode());
   ExpectAsDrawnWhole("the sampler page");
+}
+
+// Each page drawn ahead before a change of theme or of scale, and shown after it, shows what it shows drawn whole.
+TEST_F(UnchangedFrames, PagesDrawnAheadBeforeAThemeOrScaleChangeShowAsDrawnWholeAfterIt) {
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  const struct {
+    const char* change;
+    std::function<void()> make;
+  } cases[] = {
+      {"theme", [&] { editor::ChooseTheme(*editor->Context().Links().preferences, 1); }},
+      {"scale 0.7", [&] { editor->GetScene().SetDrawScale(0.7f); }},
+      {"scale 1.5", [&] { editor->GetScene().SetDrawScale(1.5f); }},
+  };
+  for (const auto& c : cases) {
+    for (const int page : {1, 2, 3, 0}) {
+      user.Click(pages.TabCell(page).Centre());
+      (void)Over(60);
+    }
+    c.make();
+    (void)Over(90);
+    for (const int page : {3, 2, 1, 0}) {
+      user.Click(pages.TabCell(page).Centre());
+      (void)Over(60);
+      ExpectAsDrawnWhole(std::string(c.change) + ", page " + std::to_string(page));
+    }
+  }
 }
 
 }  // namespace
