@@ -203,6 +203,58 @@ TEST_F(InEditor, ASoundLoadedUnderTheCardPutsNoUnchangedPictureOnTheScreen) {
   }
 }
 
+// Sounds that differ, loaded by keys and clicks in the open browser, fast and slowly: around and beneath the card the
+// window ends up as its whole drawing shows, also when the card is closed at once after a key.
+TEST_F(InEditor, SoundsThatDifferLoadedUnderTheCardEndAsDrawnWhole) {
+  const struct {
+    const char* name;
+    float binaural, level, attack;
+  } sounds[] = {
+      {"Sound 0", 0, 0.2f, 0.1f}, {"Sound 1", 1, 0.9f, 0.8f}, {"Sound 2", 0, 0.5f, 0.4f}, {"Sound 3", 1, 0.05f, 0.95f}};
+  for (const auto& s : sounds) {
+    for (const auto& [id, value] :
+         {std::pair<ParamId, float>{kBinaural, s.binaural}, {kOsc1Level, s.level}, {kAttack, s.attack}})
+      Synth().EditParam(id, GetParamInfo(id).FromNormalized(value), ParamSource::Ui);
+    ASSERT_TRUE(Synth().Presets().Save("Keys", s.name, {}));
+  }
+  // The editor hears of a new sound through the instance's idle service, as in a host.
+  const auto rest = [&](int milliseconds) {
+    for (; milliseconds > 0; milliseconds -= 20) {
+      host.Idle();
+      user->Wait(20);
+    }
+  };
+  for (const int percent : {70, 100, 160}) {
+    const std::string where = std::to_string(percent) + " %";
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kGuiScalePct, percent));
+    // The editor before goes first, so that the instance's listener is the new one's.
+    user.reset();
+    editor.reset();
+    editor = std::make_unique<Editor>(Synth());
+    user = std::make_unique<test::UiDriver>(editor->GetScene());
+    user->Click(editor->Controls().header.presets->IconRect().Centre());
+    while (Synth().Presets().Index().Scanning()) user->Wait(20);
+    rest(40);
+    ASSERT_TRUE(Browser().IsOpen()) << where;
+    user->Click(Browser().Layout().Row(1).Centre());
+    rest(300);
+    EXPECT_EQ(editor->Controls().header.presets->ShownName(), "Sound 0") << where;
+    ExpectAsDrawnWhole(where + ", a click, then a rest");
+    for (int i = 0; i < 2; ++i) {
+      user->PressKey(ui::Key::Down);
+      host.Idle();
+    }
+    rest(300);
+    EXPECT_EQ(editor->Controls().header.presets->ShownName(), "Sound 2") << where;
+    ExpectAsDrawnWhole(where + ", keys in quick succession, then a rest");
+    user->PressKey(ui::Key::Up);
+    host.Idle();
+    user->PressKey(ui::Key::Escape);
+    ASSERT_FALSE(Browser().IsOpen()) << where;
+    ExpectAsDrawnWhole(where + ", closed at once after a key");
+  }
+}
+
 // A step of the wheel, a move of the pointer and a new selection draw what they change and nothing where nothing
 // changed; the window then shows what its whole drawing shows, in every theme.
 TEST_F(InEditor, TheBrowsersListDrawsOnlyWhatChanged) {
