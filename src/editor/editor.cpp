@@ -167,7 +167,7 @@ float Editor::BaseHeight() const {
 void Editor::OnClose() {
   scaleWatch_.Closed();
   if (synth_) {
-    plugin_.SetEditorListener(nullptr);
+    plugin_.ClearEditorListener(this);
     (void)synth_->UserPreferences().Stored().Set(preference::kLastTab, controls_.pages.Shown());
     controls_.keyboard.ReleaseHeldInput();
     context_.modDrag.active = false;

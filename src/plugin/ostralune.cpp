@@ -1,5 +1,6 @@
 #include "plugin/ostralune.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -61,6 +62,10 @@ void Ostralune::OnParamChangeUI(ParamId id, ParamSource source) {
 }
 
 void Ostralune::OnEditorOpen(bool open) {
+  // A host may open a second view before it closes the first: what an open editor switches on stays on until the last
+  // of them closes.
+  editorsOpen_ = std::max(0, editorsOpen_ + (open ? 1 : -1));
+  if (!open && editorsOpen_ > 0) return;
   if (!open) {
     SetEditorListener(nullptr);
     presets_.Preview().Stop();  // The browser that asked for it is gone.

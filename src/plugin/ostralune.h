@@ -101,6 +101,7 @@ class Ostralune final : public Plugin, private UndoTargets {
   PreferenceSync preferences_{performance_, renderer_.Conditions()};
   UndoHistory history_{{*this, engine_.Inputs(), renderer_, links_, morph_, performance_, session_, *this}};
   EditReactions reactions_{*this, engine_.Inputs().routes, history_, links_};
+  int editorsOpen_ = 0;  ///< Editors open on this instance, on the editor's thread.
   IdleService idle_{{*this, engine_, renderer_, morph_, pendingParams_, performance_, presets_, editing_, orchestra_,
                      history_, preferences_, session_, *wavetables_, links_, instruments_}};
   // Their jobs run on the session's runner, which ends them before these parts end.

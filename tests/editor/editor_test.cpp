@@ -65,6 +65,20 @@ TEST(Editor, ADragReachesTheHostAsOneGestureThatClosingEnds) {
   EXPECT_EQ(host.calls, "begin edit end");
 }
 
+TEST(Editor, AViewOpenedBeforeTheLastClosesKeepsFollowingTheSound) {
+  Host host;
+  const auto plugin = CreatePluginInstance(MakePlug, host);
+  auto& synth = static_cast<Ostralune&>(*plugin);
+  auto first = std::make_unique<Editor>(*plugin);
+  auto second = std::make_unique<Editor>(*plugin);
+  first.reset();
+  EXPECT_TRUE(plugin->HasEditor());
+  EXPECT_TRUE(synth.Engine().Monitors().outputCaptureOn);
+  second.reset();
+  EXPECT_FALSE(plugin->HasEditor());
+  EXPECT_FALSE(synth.Engine().Monitors().outputCaptureOn);
+}
+
 TEST(Editor, TheKeysUndoAndRedo) {
   Host host;
   const auto plugin = CreatePluginInstance(MakePlug, host);

@@ -58,8 +58,12 @@ class Plugin {
   virtual void OnParamChangeUI(ParamId, ParamSource) {}
   virtual void OnIdle() {}
   virtual void OnEditorOpen(bool /*open*/) {}
-  /// The open editor sets itself, and clears itself (nullptr) before it closes.
+  /// The open editor sets itself, and clears itself before it closes: only itself, since a host may open the next view
+  /// before it closes the last.
   void SetEditorListener(EditorListener* listener) { editorListener_ = listener; }
+  void ClearEditorListener(const EditorListener* listener) {
+    if (editorListener_ == listener) editorListener_ = nullptr;
+  }
   bool HasEditor() const { return editorListener_ != nullptr; }
   /// The open editor, or a listener that does nothing.
   EditorListener& EditorView() const;
