@@ -364,6 +364,8 @@ void KVPresetBrowser::ClickSide(ui::Point pos) {
     } else {
       return;  // the heading
     }
+    // The light moves from one entry of the side to another; the list shows only what it changed.
+    SetAreaDirty(Layout().side.Inset(-2));
     Refilter(0);
     return;
   }

@@ -396,6 +396,26 @@ TEST_F(InEditor, AScanThatFindsANewBankDrawsTheSideAndWhatTheListChanged) {
   ExpectAsDrawnWhole("the new bank listed");
 }
 
+// A bank or a category chosen in the side lights it and puts out the one lit before, as the side drawn whole shows.
+TEST_F(InEditor, ABankChosenInTheSideMovesItsLight) {
+  for (const char* bank : {"Keys", "Pads"}) ASSERT_TRUE(Synth().Presets().Save(bank, std::string(bank) + " One", {}));
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Wait(40);
+  ASSERT_EQ(Browser().SideEntryCount(), 5);
+  const ui::Point away = Browser().Layout().ListBody().Centre();
+  const struct {
+    int entry;
+    const char* step;
+  } cases[] = {{2, "a bank"}, {0, "all banks"}, {1, "another bank"}};
+  for (const auto& c : cases) {
+    user->Click(Browser().SideEntryRect(c.entry).Centre());
+    user->MoveTo(away);
+    user->Wait(40);
+    ExpectAsDrawnWhole(c.step);
+  }
+}
+
 // Keys that come faster than the frames: a letter of the search typed and taken back within one frame leaves the
 // search and the list as they were, and the frame draws nothing; each alone draws its change.
 TEST_F(InEditor, ALetterTypedAndTakenBackWithinAFrameDrawsNothing) {
