@@ -102,7 +102,10 @@ void Knob::OnDetached() {
 
 // A page laid out again sets each knob's size and label as they were: only a change draws it again.
 void Knob::SetKnobSize(float diameter) {
-  if (std::exchange(knobSize_, std::max(diameter, 0.0f)) != knobSize_) SetDirty();
+  const float size = std::max(diameter, 0.0f);
+  if (size == knobSize_) return;
+  knobSize_ = size;
+  SetDirty();
 }
 
 void Knob::SetLabel(std::string label) {
