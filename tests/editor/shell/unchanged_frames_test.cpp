@@ -354,7 +354,8 @@ TEST_F(UnchangedFrames, AZoomedZoneMatrixDrawnAheadOnItsHiddenPageLeavesTheKeysA
 
 // Each page drawn ahead before a change of theme or of scale, and shown after it, shows what it shows drawn whole.
 TEST_F(UnchangedFrames, PagesDrawnAheadBeforeAThemeOrScaleChangeShowAsDrawnWholeAfterIt) {
-  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  // A change of theme builds the pages anew: the tab strip is looked up at each click.
+  const auto click = [&](int page) { user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre()); };
   const struct {
     const char* change;
     std::function<void()> make;
@@ -365,13 +366,13 @@ TEST_F(UnchangedFrames, PagesDrawnAheadBeforeAThemeOrScaleChangeShowAsDrawnWhole
   };
   for (const auto& c : cases) {
     for (const int page : {1, 2, 3, 0}) {
-      user.Click(pages.TabCell(page).Centre());
+      click(page);
       (void)Over(60);
     }
     c.make();
     (void)Over(90);
     for (const int page : {3, 2, 1, 0}) {
-      user.Click(pages.TabCell(page).Centre());
+      click(page);
       (void)Over(60);
       ExpectAsDrawnWhole(std::string(c.change) + ", page " + std::to_string(page));
     }
