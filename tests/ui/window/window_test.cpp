@@ -21,6 +21,14 @@ namespace {
 using namespace std::chrono_literals;
 constexpr Color kRed = Rgb(200, 10, 20), kBlue = Rgb(10, 20, 200);
 
+// Lets the window run `frames` frames, 10 ms apart.
+void PumpFrames(Window& window, int frames) {
+  for (int i = 0; i < frames; ++i) {
+    window.Pump();
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
 /// A scene of 100 x 100 at twice its size, inside a host's window.
 struct Editor {
   Editor(int x, Color color) : host(x, 100, 200, 200), fill(AddFill(scene.Root(), scene.Bounds(), color)) {
@@ -378,12 +386,7 @@ TEST(Window, WhatChangesOnlyBeneathAnOpaqueCoverPutsNoPictureOnTheScreen) {
   card.SetCoversBeneath(true);
   const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
   ASSERT_TRUE(window);
-  const auto run = [&](int frames) {
-    for (int i = 0; i < frames; ++i) {
-      window->Pump();
-      std::this_thread::sleep_for(10ms);
-    }
-  };
+  const auto run = [&](int frames) { PumpFrames(*window, frames); };
   for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({50, 50}) != kBlue; ++i) run(1);
   ASSERT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kBlue);
   run(20);
@@ -515,12 +518,7 @@ TEST(Window, AClosingAfterARestFindsThePictureBeneathTheCoverFresh) {
   card.SetCoversBeneath(true);
   const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
   ASSERT_TRUE(window);
-  const auto run = [&](int frames) {
-    for (int i = 0; i < frames; ++i) {
-      window->Pump();
-      std::this_thread::sleep_for(10ms);
-    }
-  };
+  const auto run = [&](int frames) { PumpFrames(*window, frames); };
   for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({320, 300}) != kBlue; ++i) run(1);
   run(30);
   card.SetAreaDirty({20, 30, 80, 36});
@@ -614,12 +612,7 @@ TEST(Window, TheScreenShowsItsPictureAfterEveryFrame) {
   ASSERT_TRUE(window);
   const uintptr_t handle = window->NativeHandle();
   const bool partsAlone = test::ScreenTakesPartsOfPictures();
-  const auto run = [&](int frames) {
-    for (int i = 0; i < frames; ++i) {
-      window->Pump();
-      std::this_thread::sleep_for(10ms);
-    }
-  };
+  const auto run = [&](int frames) { PumpFrames(*window, frames); };
   // The pixels of the screen that differ from the window's picture, but for those in `spared`.
   const auto offScreen = [&](const std::string& what, const Rect& spared = {}) {
     const Image picture = window->Screenshot();
