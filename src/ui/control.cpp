@@ -160,6 +160,12 @@ void Control::SetAreaDirty(const Rect& area) {
   if (hidden->hidden_ && hidden->preparedWhileHidden_) scene_->DrawAheadAgain(*hidden);
 }
 
+void Control::MoveDrawn(const Rect& area, float dy) {
+  if (bounds_.IsEmpty() || !attached_) return;
+  if (!IsVisible()) return SetAreaDirty(area);
+  scene_->MoveFrom(this, area.Intersection(DrawArea()), dy);
+}
+
 void Control::SetTreeDirty() {
   if (IsVisible()) Visit([](Control& control) { control.SetDirty(); });
 }

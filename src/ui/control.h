@@ -221,6 +221,9 @@ class Control {
  protected:
   /// Asks for a redraw of that part of its draw area in the next frame.
   void SetAreaDirty(const Rect& area);
+  /// What it drew in that part of its draw area moves `dy` down as it stands, and only what the move brings in is new:
+  /// the window may move those pixels rather than draw them again. Nothing else may draw there but the control itself.
+  void MoveDrawn(const Rect& area, float dy);
 
  private:
   friend class ControlRef;

@@ -25,6 +25,8 @@ class Desktop {
   virtual void DragFileOut(const std::string& /*path*/) {}
   /// Pixels per scene unit at a draw scale of 1.
   virtual float ScreenScale() const { return 1; }
+  /// Pixels per scene unit in the window as it is now.
+  virtual float PixelScale() const { return 1; }
   virtual int DoubleClickMs() const { return kDefaultDoubleClickMs; }
 
   // For the toolkit itself.

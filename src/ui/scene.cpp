@@ -99,6 +99,12 @@ void Scene::InvalidateFrom(const Control* source, const Rect& rect) {
   const Rect dirty = rect.Intersection(Bounds());
   if (dirty.IsEmpty()) return;
   dirty_.Add(dirty);
+  NoteDirtFrom(source, dirty);
+  for (Move& move : moves_)
+    if (const Rect part = move.area.Intersection(dirty); !part.IsEmpty()) move.since.Add(part);
+}
+
+void Scene::NoteDirtFrom(const Control* source, const Rect& dirty) {
   // Whose it is: the outermost covering control that holds the source, if any, or the scene's own.
   const Control* cover = source ? nullptr : &root_;
   if (!covering_.empty())
@@ -107,6 +113,30 @@ void Scene::InvalidateFrom(const Control* source, const Rect& rect) {
   auto from = std::ranges::find_if(dirtFrom_, [cover](const DirtFrom& f) { return f.cover == cover && !f.renewal; });
   if (from == dirtFrom_.end()) from = dirtFrom_.insert(dirtFrom_.end(), {cover, {}});
   from->dirty.Add(dirty);
+}
+
+// Moves of one area add up, and what changed there between them is drawn where the later one takes it as well; one of
+// another area by the same control is drawn again whole instead.
+void Scene::MoveFrom(Control* source, const Rect& area, float dy) {
+  const Rect moved = area.Intersection(Bounds());
+  if (moved.IsEmpty() || dy == 0) return;
+  // For whose change it is, the area counts as changed.
+  NoteDirtFrom(source, moved);
+  for (auto move = moves_.begin(); move != moves_.end(); ++move) {
+    if (move->source.Get() != source) continue;
+    if (move->area == moved) {
+      const DirtyRegion since = std::exchange(move->since, {});
+      for (const Rect& rect : since.Rects())
+        if (const Rect went = rect.Moved(0, dy).Intersection(moved); !went.IsEmpty()) dirty_.Add(went);
+      move->dy += dy;
+      return;
+    }
+    dirty_.Add(move->area);
+    dirty_.Add(moved);
+    moves_.erase(move);
+    return;
+  }
+  moves_.push_back({source, moved, dy});
 }
 
 // As if every control beneath the covers had asked, but apart from what they ask themselves: a window may show what
@@ -122,6 +152,7 @@ void Scene::InvalidateControls() {
 }
 
 DirtyRegion Scene::TakeDirty() {
+  for (const Move& move : std::exchange(moves_, {})) dirty_.Add(move.area);
   dirtFrom_.clear();
   return std::exchange(dirty_, {});
 }

@@ -111,7 +111,16 @@ class Scene {
   /// A hidden page is following its values as if shown, to be drawn ahead: what its controls start only while in
   /// sight, such as measuring an input or telling others they show, stays as it is.
   bool FollowingAhead() const { return followingAhead_; }
-  bool NeedsRepaint() const { return !dirty_.IsEmpty(); }
+  bool NeedsRepaint() const { return !dirty_.IsEmpty() || !moves_.empty(); }
+  /// What a control asked to move as it was drawn (`Control::MoveDrawn`): all that it moved there since the last
+  /// `TakeDirty`. Take it first: `TakeDirty` counts each area that was not taken so dirty.
+  struct Move {
+    ControlRef source;
+    Rect area;
+    float dy = 0;
+    DirtyRegion since;  // what else in the area asked to be drawn again after the last move there
+  };
+  std::vector<Move> TakeMoves() { return std::exchange(moves_, {}); }
   DirtyRegion TakeDirty();
   /// Draws the controls that reach into the canvas's clip.
   void Draw(Canvas& canvas) const { DrawWithout(canvas, nullptr); }
@@ -175,6 +184,9 @@ class Scene {
   static Control* HitTest(Control& control, Point pos);
   /// `source` is the control that asks, or null.
   void InvalidateFrom(const Control* source, const Rect& rect);
+  void MoveFrom(Control* source, const Rect& area, float dy);
+  /// Notes whose change `rect` is, for `DirtyBeside`.
+  void NoteDirtFrom(const Control* source, const Rect& rect);
   /// Of the controls in `covering_` and `grounds_`, those that hide something inside `clip`, but for `hidden` and those
   /// inside it; or, with `kept`, the covers whose kept area reaches into it.
   std::vector<Cover> CoversIn(const Rect& clip, const Control* hidden = nullptr, bool kept = false) const;
@@ -209,6 +221,7 @@ class Scene {
   std::vector<std::pair<ControlRef, ControlRef>> ahead_;
   size_t aheadDrawn_ = 0;
   DirtyRegion dirty_;
+  std::vector<Move> moves_;
   GestureCounter gestures_;  // before all that may hold a gesture
   InputRouter input_;
   Group root_, popups_;

@@ -37,6 +37,7 @@ class WindowDesktop : public Desktop {
   std::optional<Color> ScreenColorAt(Point pos) override;
   void DragFileOut(const std::string& path) override { fileToDrag_ = path; }
   float ScreenScale() const override { return screenScale_; }
+  float PixelScale() const override { return viewport_.scale; }
   int DoubleClickMs() const override { return native_->DoubleClickMs().value_or(Desktop::DoubleClickMs()); }
   void SetCursor(Cursor cursor) override { native_->SetCursor(cursor); }
   void SetPointerLocked(bool locked) override;

@@ -560,11 +560,26 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
     return true;
   }
   if (WaveScrollBar(panel.content, contentHeight_, scroll_).track.IsEmpty()) return true;
-  ScrollTo(scroll_ - event.delta * kWheelStep);
+  // A step of whole pixels, so that the cards drawn at the last one may be moved as they stand.
+  const float pixels = GetScene().GetDesktop().PixelScale();
+  const float before = scroll_;
+  const int litBefore = hoveredEntry_;
+  ScrollTo(scroll_ - event.delta * std::max(1.0f, std::round(kWheelStep * pixels)) / pixels);
   scrolledSinceTick_ = true;
-  // The cards and their bar move within the list: its outline, the column and the page around it stay as they are.
-  // The list's opaque middle holds them, and the page beneath it is not drawn again.
-  GetScene().Invalidate(panel.list.Inset(kPanelRadius));
+  // The cards move within the list over its opaque ground, and only the rows they bring in are drawn, with their bar:
+  // its outline, the column and the page around it stay as they are. The list's opaque middle holds them, and the page
+  // beneath it is not drawn again.
+  if (OpaqueArea().IsEmpty()) {
+    GetScene().Invalidate(panel.list.Inset(kPanelRadius));
+    return true;
+  }
+  MoveDrawn(panel.content, before - scroll_);
+  SetAreaDirty(WaveScrollBar(panel.content, contentHeight_, scroll_).track.Inset(-1));
+  // The card lit under the pointer is another after the move.
+  if (litBefore != hoveredEntry_)
+    for (const int lit : {litBefore, hoveredEntry_})
+      if (const auto slot = std::ranges::find(visible_, lit); lit >= 0 && slot != visible_.end())
+        SetAreaDirty(CardRect(static_cast<int>(slot - visible_.begin())).Inset(-2).Intersection(panel.content));
   return true;
 }
 

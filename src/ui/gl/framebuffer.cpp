@@ -1,6 +1,7 @@
 #include "ui/gl/framebuffer.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "ui/gl/gl.h"
 #include "ui/gl/gpu.h"
@@ -85,6 +86,32 @@ void Framebuffer::CopyFrom(const Framebuffer& other, const Rect& pixels) {
   gl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
   gl::glDisable(GL_SCISSOR_TEST);
   gl::glBlitFramebuffer(left, bottom, right, top, left, bottom, right, top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// A copy inside one picture must not read what it writes: it goes in bands of `dy` rows, each read before a band is
+// written over it.
+void Framebuffer::MoveRows(const Rect& pixels, int dy) {
+  const int left = static_cast<int>(pixels.left), right = static_cast<int>(pixels.right);
+  const int top = static_cast<int>(pixels.top), bottom = static_cast<int>(pixels.bottom);
+  const int step = std::abs(dy);
+  if (step == 0 || step >= bottom - top) return;
+  gl::glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  gl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  gl::glDisable(GL_SCISSOR_TEST);
+  // From the top left to OpenGL's rows, which run from the bottom.
+  const auto copy = [&](int from, int to, int rows) {
+    gl::glBlitFramebuffer(left, height_ - from - rows, right, height_ - from, left, height_ - to - rows, right,
+                          height_ - to, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  };
+  if (dy < 0) {
+    for (int to = top; to < bottom - step; to += step) copy(to + step, to, std::min(step, bottom - step - to));
+  } else {
+    for (int end = bottom; end > top + step; end -= step) {
+      const int rows = std::min(step, end - step - top);
+      copy(end - step - rows, end - rows, rows);
+    }
+  }
   gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -30,6 +30,9 @@ class Framebuffer {
   void Present(std::span<const Rect> parts);
   /// Copies those pixels of a picture of the same size, counted from the top left.
   void CopyFrom(const Framebuffer& other, const Rect& pixels);
+  /// Moves the rows of `pixels` `dy` rows down (up when negative) inside `pixels`: what is moved past its edge is lost,
+  /// and the rows it leaves keep what they held.
+  void MoveRows(const Rect& pixels, int dy);
   Image ReadPixels();
   /// The raw bytes of those pixels, counted from the top left, in OpenGL's order of rows: for comparing.
   std::vector<uint8_t> ReadBytes(const Rect& pixels);

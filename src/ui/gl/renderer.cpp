@@ -28,6 +28,10 @@ constexpr int kFramesBeforeCatchingUp = 4;
 // How long controls out of sight may go on making their pictures between two frames, on the window's thread: the
 // renderer's threads take longer over them, and a frame that follows at once waits for that.
 constexpr int64_t kPrepareMsAFrame = 6;
+// A move of pixels goes ahead only by whole rows, within this many, and by at least this many: a move of a few rows
+// would take as many copies as it saves.
+constexpr float kWholeRow = 0.01f;
+constexpr int kFewestRowsMoved = 8;
 
 // The stencil too: the vector drawing takes it for clear where it starts, and a fill of a shape that crosses itself
 // leaves marks in it along its edge, a pixel outside what it clears after itself. Left there, they would keep a later
@@ -111,8 +115,19 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     overPicture = !fresh;
   }
 
-  const DirtyRegion dirty = scene.TakeDirty();
+  std::vector<Scene::Move> moves = scene.TakeMoves();
+  DirtyRegion dirty = scene.TakeDirty();
   coversDrawn_ = scene.CoversShown();
+  // Pixels moved as they stand, with what the moves bring in and what changed beside them; where a cover is kept or
+  // drawn for the first time, what was moved is drawn again instead.
+  std::optional<DirtyRegion> movedDirt;
+  if (!moves.empty() && !beneath_ && !overPicture) {
+    movedDirt = DirtyRegion();
+    for (const Rect& rect : dirty.Rects()) movedDirt->Add(viewport.ToPixels(rect));
+    for (const Scene::Move& move : moves) Move(scene, move, *movedDirt);
+  } else {
+    for (const Scene::Move& move : moves) dirty.Add(move.area);
+  }
   if (beneath_ && gone) {
     // The cover has gone: what it hid comes back from the picture kept of it, and the rest as it stands.
     picture_.CopyFrom(beneath_->picture, beneath_->hidden);
@@ -131,6 +146,13 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
       repainted += pixels.Width() * pixels.Height();
       Repaint(picture_, pixels, scene, nullptr);
     }
+  }
+  if (movedDirt) {
+    for (const Rect& pixels : movedDirt->Rects()) {
+      repainted += pixels.Width() * pixels.Height();
+      Repaint(picture_, pixels, scene, nullptr);
+    }
+    dirty = {};
   }
   for (const Rect& rect : dirty.Rects()) {
     if (shown) break;
@@ -264,6 +286,33 @@ void Renderer::DrawAround(Scene& scene) {
   Repaint(picture_, next, scene, nullptr);
   shownChange_ = shownBefore;
   if (picture_.ReadBytes(next) != before) shownChange_.Add(next);
+}
+
+void Renderer::Move(const Scene& scene, const Scene::Move& move, DirtyRegion& dirty) {
+  const Rect touched = viewport_.ToPixels(move.area).Intersection(picture_.Target({}, 1).pixels);
+  const Control* source = move.source.Get();
+  const float dy = move.dy * viewport_.scale;
+  const int rows = static_cast<int>(std::lround(dy));
+  // Whole rows at the top and bottom, and every column it touches: what a column holds moves down it with the rows.
+  const Rect inside = PixelsInside(viewport_, move.area);
+  const Rect moved{touched.left, inside.top, touched.right, inside.bottom};
+  const auto coveredBy = [&touched](const Rect& pixels) { return pixels.Contains(touched); };
+  const bool movable =
+      source && source->IsVisible() && std::abs(dy - static_cast<float>(rows)) <= kWholeRow &&
+      std::abs(rows) >= kFewestRowsMoved && std::abs(rows) < static_cast<int>(moved.Height()) &&
+      std::ranges::none_of(dirty.Rects(), coveredBy) &&
+      std::ranges::none_of(aroundCover_.Rects(), [&touched](const Rect& r) { return r.Intersects(touched); }) &&
+      std::ranges::none_of(scene.DrawnAfter(source).Rects(),
+                           [&](const Rect& rect) { return viewport_.ToPixels(rect).Intersects(touched); });
+  if (!movable) return dirty.Add(touched);
+  picture_.MoveRows(moved, rows);
+  shownChange_.Add(touched);
+  // What changed there before the move, or after it, is drawn again where it was and where it went.
+  const std::vector<Rect> before = dirty.Rects();
+  for (const Rect& pixels : before)
+    if (const Rect went = pixels.Moved(0, static_cast<float>(rows)).Intersection(touched); !went.IsEmpty())
+      dirty.Add(went);
+  AddOutside(dirty, touched, moved.Moved(0, static_cast<float>(rows)).Intersection(moved));
 }
 
 void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without) {

@@ -7,6 +7,7 @@
 #include "ui/control.h"
 #include "ui/dirty_region.h"
 #include "ui/gl/framebuffer.h"
+#include "ui/scene.h"
 #include "ui/viewport.h"
 
 namespace ui {
@@ -58,6 +59,8 @@ class Renderer {
                 const DirtyRegion& above) const;
   /// The next part of `aroundCover_`.
   void DrawAround(Scene& scene);
+  /// Moves the pixels that `move` asks for where it can, and adds to `dirty`, in pixels, what must be drawn for it.
+  void Move(const Scene& scene, const Scene::Move& move, DirtyRegion& dirty);
   void Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without);
   /// Draws `first` and what lies above it over the picture as it stands.
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);

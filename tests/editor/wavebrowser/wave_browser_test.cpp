@@ -30,6 +30,7 @@
 #include "support/measure.h"
 #include "support/thread_priority.h"
 #include "ui/canvas.h"
+#include "ui/viewport.h"
 
 namespace {
 
@@ -931,6 +932,77 @@ TEST_F(Browser, AHoverDrawsAgainOnlyTheCardsAndRowsItLightsOrDims) {
     ASSERT_EQ(whole.pixels.size(), hovered.pixels.size());
     const int unlike = PixelsApart(whole, hovered, 1);
     EXPECT_EQ(unlike, 0) << step.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The wheel moves the cards in sight as they stand and draws only the rows it brings in, their bar and the cards it
+// lights or dims under the pointer; the window is then what drawing all of it gives, but for a level where a part was
+// drawn apart, at every scale, also after two steps in one frame, down and back up.
+TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());  // All
+  Settle(browser);
+  ui::Scene& scene = editor->GetScene();
+  std::vector<std::string> names;
+  for (const int entry : browser.Visible()) names.push_back(browser.Entries()[static_cast<std::size_t>(entry)].name);
+  // How much of the cards' names a frame draws in the list; the page beneath may name waves too.
+  const auto namesDrawn = [&] {
+    float area = 0;
+    const ui::TextWatch watch([&](const ui::DrawnText& drawn) {
+      if (std::ranges::find(names, std::string(drawn.text)) == names.end()) return;
+      const ui::Rect shown = drawn.box.Intersection(drawn.clip).Intersection(browser.Panel().content);
+      if (!shown.IsEmpty()) area += shown.Width() * shown.Height();
+    });
+    (void)user.Screenshot();
+    return area;
+  };
+  for (const float scale : {1.0f, kMaxEditorScale, kMinEditorScale}) {
+    scene.SetDrawScale(scale);
+    Settle(browser);
+    const ui::Image first = user.Screenshot();
+    user.desktop.pixelScale = ui::Viewport::Fit(scene.Bounds(), first.width, first.height).scale;
+    const WaveBrowserPanel panel = browser.Panel();
+    scene.InvalidateAll();
+    const float allNames = namesDrawn();
+    ASSERT_GT(allNames, 0);
+    // In the list's margin, and over the cards, which light another card under it at each step.
+    const struct {
+      ui::Point pointer;
+      bool overCards;
+    } places[] = {{{panel.content.left - 9, panel.content.Centre().y}, false},
+                  {{panel.content.left + panel.content.Width() / 4, panel.content.Centre().y}, true}};
+    for (const auto& place : places) {
+      user.MoveTo(place.pointer);
+      (void)user.Screenshot();
+      const struct {
+        float notches;
+        int steps;
+        const char* what;
+      } wheels[] = {{-1, 1, "a step down"}, {-1, 2, "two steps down in a frame"}, {1, 2, "two steps up in a frame"}};
+      for (const auto& wheel : wheels) {
+        const std::string where =
+            std::string(wheel.what) + (place.overCards ? " over the cards" : "") + " at " + std::to_string(scale);
+        const float scrollBefore = browser.Scroll();
+        for (int step = 0; step < wheel.steps; ++step) {
+          scene.Input().Wheel({place.pointer, {}, wheel.notches});
+          user.Frame(8);
+        }
+        ASSERT_NE(browser.Scroll(), scrollBefore) << where;
+        const float drawn = namesDrawn();
+        if (!place.overCards) {
+          // Two steps bring in two of the three rows' names at scale 1.
+          EXPECT_LE(drawn, allNames * 0.75f) << where << ": the cards that only move are not drawn again";
+        }
+        const ui::Image repainted = user.Screenshot();
+        scene.InvalidateAll();
+        const ui::Image whole = user.Screenshot();
+        EXPECT_EQ(PixelsApart(whole, repainted, 1), 0) << where;
+      }
+    }
   }
 }
 

@@ -19,6 +19,7 @@ class FakeDesktop : public ui::Desktop {
   ui::Cursor cursor = ui::Cursor::Arrow;
   bool pointerLocked = false;
   std::weak_ptr<OpenChooser> chooser;
+  float pixelScale = 1;
 
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   void RequestClipboardText(std::function<void(std::string)> done) override {
@@ -26,6 +27,7 @@ class FakeDesktop : public ui::Desktop {
   }
   std::optional<ui::Color> ScreenColorAt(ui::Point) override { return screenColor; }
   void DragFileOut(const std::string& path) override { draggedFiles.push_back(path); }
+  float PixelScale() const override { return pixelScale; }
   void SetCursor(ui::Cursor shape) override { cursor = shape; }
   void SetPointerLocked(bool locked) override { pointerLocked = locked; }
   std::unique_ptr<platform::Chooser> StartChooser(const platform::ChooserRequest& request) override {
