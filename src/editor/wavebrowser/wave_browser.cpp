@@ -145,6 +145,9 @@ void WaveBrowser::Close() {
   rotatingEntry_ = -1;
   draggingThumb_ = draggingCategoryThumb_ = false;
   ReleaseFocus();
+  // What it uncovers in one piece: the page's controls across the seam of its two panels then find all that lies
+  // beneath them drawn in the same repaint, and come back as they kept it.
+  SetAreaDirty(DrawArea());
   SetHidden(true);
   if (onOpenChanged) onOpenChanged(false);
 }

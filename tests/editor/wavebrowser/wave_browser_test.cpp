@@ -1007,3 +1007,31 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing it repaints what its two panels uncover in one piece, so that no control of the page across the seam between
+// them is drawn twice, a part in each, and none finds a part of what lies beneath it left out.
+TEST_F(Browser, ItsClosingDrawsWhatItUncoversOnce) {
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());  // All
+  Settle(browser);
+  (void)user.Screenshot();
+  std::vector<std::pair<std::string, ui::Rect>> drawn;
+  int twice = 0;
+  {
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      const std::pair<std::string, ui::Rect> each{std::string(text.text), text.box};
+      twice += std::ranges::find(drawn, each) != drawn.end();
+      drawn.push_back(each);
+    });
+    user.PressKey(ui::Key::Escape);
+    ASSERT_FALSE(browser.IsOpen());
+    (void)user.Screenshot();
+  }
+  EXPECT_GT(drawn.size(), 0u);
+  EXPECT_EQ(twice, 0) << "of " << drawn.size() << " texts";
+  ExpectAsWhole("closed");
+}
+
+}  // namespace
