@@ -567,6 +567,18 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   const float pixels = GetScene().GetDesktop().PixelScale();
   const float before = scroll_;
   const int litBefore = hoveredEntry_;
+  // A flat wave cut by the list's top or bottom is drawn in parts there, which rounds its translucent fill otherwise
+  // than drawn whole: a card of one that the move takes across an edge or off it is drawn again.
+  const auto cut = [&](int slot) {
+    const Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
+    if (!entry.preview || (entry.preview->frames >= 2 && entry.waterfall)) return false;
+    const ui::Rect card = CardRect(slot);
+    return (card.top < panel.content.top && card.bottom > panel.content.top) ||
+           (card.top < panel.content.bottom && card.bottom > panel.content.bottom);
+  };
+  std::vector<char> cutBefore(visible_.size());
+  for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot)
+    cutBefore[static_cast<std::size_t>(slot)] = cut(slot);
   ScrollTo(scroll_ - event.delta * std::max(1.0f, std::round(kWheelStep * pixels)) / pixels);
   scrolledSinceTick_ = true;
   // The cards move within the list over its opaque ground, and only the rows they bring in are drawn, with their bar:
@@ -578,6 +590,9 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   }
   MoveDrawn(panel.content, before - scroll_);
   SetAreaDirty(WaveScrollBar(panel.content, contentHeight_, scroll_).track.Inset(-1));
+  for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot)
+    if (cut(slot) != static_cast<bool>(cutBefore[static_cast<std::size_t>(slot)]))
+      SetAreaDirty(CardRect(slot).Inset(-2).Intersection(panel.content));
   // The card lit under the pointer is another after the move.
   if (litBefore != hoveredEntry_)
     for (const int lit : {litBefore, hoveredEntry_})

@@ -940,70 +940,95 @@ TEST_F(Browser, AHoverDrawsAgainOnlyTheCardsAndRowsItLightsOrDims) {
 namespace {
 
 // The wheel moves the cards in sight as they stand and draws only the rows it brings in, their bar and the cards it
-// lights or dims under the pointer; the window is then what drawing all of it gives, but for a level where a part was
-// drawn apart, at every scale, also after two steps in one frame, down and back up.
+// lights or dims under the pointer; the window is then what drawing all of it gives, at every scale, also after two
+// steps in one frame, down and back up.
 TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
-  WaveBrowser& browser = OpenFrom(0);
-  user.Click(browser.CategoryRow(0).Centre());  // All
-  Settle(browser);
   ui::Scene& scene = editor->GetScene();
-  std::vector<std::string> names;
-  for (const int entry : browser.Visible()) names.push_back(browser.Entries()[static_cast<std::size_t>(entry)].name);
-  // How much of the cards' names a frame draws in the list; the page beneath may name waves too.
-  const auto namesDrawn = [&] {
-    float area = 0;
-    const ui::TextWatch watch([&](const ui::DrawnText& drawn) {
-      if (std::ranges::find(names, std::string(drawn.text)) == names.end()) return;
-      const ui::Rect shown = drawn.box.Intersection(drawn.clip).Intersection(browser.Panel().content);
-      if (!shown.IsEmpty()) area += shown.Width() * shown.Height();
-    });
-    (void)user.Screenshot();
-    return area;
-  };
-  for (const float scale : {1.0f, kMaxEditorScale, kMinEditorScale}) {
-    scene.SetDrawScale(scale);
-    Settle(browser);
-    const ui::Image first = user.Screenshot();
-    user.desktop.pixelScale = ui::Viewport::Fit(scene.Bounds(), first.width, first.height).scale;
-    const WaveBrowserPanel panel = browser.Panel();
-    scene.InvalidateAll();
-    const float allNames = namesDrawn();
-    ASSERT_GT(allNames, 0);
-    // In the list's margin, and over the cards, which light another card under it at each step.
-    const struct {
-      ui::Point pointer;
-      bool overCards;
-    } places[] = {{{panel.content.left - 9, panel.content.Centre().y}, false},
-                  {{panel.content.left + panel.content.Width() / 4, panel.content.Centre().y}, true}};
-    for (const auto& place : places) {
-      user.MoveTo(place.pointer);
-      (void)user.Screenshot();
+  // A folder of tables of a few frames each, whose cards show their waterfalls, beside the flat waves of All.
+  const std::string folder =
+      Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables) + "/Moving";
+  std::filesystem::create_directories(platform::ToPath(folder));
+  for (int i = 0; i < 24; ++i) {
+    std::vector<float> table(4 * 2048);
+    for (std::size_t k = 0; k < table.size(); ++k)
+      table[k] = std::sin(static_cast<float>(k % 2048) * (1 + static_cast<float>(k / 2048 + i)) * 0.00307f);
+    ASSERT_TRUE(WriteWavetableWav(folder + "/m" + std::to_string(10 + i) + ".wav", table));
+  }
+  // In the default look at every scale, and in two themes more at the largest.
+  const struct {
+    int theme;
+    float scale;
+  } looks[] = {{0, 1.0f}, {0, kMaxEditorScale}, {0, kMinEditorScale}, {3, kMaxEditorScale}, {6, kMaxEditorScale}};
+  for (const auto& [theme, scale] : looks)
+    for (const bool waterfalls : {false, true}) {
+      ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+      scene.SetDrawScale(scale);
+      for (int i = 0; i < 40; ++i) user.Frame(33);  // a new theme builds the layout again
+      WaveBrowser& browser = Find().IsOpen() ? Find() : OpenFrom(0);
+      const int category =
+          waterfalls
+              ? static_cast<int>(std::ranges::find(browser.Categories(), "Moving") - browser.Categories().begin())
+              : 0;  // All
+      ASSERT_LT(category, static_cast<int>(browser.Categories().size()));
+      if (browser.Category() != category) user.Click(browser.CategoryRow(category).Centre());
+      Settle(browser);
+      for (int i = 0; i < 40; ++i) user.Frame(33);  // a waterfall a frame
+      std::vector<std::string> names;
+      for (const int entry : browser.Visible())
+        names.push_back(browser.Entries()[static_cast<std::size_t>(entry)].name);
+      // How much of the cards' names a frame draws in the list; the page beneath may name waves too.
+      const auto namesDrawn = [&] {
+        float area = 0;
+        const ui::TextWatch watch([&](const ui::DrawnText& drawn) {
+          if (std::ranges::find(names, std::string(drawn.text)) == names.end()) return;
+          const ui::Rect shown = drawn.box.Intersection(drawn.clip).Intersection(browser.Panel().content);
+          if (!shown.IsEmpty()) area += shown.Width() * shown.Height();
+        });
+        (void)user.Screenshot();
+        return area;
+      };
+      const ui::Image first = user.Screenshot();
+      user.desktop.pixelScale = ui::Viewport::Fit(scene.Bounds(), first.width, first.height).scale;
+      const WaveBrowserPanel panel = browser.Panel();
+      scene.InvalidateAll();
+      const float allNames = namesDrawn();
+      ASSERT_GT(allNames, 0);
+      // In the list's margin, and over the cards, which light another card under it at each step.
       const struct {
-        float notches;
-        int steps;
-        const char* what;
-      } wheels[] = {{-1, 1, "a step down"}, {-1, 2, "two steps down in a frame"}, {1, 2, "two steps up in a frame"}};
-      for (const auto& wheel : wheels) {
-        const std::string where =
-            std::string(wheel.what) + (place.overCards ? " over the cards" : "") + " at " + std::to_string(scale);
-        const float scrollBefore = browser.Scroll();
-        for (int step = 0; step < wheel.steps; ++step) {
-          scene.Input().Wheel({place.pointer, {}, wheel.notches});
-          user.Frame(8);
+        ui::Point pointer;
+        bool overCards;
+      } places[] = {{{panel.content.left - 9, panel.content.Centre().y}, false},
+                    {{panel.content.left + panel.content.Width() / 4, panel.content.Centre().y}, true}};
+      for (const auto& place : places) {
+        user.MoveTo(place.pointer);
+        (void)user.Screenshot();
+        const struct {
+          float notches;
+          int steps;
+          const char* what;
+        } wheels[] = {
+            {-1, 1, "a step down"},    {-1, 2, "two steps down in a frame"}, {1, 2, "two steps up in a frame"},
+            {-1, 1, "a step further"}, {-1, 1, "another step further"},      {-1, 1, "a third step further"}};
+        for (const auto& wheel : wheels) {
+          const std::string where = std::string(wheel.what) + (place.overCards ? " over the cards" : "") + " at " +
+                                    std::to_string(scale) + ", theme " + std::to_string(theme) +
+                                    (waterfalls ? ", waterfalls" : ", flat waves");
+          const float scrollBefore = browser.Scroll();
+          for (int step = 0; step < wheel.steps; ++step) {
+            scene.Input().Wheel({place.pointer, {}, wheel.notches});
+            user.Frame(8);
+          }
+          ASSERT_NE(browser.Scroll(), scrollBefore) << where;
+          const float drawn = namesDrawn();
+          // A step brings in a row of cards. Flat waves that a move takes across the list's edge are drawn again, and
+          // so are the cards that came in at the step before, which show a flat wave until their waterfall is made.
+          if (waterfalls && !place.overCards && wheel.steps == 1) {
+            EXPECT_LE(drawn, allNames * 0.75f) << where << ": the cards that only move are not drawn again";
+          }
+          ExpectAsWhole(where.c_str());
         }
-        ASSERT_NE(browser.Scroll(), scrollBefore) << where;
-        const float drawn = namesDrawn();
-        if (!place.overCards) {
-          // Two steps bring in two of the three rows' names at scale 1.
-          EXPECT_LE(drawn, allNames * 0.75f) << where << ": the cards that only move are not drawn again";
-        }
-        const ui::Image repainted = user.Screenshot();
-        scene.InvalidateAll();
-        const ui::Image whole = user.Screenshot();
-        EXPECT_EQ(PixelsApart(whole, repainted, 1), 0) << where;
       }
     }
-  }
 }
 
 }  // namespace
