@@ -79,29 +79,6 @@ bool EndsTheStream(RtAudioError::Type type, const std::string& text) {
          has("cannot process");
 }
 
-/// The first error of the open stream. Process-wide, because the error callback carries no context.
-class StreamError {
- public:
-  static void Report(RtAudioError::Type type, const std::string& text) {
-    const std::lock_guard lock(mutex_);
-    if (text_) return;
-    PrintError(text);
-    if (EndsTheStream(type, text)) text_ = text;
-  }
-  static std::optional<std::string> Get() {
-    const std::lock_guard lock(mutex_);
-    return text_;
-  }
-  static void Clear() {
-    const std::lock_guard lock(mutex_);
-    text_.reset();
-  }
-
- private:
-  static inline std::mutex mutex_;
-  static inline std::optional<std::string> text_;
-};
-
 /// Runs a call into the library. False when it threw.
 template <class Action>
 bool Attempt(Action action) {
@@ -135,10 +112,58 @@ RtAudio::StreamParameters ToParameters(const StreamRequest::End& end) {
 /// How long the end of a stream may take before the window thread goes on without it.
 constexpr std::chrono::seconds kEndPatience{2};
 
-/// What the stream's thread calls. It lives as long as the library's object that calls it.
-struct StreamCallback {
-  AudioCallback render;
-  std::atomic<bool> ended = false;
+/// What the stream's thread calls, and the first error that ends the stream. It lives as long as the library's object
+/// that calls it.
+class StreamCallback {
+ public:
+  explicit StreamCallback(AudioCallback render) : render_(std::move(render)) {}
+
+  // The stream's thread.
+  void Render(kvnode::StereoSpan input, kvnode::StereoSpan output) {
+    errorsGoTo_ = this;
+    if (ended_) {
+      output.Clear();
+    } else {
+      render_(input, output);
+    }
+  }
+
+  // Any thread.
+  /// No sound is made from then on.
+  void End() { ended_ = true; }
+  std::optional<std::string> Failure() const {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+  /// The library's error callback, which carries no context: an error belongs to the stream that the thread which met
+  /// it renders, or that the window thread opens or starts (`ScopedErrors`). Any other is only printed, so that a
+  /// stream left behind, whose thread may still wake, never fails the one that plays.
+  static void Report(RtAudioError::Type type, const std::string& text) {
+    if (StreamCallback* stream = errorsGoTo_) {
+      const std::lock_guard lock(stream->mutex_);
+      if (stream->failure_) return;  // what follows the end of a stream only repeats it
+      if (EndsTheStream(type, text)) stream->failure_ = text;
+    }
+    PrintError(text);
+  }
+
+  /// Window thread: the errors of a call into the library go to this stream.
+  class ScopedErrors {
+   public:
+    explicit ScopedErrors(StreamCallback& stream) { errorsGoTo_ = &stream; }
+    ~ScopedErrors() { errorsGoTo_ = nullptr; }
+    ScopedErrors(const ScopedErrors&) = delete;
+    ScopedErrors& operator=(const ScopedErrors&) = delete;
+  };
+
+ private:
+  static inline thread_local StreamCallback* errorsGoTo_ = nullptr;
+
+  AudioCallback render_;
+  std::atomic<bool> ended_ = false;
+  mutable std::mutex mutex_;
+  std::optional<std::string> failure_;
 };
 
 void CloseStreamOf(RtAudio& audio) {
@@ -162,7 +187,7 @@ struct Ending {
 /// server that was killed, holding the lock that the end of the stream takes: so once `kEndPatience` has passed, the
 /// thread is left to wait with all it holds, and the caller goes on.
 void EndInTime(std::unique_ptr<RtAudio> audio, std::unique_ptr<StreamCallback> callback) {
-  if (callback) callback->ended = true;
+  if (callback) callback->End();
   const auto ending = std::make_shared<Ending>(std::move(audio), std::move(callback));
   const auto done = std::make_shared<std::promise<void>>();
   std::future<void> ended = done->get_future();
@@ -197,22 +222,23 @@ class RtAudioDriver final : public AudioDriver {
   }
 
   std::optional<int> Open(const StreamRequest& request, AudioCallback callback) override {
-    callback_ = std::make_unique<StreamCallback>();
-    callback_->render = std::move(callback);
+    callback_ = std::make_unique<StreamCallback>(std::move(callback));
     RtAudio::StreamParameters output = ToParameters(request.output);
     RtAudio::StreamParameters input = ToParameters(request.input.value_or(request.output));
     RtAudio::StreamOptions options = OptionsFor(api_);
     auto frames = static_cast<unsigned>(request.bufferFrames);
-    StreamError::Clear();
+    const StreamCallback::ScopedErrors errors(*callback_);
     const bool opened = Attempt([&] {
       audio_->openStream(&output, request.input ? &input : nullptr, RTAUDIO_FLOAT32,
                          static_cast<unsigned>(request.sampleRate), &frames, Render, callback_.get(), &options,
-                         StreamError::Report);
+                         StreamCallback::Report);
     });
     return opened && audio_->isStreamOpen() ? std::optional(static_cast<int>(frames)) : std::nullopt;
   }
 
   bool Start() override {
+    if (!callback_) return false;
+    const StreamCallback::ScopedErrors errors(*callback_);
     return Attempt([&] { audio_->startStream(); }) && !Failure();
   }
 
@@ -225,18 +251,13 @@ class RtAudioDriver final : public AudioDriver {
   }
 
   std::optional<std::string> Failure() override {
-    if (auto text = StreamError::Get()) return text;
+    if (auto text = callback_ ? callback_->Failure() : std::nullopt) return text;
     return audio_->isStreamRunning() ? std::nullopt : std::optional<std::string>("");
   }
 
  private:
   static int Render(void* output, void* input, unsigned frames, double, RtAudioStreamStatus, void* context) {
-    auto& callback = *static_cast<StreamCallback*>(context);
-    if (callback.ended) {
-      AsStereo(output, frames).Clear();
-    } else {
-      callback.render(AsStereo(input, frames), AsStereo(output, frames));
-    }
+    static_cast<StreamCallback*>(context)->Render(AsStereo(input, frames), AsStereo(output, frames));
     return 0;
   }
 
