@@ -71,12 +71,15 @@ RtAudio::StreamOptions OptionsFor(RtAudio::Api api) {
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "\nerrorCallback: %s\n\n", text.c_str()); }
 
-/// A lost device or server counts as a mere warning, which the stream's thread then repeats without a pause.
+/// A lost device or server counts as a mere warning, which the stream's thread then repeats without a pause. Of ALSA's
+/// broken pipes only an underrun or overrun that the library prepared the device after is one the stream lives on; a
+/// device that cannot be prepared again, or whose pipe broke while it was not running dry, is left as it is and fails
+/// again at every block.
 bool EndsTheStream(RtAudioError::Type type, const std::string& text) {
   if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) return true;
   const auto has = [&](const char* part) { return text.find(part) != text.npos; };
   return ((has("audio write error") || has("audio read error")) && !has("underrun") && !has("overrun")) ||
-         has("cannot process");
+         has("error preparing device after") || has("error, current state is") || has("cannot process");
 }
 
 /// Runs a call into the library. False when it threw.
@@ -116,13 +119,16 @@ constexpr std::chrono::seconds kEndPatience{2};
 /// that calls it.
 class StreamCallback {
  public:
-  explicit StreamCallback(AudioCallback render) : render_(std::move(render)) {}
+  StreamCallback(AudioCallback render, int sampleRate)
+      : render_(std::move(render)), sampleRate_(std::max(sampleRate, 1)) {}
 
   // The stream's thread.
   void Render(kvnode::StereoSpan input, kvnode::StereoSpan output) {
     errorsGoTo_ = this;
-    if (ended_) {
+    if (ended_ || failed_) {
       output.Clear();
+      // After a failure the library's thread calls again at once, and would spin until the stream is closed.
+      if (failed_) std::this_thread::sleep_for(std::chrono::duration<double>(output.frames / double(sampleRate_)));
     } else {
       render_(input, output);
     }
@@ -143,7 +149,10 @@ class StreamCallback {
     if (StreamCallback* stream = errorsGoTo_) {
       const std::lock_guard lock(stream->mutex_);
       if (stream->failure_) return;  // what follows the end of a stream only repeats it
-      if (EndsTheStream(type, text)) stream->failure_ = text;
+      if (EndsTheStream(type, text)) {
+        stream->failure_ = text;
+        stream->failed_ = true;
+      }
     }
     PrintError(text);
   }
@@ -161,7 +170,8 @@ class StreamCallback {
   static inline thread_local StreamCallback* errorsGoTo_ = nullptr;
 
   AudioCallback render_;
-  std::atomic<bool> ended_ = false;
+  const int sampleRate_;
+  std::atomic<bool> ended_ = false, failed_ = false;
   mutable std::mutex mutex_;
   std::optional<std::string> failure_;
 };
@@ -222,7 +232,7 @@ class RtAudioDriver final : public AudioDriver {
   }
 
   std::optional<int> Open(const StreamRequest& request, AudioCallback callback) override {
-    callback_ = std::make_unique<StreamCallback>(std::move(callback));
+    callback_ = std::make_unique<StreamCallback>(std::move(callback), request.sampleRate);
     RtAudio::StreamParameters output = ToParameters(request.output);
     RtAudio::StreamParameters input = ToParameters(request.input.value_or(request.output));
     RtAudio::StreamOptions options = OptionsFor(api_);
