@@ -120,11 +120,20 @@ constexpr std::chrono::seconds kEndPatience{2};
 class StreamCallback {
  public:
   StreamCallback(AudioCallback render, int sampleRate)
-      : render_(std::move(render)), sampleRate_(std::max(sampleRate, 1)) {}
+      : render_(std::move(render)), sampleRate_(std::max(sampleRate, 1)) {
+    const std::lock_guard lock(latestMutex_);
+    latest_ = this;
+  }
+  ~StreamCallback() {
+    const std::lock_guard lock(latestMutex_);
+    if (latest_ == this) latest_ = nullptr;
+  }
+  StreamCallback(const StreamCallback&) = delete;
+  StreamCallback& operator=(const StreamCallback&) = delete;
 
   // The stream's thread.
   void Render(kvnode::StereoSpan input, kvnode::StereoSpan output) {
-    errorsGoTo_ = this;
+    threadsStream_ = this;
     if (ended_ || failed_) {
       output.Clear();
       // After a failure the library's thread calls again at once, and would spin until the stream is closed.
@@ -143,10 +152,12 @@ class StreamCallback {
   }
 
   /// The library's error callback, which carries no context: an error belongs to the stream that the thread which met
-  /// it renders, or that the window thread opens or starts (`ScopedErrors`). Any other is only printed, so that a
-  /// stream left behind, whose thread may still wake, never fails the one that plays.
+  /// it renders, opens, starts or ends (`ScopedErrors`), so that a stream left behind, whose threads may still wake,
+  /// never fails the one that plays. One from a thread that has done none of these yet belongs to the stream opened
+  /// last.
   static void Report(RtAudioError::Type type, const std::string& text) {
-    if (StreamCallback* stream = errorsGoTo_) {
+    const std::lock_guard latest(latestMutex_);
+    if (StreamCallback* stream = threadsStream_ ? threadsStream_ : latest_) {
       const std::lock_guard lock(stream->mutex_);
       if (stream->failure_) return;  // what follows the end of a stream only repeats it
       if (EndsTheStream(type, text)) {
@@ -157,17 +168,19 @@ class StreamCallback {
     PrintError(text);
   }
 
-  /// Window thread: the errors of a call into the library go to this stream.
+  /// The errors of the calls into the library on this thread go to this stream.
   class ScopedErrors {
    public:
-    explicit ScopedErrors(StreamCallback& stream) { errorsGoTo_ = &stream; }
-    ~ScopedErrors() { errorsGoTo_ = nullptr; }
+    explicit ScopedErrors(StreamCallback& stream) { threadsStream_ = &stream; }
+    ~ScopedErrors() { threadsStream_ = nullptr; }
     ScopedErrors(const ScopedErrors&) = delete;
     ScopedErrors& operator=(const ScopedErrors&) = delete;
   };
 
  private:
-  static inline thread_local StreamCallback* errorsGoTo_ = nullptr;
+  static inline thread_local StreamCallback* threadsStream_ = nullptr;
+  static inline std::mutex latestMutex_;
+  static inline StreamCallback* latest_ = nullptr;
 
   AudioCallback render_;
   const int sampleRate_;
@@ -187,8 +200,12 @@ struct Ending {
   std::unique_ptr<StreamCallback> callback;
 
   void operator()() {
-    if (audio) CloseStreamOf(*audio);
-    audio.reset();
+    {
+      std::optional<StreamCallback::ScopedErrors> errors;
+      if (callback) errors.emplace(*callback);
+      if (audio) CloseStreamOf(*audio);
+      audio.reset();
+    }
     callback.reset();  // last, for a stream's thread may call it until the library's object is gone
   }
 };
