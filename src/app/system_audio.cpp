@@ -137,7 +137,8 @@ class StreamCallback {
     if (ended_ || failed_) {
       output.Clear();
       // After a failure the library's thread calls again at once, and would spin until the stream is closed.
-      if (failed_) std::this_thread::sleep_for(std::chrono::duration<double>(output.frames / double(sampleRate_)));
+      if (failed_)
+        std::this_thread::sleep_for(std::chrono::duration<double>(output.frames / static_cast<double>(sampleRate_)));
     } else {
       render_(input, output);
     }
