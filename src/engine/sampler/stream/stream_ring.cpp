@@ -130,7 +130,7 @@ bool StreamRing::Withdraw(int slot) {
 }
 
 // Forgets the block. One that is being loaded is left to its loader, which frees it. Each turn that fails follows a
-// step of the streaming thread's, which takes up no unwanted block, so this ends within a few turns.
+// step of the streaming thread's, which takes up no block once it is unwanted, so this ends within a few turns.
 void StreamRing::Abandon(int slot) {
   Block& block = blocks_[slot];
   block.urgency = kUnwanted;
