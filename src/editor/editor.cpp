@@ -400,8 +400,8 @@ void Editor::SetKeyboardHidden(bool hidden) {
 // The open instrument browser, a wavetable name being typed and the sample view's tap keys come before the piano; the
 // undo shortcuts step the open wavetable editor's own history in place of the sound's.
 bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
-  // Under an open menu or message box only the piano plays: no shortcut or panel acts behind it, nor the host.
-  if (scene_.Input().KeyPopupOpen()) {
+  // Under an open menu, message box or list only the piano plays: no shortcut or panel acts behind it, nor the host.
+  if (scene_.Input().KeysHeldBack()) {
     if (synth_) PlayQwertyKey(event);
     return true;
   }
