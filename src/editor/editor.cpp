@@ -406,6 +406,14 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
     return true;
   }
   if (context_.Keys().Offer(event)) return true;
+  // The about box and the preferences close on Escape as on a click, wherever the pointer is.
+  if (event.key == ui::Key::Escape)
+    for (ModalOverlay* overlay : {static_cast<ModalOverlay*>(controls_.overlays.about),
+                                  static_cast<ModalOverlay*>(controls_.overlays.preferences)})
+      if (overlay && overlay->IsShown()) {
+        overlay->Close();
+        return true;
+      }
   const bool played = synth_ && PlayQwertyKey(event);
   if (event.IsCtrl('z') || event.IsCtrl('y')) {
     const bool redo = event.IsCtrl('y') || event.mods.shift;

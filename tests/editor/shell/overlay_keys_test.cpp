@@ -247,33 +247,46 @@ TEST_F(OverlayKeys, TheMenuAndTheMessageBoxKeepTheirOwnKeysWhileTheChordSoundsOn
   EXPECT_TRUE(Held().none());
 }
 
-// A list or the floating filters answer Escape wherever the pointer is: over another window, the key is still the
-// window's, and Escape closes what it opened.
-TEST_F(OverlayKeys, EscapeClosesAListOrTheFloatingFiltersWithThePointerOffTheWindow) {
+// A list, the floating filters, the about box and the preferences close on Escape wherever the pointer is: over
+// another window, the key is still the window's.
+TEST_F(OverlayKeys, EscapeClosesAListOrABoxWithThePointerOffTheWindow) {
   ui::Scene& scene = editor->GetScene();
+  const auto popupBy = [&](std::function<bool(const ui::Control&)> opener) {
+    return std::pair<std::function<void()>, std::function<bool()>>{[this, opener] { ClickFirst(opener); },
+                                                                   [&scene] { return scene.TopPopup() != nullptr; }};
+  };
+  const auto overlay = [](ModalOverlay* box) {
+    return std::pair<std::function<void()>, std::function<bool()>>{[box] { box->Show(); },
+                                                                   [box] { return box->IsShown(); }};
+  };
   const struct {
     const char* overlay;
-    std::function<bool(const ui::Control&)> opener;
+    std::pair<std::function<void()>, std::function<bool()>> openAndShown;
   } cases[] = {
-      {"drop-down list", [](const ui::Control& c) { return dynamic_cast<const editor::Dropdown*>(&c) != nullptr; }},
-      {"routing check list",
-       [](const ui::Control& c) {
+      {"drop-down list",
+       popupBy([](const ui::Control& c) { return dynamic_cast<const editor::Dropdown*>(&c) != nullptr; })},
+      {"routing check list", popupBy([](const ui::Control& c) {
          const auto* multi = dynamic_cast<const editor::MultiCheck*>(&c);
          return multi && multi->IsCompact();
-       }},
-      {"floating filters",
-       [](const ui::Control& c) {
+       })},
+      {"floating filters", popupBy([](const ui::Control& c) {
          const auto* button = dynamic_cast<const editor::ActionButton*>(&c);
          return button && button->Label() == "POP OUT";
-       }},
+       })},
+      {"about", overlay(Controls().overlays.about)},
+      {"preferences", overlay(Controls().overlays.preferences)},
   };
   for (const auto& c : cases) {
-    ClickFirst(c.opener);
-    ASSERT_NE(scene.TopPopup(), nullptr) << c.overlay << ": it did not open";
+    const auto& [open, shown] = c.openAndShown;
+    open();
+    Settle();
+    ASSERT_TRUE(shown()) << c.overlay << ": it did not open";
     Act([] { test::MovePointer(kLeft + 1700, kTop + 1000); });
     Act([] { test::TapKey('\x1b'); });
-    EXPECT_EQ(scene.TopPopup(), nullptr) << c.overlay << ": Escape with the pointer off the window";
+    EXPECT_FALSE(shown()) << c.overlay << ": Escape with the pointer off the window";
     while (ui::Control* popup = scene.TopPopup()) popup->Remove();
+    Controls().overlays.about->Close();
+    Controls().overlays.preferences->Close();
     ClickAt({800, 384});
   }
 }
