@@ -396,6 +396,8 @@ TEST_F(UnchangedFrames, EachPageComesBackAsItsControlsKeptIt) {
       if (knob->IsVisible()) kept.push_back(knob->Bounds());
     for (const ui::Control* strip : shown.All<editor::TabStrip>())
       if (strip->IsVisible()) kept.push_back(strip->Bounds());
+    user.Click(pages.TabCell(0).Centre());
+    (void)Over(90);
     std::vector<std::string> drawn;
     {
       const ui::TextWatch watch([&](const ui::DrawnText& text) {
@@ -403,10 +405,8 @@ TEST_F(UnchangedFrames, EachPageComesBackAsItsControlsKeptIt) {
         if (std::ranges::any_of(kept, [&](const ui::Rect& box) { return box.Contains(text.box.Centre()); }))
           drawn.emplace_back(text.text);
       });
-      for (const int to : {0, page}) {
-        user.Click(pages.TabCell(to).Centre());
-        (void)Over(90);
-      }
+      user.Click(pages.TabCell(page).Centre());
+      (void)Over(90);
     }
     std::string texts;
     for (const std::string& text : drawn) texts += " \"" + text + "\"";
