@@ -10,6 +10,8 @@ namespace {
 constexpr float kBarFallDbPerSecond = 24, kHoldFallDbPerSecond = 20, kHoldSeconds = 1.5f;
 constexpr float kLongestStepSeconds = 0.25f;
 constexpr float kMeterCurve = 1.6f;
+// The held peak's line, in units, and the steps of a bar's end beneath it.
+constexpr float kHoldLineWidth = 1, kStepsUnderTheLine = 2;
 
 }  // namespace
 
@@ -25,6 +27,11 @@ float MeterDbToY(float db, const ui::Rect& meter) {
 
 float MeterDbToX(float db, const ui::Rect& meter) {
   return (meter.left + 1) + MeterFill(db) * (meter.right - meter.left - 2);
+}
+
+float DrawnBarEnd(float bar, float hold) {
+  if (!(std::abs(bar - hold) < kHoldLineWidth)) return bar;
+  return std::round(bar * kStepsUnderTheLine) / kStepsUnderTheLine;
 }
 
 ui::Paint MeterLevelPaint(ui::Point silentEnd, ui::Point top) {
@@ -54,23 +61,24 @@ void DrawMeterLane(ui::Canvas& canvas, const ui::Rect& lane, const MeterChannel&
                    ui::Color edge) {
   canvas.FillRoundRect(lane, 2, track);
   canvas.StrokeRoundRect(lane, 2, edge, 0.8f);
+  const float hold = meter.Hold() > kMeterSilentDb ? MeterDbToX(meter.Hold(), lane) : NAN;
   if (meter.Bar() > kMeterSilentDb) {
     const float middle = (lane.top + lane.bottom) / 2;
-    canvas.FillRoundRect({lane.left + 0.5f, lane.top + 0.5f, MeterDbToX(meter.Bar(), lane), lane.bottom - 0.5f}, 1.5f,
-                         MeterLevelPaint({lane.left, middle}, {lane.right, middle}));
+    canvas.FillRoundRect(
+        {lane.left + 0.5f, lane.top + 0.5f, DrawnBarEnd(MeterDbToX(meter.Bar(), lane), hold), lane.bottom - 0.5f}, 1.5f,
+        MeterLevelPaint({lane.left, middle}, {lane.right, middle}));
   }
-  if (meter.Hold() > kMeterSilentDb) {
-    const float x = MeterDbToX(meter.Hold(), lane);
-    canvas.Line({x, lane.top + 0.5f}, {x, lane.bottom - 0.5f}, ui::Argb(230, 250, 250, 255), 1);
-  }
+  if (!std::isnan(hold))
+    canvas.Line({hold, lane.top + 0.5f}, {hold, lane.bottom - 0.5f}, ui::Argb(230, 250, 250, 255), kHoldLineWidth);
 }
 
 std::array<int, 2> MeterLaneEnds(const ui::Rect& lane, const MeterChannel& meter) {
   constexpr float kSteps = 16;
-  const auto at = [&](float db) {
-    return db > kMeterSilentDb ? static_cast<int>(std::lround(kSteps * MeterDbToX(db, lane))) : -1;
+  const float hold = meter.Hold() > kMeterSilentDb ? MeterDbToX(meter.Hold(), lane) : NAN;
+  const auto at = [&](float db, float x) {
+    return db > kMeterSilentDb ? static_cast<int>(std::lround(kSteps * x)) : -1;
   };
-  return {at(meter.Bar()), at(meter.Hold())};
+  return {at(meter.Bar(), DrawnBarEnd(MeterDbToX(meter.Bar(), lane), hold)), at(meter.Hold(), hold)};
 }
 
 void DrawMeterLaneTicks(ui::Canvas& canvas, const ui::Rect& left, const ui::Rect& right, ui::Color tick,

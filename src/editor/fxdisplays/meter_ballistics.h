@@ -24,6 +24,11 @@ float MeterFill(float db);
 float MeterDbToY(float db, const ui::Rect& meter);
 float MeterDbToX(float db, const ui::Rect& meter);
 
+/// Where a bar that reaches `bar` along its meter is drawn to, beside a held peak's line at `hold` (NaN for none):
+/// where it ends under the line, which hides all but a trace of a small move, it goes by halves of a unit, so that each
+/// move drawn shows.
+float DrawnBarEnd(float bar, float hold);
+
 /// The level colours along a meter from its silent end to its top: teal to 0.7 of the way, amber, then red. They go
 /// by place, not by level.
 ui::Paint MeterLevelPaint(ui::Point silentEnd, ui::Point top);
