@@ -11,7 +11,7 @@ constexpr float kBarFallDbPerSecond = 24, kHoldFallDbPerSecond = 20, kHoldSecond
 constexpr float kLongestStepSeconds = 0.25f;
 constexpr float kMeterCurve = 1.6f;
 // The held peak's line, in units, and the steps of a bar's end beneath it.
-constexpr float kHoldLineWidth = 1, kStepsUnderTheLine = 2;
+constexpr float kHoldLineWidth = 1, kMeterSteps = 16, kStepsUnderTheLine = 2;
 
 }  // namespace
 
@@ -29,9 +29,15 @@ float MeterDbToX(float db, const ui::Rect& meter) {
   return (meter.left + 1) + MeterFill(db) * (meter.right - meter.left - 2);
 }
 
-float DrawnBarEnd(float bar, float hold) {
-  if (!(std::abs(bar - hold) < kHoldLineWidth)) return bar;
-  return std::round(bar * kStepsUnderTheLine) / kStepsUnderTheLine;
+MeterEnds DrawnMeterEnds(float bar, float hold) {
+  const auto on = [](float at, float steps) { return std::round(at * steps) / steps; };
+  const float held = on(hold, kMeterSteps);
+  return {on(bar, std::abs(bar - hold) < kHoldLineWidth ? kStepsUnderTheLine : kMeterSteps), held};
+}
+
+std::array<int, 2> MeterEnds::Steps() const {
+  const auto steps = [](float at) { return std::isnan(at) ? -1 : static_cast<int>(std::lround(at * kMeterSteps)); };
+  return {steps(bar), steps(hold)};
 }
 
 ui::Paint MeterLevelPaint(ui::Point silentEnd, ui::Point top) {
@@ -57,28 +63,32 @@ void MeterChannel::Update(float linearPeak, float seconds) {
   if (linearPeak > 1) clipped_ = true;
 }
 
+namespace {
+
+MeterEnds LaneEnds(const ui::Rect& lane, const MeterChannel& meter) {
+  const auto at = [&](float db) { return db > kMeterSilentDb ? MeterDbToX(db, lane) : NAN; };
+  return DrawnMeterEnds(at(meter.Bar()), at(meter.Hold()));
+}
+
+}  // namespace
+
 void DrawMeterLane(ui::Canvas& canvas, const ui::Rect& lane, const MeterChannel& meter, ui::Color track,
                    ui::Color edge) {
   canvas.FillRoundRect(lane, 2, track);
   canvas.StrokeRoundRect(lane, 2, edge, 0.8f);
-  const float hold = meter.Hold() > kMeterSilentDb ? MeterDbToX(meter.Hold(), lane) : NAN;
-  if (meter.Bar() > kMeterSilentDb) {
+  const MeterEnds ends = LaneEnds(lane, meter);
+  if (!std::isnan(ends.bar)) {
     const float middle = (lane.top + lane.bottom) / 2;
-    canvas.FillRoundRect(
-        {lane.left + 0.5f, lane.top + 0.5f, DrawnBarEnd(MeterDbToX(meter.Bar(), lane), hold), lane.bottom - 0.5f}, 1.5f,
-        MeterLevelPaint({lane.left, middle}, {lane.right, middle}));
+    canvas.FillRoundRect({lane.left + 0.5f, lane.top + 0.5f, ends.bar, lane.bottom - 0.5f}, 1.5f,
+                         MeterLevelPaint({lane.left, middle}, {lane.right, middle}));
   }
-  if (!std::isnan(hold))
-    canvas.Line({hold, lane.top + 0.5f}, {hold, lane.bottom - 0.5f}, ui::Argb(230, 250, 250, 255), kHoldLineWidth);
+  if (!std::isnan(ends.hold))
+    canvas.Line({ends.hold, lane.top + 0.5f}, {ends.hold, lane.bottom - 0.5f}, ui::Argb(230, 250, 250, 255),
+                kHoldLineWidth);
 }
 
 std::array<int, 2> MeterLaneEnds(const ui::Rect& lane, const MeterChannel& meter) {
-  constexpr float kSteps = 16;
-  const float hold = meter.Hold() > kMeterSilentDb ? MeterDbToX(meter.Hold(), lane) : NAN;
-  const auto at = [&](float db, float x) {
-    return db > kMeterSilentDb ? static_cast<int>(std::lround(kSteps * x)) : -1;
-  };
-  return {at(meter.Bar(), DrawnBarEnd(MeterDbToX(meter.Bar(), lane), hold)), at(meter.Hold(), hold)};
+  return LaneEnds(lane, meter).Steps();
 }
 
 void DrawMeterLaneTicks(ui::Canvas& canvas, const ui::Rect& left, const ui::Rect& right, ui::Color tick,

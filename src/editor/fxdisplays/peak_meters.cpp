@@ -43,7 +43,6 @@ void PeakMeter::Tick() {
 }
 
 PeakMeter::Ends PeakMeter::DrawnEnds() const {
-  constexpr float kSteps = 16;
   Ends ends{};
   for (int channel = 0; channel < 2; ++channel) {
     const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
@@ -52,9 +51,8 @@ PeakMeter::Ends PeakMeter::DrawnEnds() const {
       ends[2 * channel] = bar, ends[2 * channel + 1] = hold;
       continue;
     }
-    const auto [bar, hold] = BarEnds(channel);
-    const auto at = [&](float y) { return std::isnan(y) ? -1 : static_cast<int>(std::lround(kSteps * y)); };
-    ends[2 * channel] = at(bar), ends[2 * channel + 1] = at(hold);
+    const auto [bar, hold] = BarEnds(channel).Steps();
+    ends[2 * channel] = bar, ends[2 * channel + 1] = hold;
   }
   ends[4] = Clipped();
   return ends;
@@ -88,11 +86,10 @@ ui::Rect PeakMeter::BarRect(int channel) const {
                       : ui::Rect{b.right - width, b.top + 4, b.right, b.bottom};
 }
 
-PeakMeter::BarYs PeakMeter::BarEnds(int channel) const {
+MeterEnds PeakMeter::BarEnds(int channel) const {
   const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
-  const ui::Rect r = BarRect(channel);
-  const float hold = meter.Hold() > kMeterSilentDb ? MeterDbToY(meter.Hold(), r) : NAN;
-  return {meter.Bar() > kMeterSilentDb ? DrawnBarEnd(MeterDbToY(meter.Bar(), r), hold) : NAN, hold};
+  const auto at = [&](float db) { return db > kMeterSilentDb ? MeterDbToY(db, BarRect(channel)) : NAN; };
+  return DrawnMeterEnds(at(meter.Bar()), at(meter.Hold()));
 }
 
 void PeakMeter::Draw(ui::Canvas& canvas) const { look_ == Look::Lanes ? DrawLanes(canvas) : DrawBars(canvas); }

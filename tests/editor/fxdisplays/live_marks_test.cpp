@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <map>
 #include <span>
@@ -9,6 +10,8 @@
 #include <vector>
 
 #include "editor/fxdisplays/lissajous_popup.h"
+#include "editor/fxdisplays/peak_meters.h"
+#include "editor/pacing/animation_pacing.h"
 #include "editor/pages/display_kind.h"
 #include "editor/pages/display_registry.h"
 #include "editor_rig.h"
@@ -188,6 +191,43 @@ TEST_F(LiveMarks, TheSteadyDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
   editor->Context().Links().chakraTones.set(4, true);
   ExpectEachMarkShowsSomethingNew(displays, 240, 300);
   for (const Watched& display : displays) EXPECT_GE(display.marks, 2) << display.name;
+}
+
+// The output's small meters under a drone's level, which wavers and creeps by far less than a pixel: alone, where the
+// bar ends under its held peak's line, and under a peak struck again every 1.2 s, held above it. Each mark shows.
+TEST_F(LiveMarks, ThePeakMetersUnderACreepingLevelMarkOnlyMovesThatShow) {
+  editor->Controls().pages.Show(0);
+  ui::Control& page = editor->Controls().pages.Page(0);
+  for (const auto& child : page.Children()) child->SetHidden(true);
+  const auto creeping = [this](bool struck) {
+    return [this, struck] {
+      const int64_t step = editor->GetScene().NowMs() / kLiveDisplayPeriodMs;
+      const float db =
+          struck && step % 36 == 0 ? -6 : -20 + 0.0002f * static_cast<float>(step % 4000) + 0.001f * (step % 2);
+      const float peak = std::pow(10.0f, db / 20);
+      return StereoPeak{peak, peak};
+    };
+  };
+  const struct {
+    const char* name;
+    editor::PeakMeter::Look look;
+    bool struck;
+    ui::Rect bounds;
+  } meters[] = {{"the bars", editor::PeakMeter::Look::Bars, false, {370, 100, 384, 180}},
+                {"the bars under a peak", editor::PeakMeter::Look::Bars, true, {390, 100, 404, 180}},
+                {"the lanes", editor::PeakMeter::Look::Lanes, false, {420, 100, 620, 130}},
+                {"the lanes under a peak", editor::PeakMeter::Look::Lanes, true, {420, 140, 620, 170}}};
+  std::vector<Watched> displays;
+  for (const auto& m : meters)
+    displays.push_back(
+        {m.name, &page.Add<editor::PeakMeter>(editor->Context(), m.bounds, m.look, creeping(m.struck)), {}});
+  host.NoteOn(60, 100);  // the meters follow their source while the instrument sounds
+  Watch(displays, 600);
+  for (const Watched& display : displays) {
+    EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
+                                    << " marks drew what it showed before";
+    EXPECT_GE(display.marks, 2) << display.name;
+  }
 }
 
 // A note held as a drone, the voice page as it shows, and then the Lissajous view over it: frames come at uneven times
