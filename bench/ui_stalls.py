@@ -25,7 +25,8 @@ on the computer keyboard and a route added on the matrix page; --sound starts th
 the bench under scripts/with-sound-server), so that the chord and the presets' previews sound and the scope moves.
 
 With --instrument it also loads the instrument in FOLDER (its .sfz file, or the file given) as a user does, in RAM
-mode through the sampler page's Load dialog, and reports the longest run from Enter to a few seconds after the end of
+mode through the sampler page's Load dialog (the dialog is another program's: the keys typed into it are not the
+window's inputs, and what lies in it or outside the window's area is not the window's frames), and reports the longest run from Enter to a few seconds after the end of
 the load as the window shows it (its loading bar gone), and the time to that end, and the longest run of the Load
 dialog's opening. Then, for each of three ways of loading a preset in the instrument's place (the preset browser, the
 header's ">" and "<"), it loads the instrument again and the preset, and reports the longest run after the click that
@@ -281,8 +282,9 @@ class Hand:
             raise RuntimeError("no key for " + name)
         return code
 
-    def key(self, combination):
-        """A key by its name ("Return", "a", "ctrl+l"); a capital letter is typed with shift."""
+    def key(self, combination, note=True):
+        """A key by its name ("Return", "a", "ctrl+l"); a capital letter is typed with shift. A key for another
+        program's window (`note` false) is not the window's input and is not noted."""
         *modifiers, name = combination.split("+")
         if len(name) == 1 and name.isupper():
             modifiers.append("shift")
@@ -291,7 +293,8 @@ class Hand:
             self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
         self.xtst.XTestFakeKeyEvent(self.display, codes[-1], 1, 0)
         self.x11.XFlush(self.display)
-        self.sent.append(time.monotonic())
+        if note:
+            self.sent.append(time.monotonic())
         for code in reversed(codes):
             self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
         self.x11.XFlush(self.display)
@@ -307,12 +310,43 @@ def window_rows(screen):
     return [screen.row(0, y, width) for y in range(0, height, 2)]
 
 
+class Aside:
+    """Where another program's window lies over the window's area (the Load dialog), while it is open: what the watches
+    see there is not the window's."""
+
+    def __init__(self):
+        self.lock, self.rect = threading.Lock(), None
+
+    def set(self, rect):
+        with self.lock:
+            self.rect = rect
+
+    def get(self):
+        with self.lock:
+            return self.rect
+
+    def holds(self, area):
+        """Whether the rectangle (x, y, width, height) lies wholly in the other window."""
+        rect = self.get()
+        return rect is not None and rect[0] <= area[0] and rect[1] <= area[1] and \
+            area[0] + area[2] <= rect[0] + rect[2] and area[1] + area[3] <= rect[1] + rect[3]
+
+    def outside(self, rows):
+        """`window_rows` without what lies in the other window."""
+        rect = self.get()
+        if rect is None:
+            return rows
+        x, y, width, height = rect
+        left, right = 4 * max(0, x), 4 * max(0, x + width)
+        return [row[:left] + row[right:] if y <= 2 * i < y + height else row for i, row in enumerate(rows)]
+
+
 class ScreenWatch:
     """Notes when the window's pixels on the screen change: every other row of its area, compared with the last look,
     every few milliseconds. `busy` gives the processor time of the threads that draw a frame."""
 
-    def __init__(self, screen, busy):
-        self.screen, self.busy, self.lock = screen, busy, threading.Lock()
+    def __init__(self, screen, busy, aside):
+        self.screen, self.busy, self.aside, self.lock = screen, busy, aside, threading.Lock()
         self.changes, self.stopped = [], False
         self.rows = self.look()
         self.thread = threading.Thread(target=self.watch, daemon=True)
@@ -324,7 +358,7 @@ class ScreenWatch:
     def watch(self):
         while not self.stopped:
             rows = self.look()
-            if rows != self.rows:
+            if self.aside.outside(rows) != self.aside.outside(self.rows):
                 with self.lock:
                     self.changes.append(time.monotonic())
                 self.rows = rows
@@ -383,8 +417,10 @@ class FrameWatch:
     that finds reports of two frames waiting has seen only what the second left, and counts them as not told apart,
     unless what the first drew showed something new in a look of its own before."""
 
-    def __init__(self, display, screen, lag=None):
-        """`lag`, if given, is called between a report's coming and the look: a check can make the look come late."""
+    def __init__(self, display, screen, lag=None, aside=None):
+        """`lag`, if given, is called between a report's coming and the look: a check can make the look come late.
+        Reports of what lies outside the window's area, or wholly in `aside` (another program's window over it), are
+        not the window's frames: their pixels only go into the watch's copy."""
         self.x11 = x11()
         self.damage = ctypes.CDLL("libXdamage.so.1")
         self.x11.XDefaultRootWindow.restype = ctypes.c_ulong
@@ -405,7 +441,7 @@ class FrameWatch:
             raise RuntimeError("no damage extension on " + display)
         self.notify = event_base.value  # XDamageNotify is the extension's first event
         self.damage.XDamageCreate(self.display, self.x11.XDefaultRootWindow(self.display), 0)  # raw rectangles
-        self.screen, self.lag, self.lock = screen, lag, threading.Lock()
+        self.screen, self.lag, self.aside, self.lock = screen, lag, aside or Aside(), threading.Lock()
         self.frames = self.unchanged = self.untold = 0
         self.open = None  # the frame whose reports may still come
         self.held_ms = 0
@@ -430,7 +466,11 @@ class FrameWatch:
             self.x11.XGrabServer(self.display)
             self.x11.XSync(self.display, 0)
             try:
-                reports = self.reports()
+                reports, others = [], []
+                for report in self.reports():
+                    mine = overlap(report[1], (0, 0, self.width, self.height)) and not self.aside.holds(report[1])
+                    (reports if mine else others).append(report)
+                self.read(area for _, area in others)
                 changed = self.read(area for _, area in reports)
             finally:
                 self.x11.XUngrabServer(self.display)
@@ -594,6 +634,8 @@ class Program:
             raise RuntimeError(f"the window is {shown[0]}x{shown[1]}, not an editor at {scale:.3f} beneath its bar")
         self.hand = Hand(env["DISPLAY"])
         self.screen_watch = None
+        self.aside = Aside()
+        self.page = "voice"  # the page shown, as the steps chose it
 
     def xdo(self, *args, check=True):
         result = subprocess.run(["xdotool", *args], env=self.env, capture_output=True, text=True)
@@ -604,6 +646,10 @@ class Program:
     def click(self, x, y, button=1):
         self.move(x, y)
         self.hand.button(button)
+
+    def show_page(self, name):
+        self.click(*PAGE_TABS[name])
+        self.page = name
 
     def move(self, x, y):
         """Moves the pointer to a point given at scale 1, and waits for what its hovering draws to reach the screen,
@@ -619,9 +665,9 @@ class Program:
             if step + 1 < steps:
                 time.sleep(0.008)
 
-    def keys(self, *names):
+    def keys(self, *names, note=True):
         for i, name in enumerate(names):
-            self.hand.key(name)
+            self.hand.key(name, note)
             if i + 1 < len(names):
                 time.sleep(0.03)
 
@@ -713,7 +759,7 @@ def steps(p, screen, watch, args):
         p.click(*OUTSIDE_WAVES)
 
     def page(name):
-        return lambda: p.click(*PAGE_TABS[name])
+        return lambda: p.show_page(name)
 
     def search_instruments():
         p.click(*INSTRUMENT_SEARCH)
@@ -835,8 +881,11 @@ def load_bar_shown(screen):
 
 def load_instrument(p, screen, watch, instrument):
     """Loads the instrument as a user does and tells when the window showed it loaded; the watch counts from Enter."""
-    p.click(*PAGE_TABS["sampler"])
-    time.sleep(1.5)
+    # A user on the sampler page already does not click its tab: a click that changes nothing would count the time to
+    # the window's next change.
+    if p.page != "sampler":
+        p.show_page("sampler")
+        time.sleep(1.5)
     # Streaming from disk shows its button lit; a click turns it off.
     if sum(screen.row(*at_scale(DISK_STREAM[0] - 18, DISK_STREAM[1] - 7), 1)[:3]) > 200:
         p.click(*DISK_STREAM)
@@ -851,15 +900,26 @@ def load_instrument(p, screen, watch, instrument):
         time.sleep(0.1)
     if not chooser:
         raise RuntimeError("the Load dialog did not open")
+    # The dialog is another program's: its pixels, and the keys a user gives it, are not the window's.
+    chooser = chooser.split()[0]
+    geometry = dict(line.split("=") for line in p.xdo("getwindowgeometry", "--shell", chooser).split())
+    p.aside.set(tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
     time.sleep(1)
     opening = watch.take()
-    p.xdo("windowfocus", "--sync", chooser.split()[0], check=False)
-    p.keys("ctrl+l")
+    p.xdo("windowfocus", "--sync", chooser, check=False)
+    p.keys("ctrl+l", note=False)
+    # As a person waits for the location's field: letters typed before it shows are lost, and the path is another.
+    time.sleep(0.5)
     p.xdo("type", "--delay", "5", instrument)
     time.sleep(1)
     watch.take()
     enter = time.monotonic()
-    p.keys("Return")
+    p.keys("Return", note=False)
+    for _ in range(500):
+        if not p.xdo("search", "--onlyvisible", "--name", "^Load into the sampler$", check=False):
+            break
+        time.sleep(0.01)
+    p.aside.set(None)
     seen = end = None
     while time.monotonic() - enter < 120 and end is None:
         if seen is None and time.monotonic() - enter > 10:
@@ -906,8 +966,8 @@ def run(args, library, home, wave_first=False):
         print(f"{'start-up, longest run':34} {watch.take():8.0f} ms   (no first frame seen)")
     worst = worst_hand = 0.0
     clock = ProcessorTime(p.process.pid)
-    p.screen_watch = screen_watch = ScreenWatch(screen, lambda: sum(clock.read()))
-    frame_watch = FrameWatch(args.display, screen)
+    p.screen_watch = screen_watch = ScreenWatch(screen, lambda: sum(clock.read()), p.aside)
+    frame_watch = FrameWatch(args.display, screen, aside=p.aside)
     chosen = steps(p, screen, watch, args)
     if wave_first:
         # The wave browser's four steps alone: its first opening draws more than later ones, and the full round opens

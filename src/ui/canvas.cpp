@@ -1,6 +1,7 @@
 #include "ui/canvas.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <utility>
@@ -71,7 +72,7 @@ class Hasher {
   uint64_t hash_ = 0x9e3779b97f4a7c15u;
 };
 
-enum Drawing : uint64_t { kRoundRect = 1, kFill, kStroke, kShadow, kText, kKept, kBeneath };
+enum Drawing : uint64_t { kRoundRect = 1, kFill, kStroke, kShadow, kText, kKept, kBeneath, kTexture };
 
 // The area that `parts` cover, described alike however it was cut: bands from top to bottom, each with its runs from
 // left to right, and a band joined to the one above it when their runs are the same.
@@ -307,8 +308,22 @@ void Canvas::Shadow(const Rect& rect, float radius, float blur, Color color) {
   nvgFill(vg);
 }
 
-void Canvas::FillWithTexture(const Rect& rect, int texture, float opacity, Corners radii) {
-  Note(0);
+uint64_t Canvas::NewContents() {
+  static std::atomic<uint64_t> made{0};
+  return ++made;
+}
+
+void Canvas::FillWithTexture(const Rect& rect, int texture, float opacity, Corners radii, uint64_t contents) {
+  Note(contents ? Hasher(kTexture)
+                      .Add(contents)
+                      .Add(rect)
+                      .Add(radii.topLeft)
+                      .Add(radii.topRight)
+                      .Add(radii.bottomRight)
+                      .Add(radii.bottomLeft)
+                      .Add(opacity)
+                      .Value()
+                : 0);
   NVGcontext* vg = gpu_.Vg();
   TraceRect(vg, rect, radii);
   nvgFillPaint(vg, nvgImagePattern(vg, rect.left, rect.top, rect.Width(), rect.Height(), 0, texture, opacity));

@@ -124,7 +124,11 @@ class Canvas {
   Gpu& GetGpu() const { return gpu_; }
   const RenderTarget& Target() const { return target_; }
   bool LargeLabels() const { return largeLabels_; }
-  void FillWithTexture(const Rect& rect, int texture, float opacity, Corners radii = 0);
+  /// `contents` tells the texture's pixels apart from every other's (`NewContents`), so that what is drawn over it can
+  /// keep its pixels; 0 when they are not known.
+  void FillWithTexture(const Rect& rect, int texture, float opacity, Corners radii = 0, uint64_t contents = 0);
+  /// A number no other picture's contents have had, for a picture just rendered.
+  static uint64_t NewContents();
 
   /// The whole pixels that `rect` touches, in scene units.
   Rect WholePixelsAround(const Rect& rect) const;

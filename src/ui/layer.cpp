@@ -32,6 +32,7 @@ struct Layer::Picture {
 
   Framebuffer framebuffer;
   Inputs inputs;
+  uint64_t contents = 0;  // since it was last drawn
 };
 
 void Layer::Draw(Canvas& canvas, const Rect& rect, uint64_t key, const std::function<void(Canvas&)>& draw) const {
@@ -51,8 +52,9 @@ void Layer::Draw(Canvas& canvas, const Rect& rect, uint64_t key, const std::func
     Canvas inner(canvas.GetGpu(), target, canvas.LargeLabels());
     draw(inner);
     picture.inputs = inputs;
+    picture.contents = Canvas::NewContents();
   }
-  canvas.FillWithTexture(pixels.Scaled(1 / scale), framebuffer.Texture(), 1);
+  canvas.FillWithTexture(pixels.Scaled(1 / scale), framebuffer.Texture(), 1, 0, picture.contents);
 }
 
 struct KeptPixels::Picture {

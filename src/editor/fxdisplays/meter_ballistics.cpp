@@ -10,6 +10,8 @@ namespace {
 constexpr float kBarFallDbPerSecond = 24, kHoldFallDbPerSecond = 20, kHoldSeconds = 1.5f;
 constexpr float kLongestStepSeconds = 0.25f;
 constexpr float kMeterCurve = 1.6f;
+// The held peak's line, in units, and the steps of a bar's end beneath it.
+constexpr float kHoldLineWidth = 1, kMeterSteps = 16, kStepsUnderTheLine = 2;
 
 }  // namespace
 
@@ -25,6 +27,17 @@ float MeterDbToY(float db, const ui::Rect& meter) {
 
 float MeterDbToX(float db, const ui::Rect& meter) {
   return (meter.left + 1) + MeterFill(db) * (meter.right - meter.left - 2);
+}
+
+MeterEnds DrawnMeterEnds(float bar, float hold) {
+  const auto on = [](float at, float steps) { return std::round(at * steps) / steps; };
+  const float held = on(hold, kMeterSteps);
+  return {on(bar, std::abs(bar - hold) < kHoldLineWidth ? kStepsUnderTheLine : kMeterSteps), held};
+}
+
+std::array<int, 2> MeterEnds::Steps() const {
+  const auto steps = [](float at) { return std::isnan(at) ? -1 : static_cast<int>(std::lround(at * kMeterSteps)); };
+  return {steps(bar), steps(hold)};
 }
 
 ui::Paint MeterLevelPaint(ui::Point silentEnd, ui::Point top) {
@@ -50,27 +63,32 @@ void MeterChannel::Update(float linearPeak, float seconds) {
   if (linearPeak > 1) clipped_ = true;
 }
 
+namespace {
+
+MeterEnds LaneEnds(const ui::Rect& lane, const MeterChannel& meter) {
+  const auto at = [&](float db) { return db > kMeterSilentDb ? MeterDbToX(db, lane) : NAN; };
+  return DrawnMeterEnds(at(meter.Bar()), at(meter.Hold()));
+}
+
+}  // namespace
+
 void DrawMeterLane(ui::Canvas& canvas, const ui::Rect& lane, const MeterChannel& meter, ui::Color track,
                    ui::Color edge) {
   canvas.FillRoundRect(lane, 2, track);
   canvas.StrokeRoundRect(lane, 2, edge, 0.8f);
-  if (meter.Bar() > kMeterSilentDb) {
+  const MeterEnds ends = LaneEnds(lane, meter);
+  if (!std::isnan(ends.bar)) {
     const float middle = (lane.top + lane.bottom) / 2;
-    canvas.FillRoundRect({lane.left + 0.5f, lane.top + 0.5f, MeterDbToX(meter.Bar(), lane), lane.bottom - 0.5f}, 1.5f,
+    canvas.FillRoundRect({lane.left + 0.5f, lane.top + 0.5f, ends.bar, lane.bottom - 0.5f}, 1.5f,
                          MeterLevelPaint({lane.left, middle}, {lane.right, middle}));
   }
-  if (meter.Hold() > kMeterSilentDb) {
-    const float x = MeterDbToX(meter.Hold(), lane);
-    canvas.Line({x, lane.top + 0.5f}, {x, lane.bottom - 0.5f}, ui::Argb(230, 250, 250, 255), 1);
-  }
+  if (!std::isnan(ends.hold))
+    canvas.Line({ends.hold, lane.top + 0.5f}, {ends.hold, lane.bottom - 0.5f}, ui::Argb(230, 250, 250, 255),
+                kHoldLineWidth);
 }
 
 std::array<int, 2> MeterLaneEnds(const ui::Rect& lane, const MeterChannel& meter) {
-  constexpr float kSteps = 16;
-  const auto at = [&](float db) {
-    return db > kMeterSilentDb ? static_cast<int>(std::lround(kSteps * MeterDbToX(db, lane))) : -1;
-  };
-  return {at(meter.Bar()), at(meter.Hold())};
+  return LaneEnds(lane, meter).Steps();
 }
 
 void DrawMeterLaneTicks(ui::Canvas& canvas, const ui::Rect& left, const ui::Rect& right, ui::Color tick,

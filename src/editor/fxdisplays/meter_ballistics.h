@@ -24,6 +24,16 @@ float MeterFill(float db);
 float MeterDbToY(float db, const ui::Rect& meter);
 float MeterDbToX(float db, const ui::Rect& meter);
 
+/// Where a bar and its held peak's line are drawn, from where their levels lie along the meter (NaN for one not
+/// drawn): by sixteenths of a unit, and a bar's end under the line, which hides all but a trace of so small a move, by
+/// halves. So a level that wavers within a step draws nothing new, and each step drawn shows.
+struct MeterEnds {
+  float bar, hold;
+  /// In sixteenths of a unit, -1 for one not drawn.
+  std::array<int, 2> Steps() const;
+};
+MeterEnds DrawnMeterEnds(float bar, float hold);
+
 /// The level colours along a meter from its silent end to its top: teal to 0.7 of the way, amber, then red. They go
 /// by place, not by level.
 ui::Paint MeterLevelPaint(ui::Point silentEnd, ui::Point top);

@@ -43,7 +43,6 @@ void PeakMeter::Tick() {
 }
 
 PeakMeter::Ends PeakMeter::DrawnEnds() const {
-  constexpr float kSteps = 16;
   Ends ends{};
   for (int channel = 0; channel < 2; ++channel) {
     const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
@@ -52,10 +51,8 @@ PeakMeter::Ends PeakMeter::DrawnEnds() const {
       ends[2 * channel] = bar, ends[2 * channel + 1] = hold;
       continue;
     }
-    const auto at = [&](float db) {
-      return db > kMeterSilentDb ? static_cast<int>(std::lround(kSteps * MeterDbToY(db, BarRect(channel)))) : -1;
-    };
-    ends[2 * channel] = at(meter.Bar()), ends[2 * channel + 1] = at(meter.Hold());
+    const auto [bar, hold] = BarEnds(channel).Steps();
+    ends[2 * channel] = bar, ends[2 * channel + 1] = hold;
   }
   ends[4] = Clipped();
   return ends;
@@ -89,6 +86,12 @@ ui::Rect PeakMeter::BarRect(int channel) const {
                       : ui::Rect{b.right - width, b.top + 4, b.right, b.bottom};
 }
 
+MeterEnds PeakMeter::BarEnds(int channel) const {
+  const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
+  const auto at = [&](float db) { return db > kMeterSilentDb ? MeterDbToY(db, BarRect(channel)) : NAN; };
+  return DrawnMeterEnds(at(meter.Bar()), at(meter.Hold()));
+}
+
 void PeakMeter::Draw(ui::Canvas& canvas) const { look_ == Look::Lanes ? DrawLanes(canvas) : DrawBars(canvas); }
 
 void PeakMeter::DrawLanes(ui::Canvas& canvas) const {
@@ -114,17 +117,14 @@ void PeakMeter::DrawBars(ui::Canvas& canvas) const {
   const ui::Rect& b = Bounds();
   for (int channel = 0; channel < 2; ++channel) {
     const ui::Rect r = BarRect(channel);
-    const MeterChannel& meter = channels_[static_cast<size_t>(channel)];
     const float radius = std::min(r.Width() / 2, 2.0f);
     canvas.FillRoundRect(r, radius, kTrack);
     canvas.StrokeRoundRect(r, radius, kTrackEdge, 0.8f);
-    if (meter.Bar() > kMeterSilentDb)
-      canvas.FillRoundRect({r.left + 0.5f, MeterDbToY(meter.Bar(), r), r.right - 0.5f, r.bottom - 0.5f},
-                           std::max(radius - 0.5f, 0.0f), MeterLevelPaint({r.left, r.bottom}, {r.left, r.top}));
-    if (meter.Hold() > kMeterSilentDb) {
-      const float y = MeterDbToY(meter.Hold(), r);
-      canvas.Line({r.left + 0.5f, y}, {r.right - 0.5f, y}, kHold, 1);
-    }
+    const auto [bar, hold] = BarEnds(channel);
+    if (!std::isnan(bar))
+      canvas.FillRoundRect({r.left + 0.5f, bar, r.right - 0.5f, r.bottom - 0.5f}, std::max(radius - 0.5f, 0.0f),
+                           MeterLevelPaint({r.left, r.bottom}, {r.left, r.top}));
+    if (!std::isnan(hold)) canvas.Line({r.left + 0.5f, hold}, {r.right - 0.5f, hold}, kHold, 1);
   }
   canvas.FillRoundRect({b.left, b.top, b.right, b.top + 3}, 1, Clipped() ? kClipLit : ui::Rgb(30, 32, 38));
 }

@@ -39,6 +39,8 @@ class PeakMeter : public Widget {
   /// Where each channel's bar and held peak end as drawn, in sixteenths of a unit along the meter (-1 for one not
   /// drawn), and the clip light.
   using Ends = std::array<int, 5>;
+  /// Where a bar of the upright look and its held peak are drawn.
+  MeterEnds BarEnds(int channel) const;
   Ends DrawnEnds() const;
 
   Look look_;

@@ -307,6 +307,10 @@ void EnvelopeEditor::FollowPlayhead() {
     return;
   }
   if (!Context().RedrawDue(*this, kPlayheadFrameMs)) return;
+  // Held still (a sustained note) with its trail gathered under it, it draws what it drew.
+  if (playhead_ == now && trailCount_ == static_cast<int>(trail_.size()) &&
+      std::ranges::all_of(trail_, [&](const ui::Point& p) { return p == *now; }))
+    return;
   playhead_ = now;
   trailHead_ = (trailHead_ + 1) % static_cast<int>(trail_.size());
   trail_[static_cast<size_t>(trailHead_)] = *now;

@@ -22,13 +22,14 @@ struct GlSurface::Picture {
 
   Framebuffer framebuffer;
   uint64_t key = 0;
+  uint64_t contents = 0;  // since it was last rendered
 };
 
 void GlSurface::Draw(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const {
   if (!rect.Intersects(canvas.ClipRect())) return;
   bool rendered = false;
   if (const Picture* picture = Make(canvas, rect, setup, render, rendered))
-    canvas.FillWithTexture(rect, picture->framebuffer.Texture(), 1, setup.cornerRadius);
+    canvas.FillWithTexture(rect, picture->framebuffer.Texture(), 1, setup.cornerRadius, picture->contents);
 }
 
 bool GlSurface::Prepare(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const {
@@ -53,6 +54,7 @@ const GlSurface::Picture* GlSurface::Make(Canvas& canvas, const Rect& rect, cons
     render(width, height);
     if (factor > 2) framebuffer.GenerateMipmaps();
     picture.key = setup.key;
+    picture.contents = Canvas::NewContents();
     rendered = true;
   }
   return &picture;

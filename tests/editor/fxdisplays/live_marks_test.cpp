@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <map>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
+#include "editor/fxdisplays/lissajous_popup.h"
+#include "editor/fxdisplays/peak_meters.h"
+#include "editor/pacing/animation_pacing.h"
 #include "editor/pages/display_kind.h"
 #include "editor/pages/display_registry.h"
 #include "editor_rig.h"
@@ -185,6 +191,87 @@ TEST_F(LiveMarks, TheSteadyDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
   editor->Context().Links().chakraTones.set(4, true);
   ExpectEachMarkShowsSomethingNew(displays, 240, 300);
   for (const Watched& display : displays) EXPECT_GE(display.marks, 2) << display.name;
+}
+
+// The output's small meters under a drone's level, which wavers and creeps by far less than a pixel: alone, where the
+// bar ends under its held peak's line, and under a peak struck again every 1.2 s, held above it. Each mark shows.
+TEST_F(LiveMarks, ThePeakMetersUnderACreepingLevelMarkOnlyMovesThatShow) {
+  editor->Controls().pages.Show(0);
+  ui::Control& page = editor->Controls().pages.Page(0);
+  for (const auto& child : page.Children()) child->SetHidden(true);
+  const auto creeping = [this](bool struck) {
+    return [this, struck] {
+      const int64_t step = editor->GetScene().NowMs() / kLiveDisplayPeriodMs;
+      const float db =
+          struck && step % 36 == 0 ? -6 : -20 + 0.0002f * static_cast<float>(step % 4000) + 0.001f * (step % 2);
+      const float peak = std::pow(10.0f, db / 20);
+      return StereoPeak{peak, peak};
+    };
+  };
+  const struct {
+    const char* name;
+    editor::PeakMeter::Look look;
+    bool struck;
+    ui::Rect bounds;
+  } meters[] = {{"the bars", editor::PeakMeter::Look::Bars, false, {370, 100, 384, 180}},
+                {"the bars under a peak", editor::PeakMeter::Look::Bars, true, {390, 100, 404, 180}},
+                {"the lanes", editor::PeakMeter::Look::Lanes, false, {420, 100, 620, 130}},
+                {"the lanes under a peak", editor::PeakMeter::Look::Lanes, true, {420, 140, 620, 170}}};
+  std::vector<Watched> displays;
+  for (const auto& m : meters)
+    displays.push_back(
+        {m.name, &page.Add<editor::PeakMeter>(editor->Context(), m.bounds, m.look, creeping(m.struck)), {}});
+  host.NoteOn(60, 100);  // the meters follow their source while the instrument sounds
+  Watch(displays, 600);
+  for (const Watched& display : displays) {
+    EXPECT_EQ(display.unchanged, 0) << display.name << ": " << display.unchanged << " of " << display.marks
+                                    << " marks drew what it showed before";
+    EXPECT_GE(display.marks, 2) << display.name;
+  }
+}
+
+// A note held as a drone, the voice page as it shows, and then the Lissajous view over it: frames come at uneven times
+// and the host plays in small blocks, as in a program, and each rectangle drawn shows something new there. The steady
+// level leaves the peak bars' ends under their held peaks' lines, and the envelopes' playheads stand still at their
+// sustain.
+TEST_F(LiveMarks, UnderADroneEachRectangleDrawnShowsSomethingNew) {
+  editor->Context().Links().quality.loadPercent = [] { return 20.0f; };
+  host.NoteOn(60, 100);
+  uint32_t seed = 1;
+  const auto frame = [&] {
+    seed = seed * 1103515245u + 12345u;
+    const int ms = 10 + static_cast<int>((seed >> 16) % 14);
+    for (int left = ms * 48; left > 0; left -= 256) host.Render(256);
+    user.Frame(ms);
+  };
+  for (int i = 0; i < 200; ++i) frame();
+  auto* lissajous = dynamic_cast<editor::LissajousPopup*>(editor->Controls().overlays.lissajous);
+  ASSERT_NE(lissajous, nullptr);
+  for (const char* shown : {"the voice page", "the Lissajous view"}) {
+    ui::Image last = user.Screenshot();
+    std::map<std::string, int> unchanged;
+    for (int i = 0; i < 400; ++i) {
+      frame();
+      const ui::DirtyRegion dirty = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+      ui::Image now = user.Screenshot();
+      for (const ui::Rect& r : dirty.Rects())
+        if (PixelsIn(now, r) == PixelsIn(last, r)) {
+          // Named by the smallest control in sight under its middle.
+          const ui::Control* under = &editor->GetScene().Root();
+          for (const ui::Control* control : editor->GetScene().Root().All<ui::Control>())
+            if (control->IsVisible() && control->Bounds().Contains(r.Centre()) &&
+                control->Bounds().Width() * control->Bounds().Height() <
+                    under->Bounds().Width() * under->Bounds().Height())
+              under = control;
+          ++unchanged[typeid(*under).name()];
+        }
+      last = std::move(now);
+    }
+    for (const auto& [name, count] : unchanged)
+      ADD_FAILURE() << shown << ": " << count << " rectangles drawn showed what was there, around " << name;
+    lissajous->Toggle();
+    for (int i = 0; i < 30; ++i) frame();
+  }
 }
 
 }  // namespace

@@ -412,4 +412,37 @@ TEST_F(UnchangedFrames, PagesDrawnAheadBeforeAThemeOrScaleChangeShowAsDrawnWhole
   }
 }
 
+// Each page come back to draws none of its knobs and tab strips anew, also those next to a display that shows a
+// picture rendered apart (the sampler's envelope): they come back from the pixels they kept, and the page looks as it
+// does drawn whole.
+TEST_F(UnchangedFrames, EachPageComesBackAsItsControlsKeptIt) {
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  for (const int page : {1, 2, 3}) {
+    user.Click(pages.TabCell(page).Centre());
+    (void)Over(90);
+    ui::Control& shown = editor->Controls().pages.Page(static_cast<editor::PageKind>(page));
+    std::vector<ui::Rect> kept;
+    for (const ui::Control* knob : shown.All<editor::Knob>())
+      if (knob->IsVisible()) kept.push_back(knob->Bounds());
+    for (const ui::Control* strip : shown.All<editor::TabStrip>())
+      if (strip->IsVisible()) kept.push_back(strip->Bounds());
+    user.Click(pages.TabCell(0).Centre());
+    (void)Over(90);
+    std::vector<std::string> drawn;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& text) {
+        if (shown.IsHidden()) return;
+        if (std::ranges::any_of(kept, [&](const ui::Rect& box) { return box.Contains(text.box.Centre()); }))
+          drawn.emplace_back(text.text);
+      });
+      user.Click(pages.TabCell(page).Centre());
+      (void)Over(90);
+    }
+    std::string texts;
+    for (const std::string& text : drawn) texts += " \"" + text + "\"";
+    EXPECT_TRUE(drawn.empty()) << "page " << page << ", drawn anew:" << texts;
+    ExpectAsDrawnWhole("page " + std::to_string(page));
+  }
+}
+
 }  // namespace
