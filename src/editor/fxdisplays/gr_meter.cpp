@@ -46,8 +46,12 @@ std::array<int, 2> DrawnEnds(const GrBand& band, float height) {
   return {at(band.Level(), kLeastLevel), at(band.Hold(), kLeastHold)};
 }
 
-bool Due(Widget& widget) {
-  return widget.Context().Live().EngineAudible() && widget.Context().Hooks().AnimTickDue(widget, kLiveDisplayPeriodMs);
+bool Due(Widget& widget) { return widget.Context().Hooks().AnimTickDue(widget, kLiveDisplayPeriodMs); }
+
+/// What a source reduces now. An effect that falls silent stops metering and leaves its last reduction published, so
+/// once the engine sounds no more the meters take none and fall to rest.
+float ReductionDb(Widget& widget, const GrSource& source) {
+  return source && widget.Context().Live().EngineAudible() ? source() : 0;
 }
 
 }  // namespace
@@ -72,7 +76,7 @@ GrMeter::GrMeter(EditorContext& context, const ui::Rect& bounds, GrSource source
 
 void GrMeter::Tick() {
   if (!IsVisible()) return;
-  const float db = source_ ? source_() : 0;
+  const float db = ReductionDb(*this, source_);
   if (db <= 0.01f && band_.Resting() && historyMost_ <= 0.001f) return;
   if (!Due(*this)) return;
   band_.Step(db);
@@ -152,8 +156,9 @@ void GrMeter3Band::Tick() {
     bandCount_ = count;
     SetDirty();
   }
-  if (!Due(*this)) return;
-  for (int band = 0; band < bandCount_; ++band) bands_[band].Step(sources_[band] ? sources_[band]() : 0);
+  const bool resting = std::all_of(bands_.begin(), bands_.end(), [](const GrBand& band) { return band.Resting(); });
+  if ((resting && !Context().Live().EngineAudible()) || !Due(*this)) return;
+  for (int band = 0; band < bandCount_; ++band) bands_[band].Step(ReductionDb(*this, sources_[band]));
   // Their fills fall and their holds wait frame by frame, often by less than they draw, and rest at nothing.
   Ends ends;
   ends.fill(-1);

@@ -93,7 +93,12 @@ void LissajousPopup::Tick() {
 }
 
 void LissajousPopup::MarkChanged() {
-  if (const uint64_t figure = FigureDrawn(); std::exchange(figureDrawn_, figure) != figure) SetAreaDirty(FigureArea());
+  if (const auto [figure, beyond] = FigureDrawn(); std::exchange(figureDrawn_, figure) != figure) {
+    SetAreaDirty(FigureArea());
+    // A trace that outgrows the disc is drawn again where it reached past it and where it reaches now.
+    for (const Overflow& sides : {std::exchange(figureBeyond_, beyond), beyond})
+      for (const ui::Rect& side : sides) SetAreaDirty(side);
+  }
   if (const uint64_t texts = TextsDrawn(); std::exchange(textsDrawn_, texts) != texts) SetAreaDirty(TextArea());
 }
 
@@ -113,11 +118,13 @@ void Mix(uint64_t& key, ui::Color colour) { Mix(key, static_cast<uint64_t>(colou
 
 }  // namespace
 
-uint64_t LissajousPopup::FigureDrawn() const {
+std::pair<uint64_t, LissajousPopup::Overflow> LissajousPopup::FigureDrawn() const {
   uint64_t key = 14695981039346656037ull;
+  Overflow beyond{};
   const OutputMonitors* output = Context().Links().output;
   const float radius = FigureRadius();
-  if (!output || written_ < kFigureSamples || radius < 8) return key;
+  if (!output || written_ < kFigureSamples || radius < 8) return {key, beyond};
+  const ui::Rect area = FigureArea();
   // Its thousand short strokes move on the screen by a quarter of a unit, as the scope's spectrum does; a figure that
   // keeps within half a unit of the centre draws the same dot however it moves there.
   constexpr float kSteps = 4, kDot = 0.5f;
@@ -130,10 +137,16 @@ uint64_t LissajousPopup::FigureDrawn() const {
     Mix(points, std::lround(point.x * kSteps));
     Mix(points, std::lround(point.y * kSteps));
     extent = std::max({extent, std::abs(point.x - centre.x), std::abs(point.y - centre.y)});
+    // With the strokes' width and their smoothed edges.
+    const ui::Rect stroke = ui::Rect::Around(point, 4, 4);
+    const bool past[] = {area.top > stroke.top, stroke.bottom > area.bottom, area.left > stroke.left,
+                         stroke.right > area.right};
+    for (size_t side = 0; side < beyond.size(); ++side)
+      if (past[side]) beyond[side] = beyond[side].Union(stroke);
   }
   if (extent >= kDot) key = points;
   Mix(key, texts_.ratioLocked ? texts_.ratioColour : ui::Rgb(220, 220, 220));
-  return key;
+  return {key, beyond};
 }
 
 uint64_t LissajousPopup::TextsDrawn() const {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/fxdisplays/pitch_watch.h"
@@ -64,8 +65,11 @@ class LissajousPopup : public Widget {
   void Remember();
   /// Marks the figure and the texts, each only where what it draws has changed since it was last marked.
   void MarkChanged();
-  /// Of what the figure draws: its points in quarters of a unit and the trace's colour.
-  uint64_t FigureDrawn() const;
+  /// Where the trace reaches past the figure's area: above, below, left and right of it.
+  using Overflow = std::array<ui::Rect, 4>;
+  /// Of what the figure draws: its points in quarters of a unit and the trace's colour; and where the trace reaches
+  /// past the disc, as a sound that outgrows its level's envelope draws it.
+  std::pair<uint64_t, Overflow> FigureDrawn() const;
   /// Of what the text panel draws: its texts, their colours and the flashes' strengths.
   uint64_t TextsDrawn() const;
   /// The figure's disc and labels, and the text panel beneath it.
@@ -91,6 +95,7 @@ class LissajousPopup : public Widget {
   float shownBinaural_ = -1;
   double shownA4_ = 0;
   uint64_t figureDrawn_ = 0, textsDrawn_ = 0;
+  Overflow figureBeyond_{};  ///< of the figure last marked
   bool redrawNeeded_ = true, dragging_ = false;
   ui::Point dragOffset_;
 };

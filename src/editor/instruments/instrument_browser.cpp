@@ -352,7 +352,8 @@ void InstrumentBrowser::OnMouseOver(const ui::MouseEvent& event) {
     StopPreview();
     previewRow_ = row;
   }
-  if (std::exchange(hover_, row) != row) SetDirty();
+  const int hovered = row < 0 && ClearButton().Contains(event.pos) ? kClearHovered : row;
+  if (std::exchange(hover_, hovered) != hovered) SetDirty();
   UpdateTooltip(event.pos);
 }
 
@@ -371,7 +372,7 @@ void InstrumentBrowser::UpdateTooltip(ui::Point at) {
 void InstrumentBrowser::OnMouseOut() {
   StopPreview();
   previewRow_ = -1;
-  if (std::exchange(hover_, -1) >= 0) SetDirty();
+  if (std::exchange(hover_, -1) != -1) SetDirty();
 }
 
 bool InstrumentBrowser::OnWheel(const ui::WheelEvent& event) {

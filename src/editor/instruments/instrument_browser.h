@@ -104,7 +104,9 @@ class InstrumentBrowser final : public Widget {
   InstrumentBrowserActions actions_;
   BrowserDrag& drag_;
   int scroll_ = 0;
-  int hover_ = -1;  ///< A row, or -1.
+  /// `hover_` while the pointer is on the search's clear box.
+  static constexpr int kClearHovered = -5;
+  int hover_ = -1;  ///< A row, `kClearHovered`, or -1.
   int instrumentCount_ = 0;
   /// The number that the running scan found, kScanRunning until it has; shared with the scan, which may outlive this.
   static constexpr int kScanRunning = -2, kScanDropped = -1;

@@ -127,7 +127,7 @@ void InstrumentBrowser::DrawSearch(ui::Canvas& canvas) const {
   canvas.StrokeCircle(lens, 4, text.WithAlpha(170), {1.3f});
   canvas.Line({lens.x + 3, lens.y + 3}, {lens.x + 6.5f, lens.y + 6.5f}, text.WithAlpha(170), {1.5f});
   const ui::Rect clear = ClearButton();
-  if (clear.Width() > 0) canvas.Text("x", clear, {12, hover_ == -5 ? Themed(kMint) : text.WithAlpha(170)});
+  if (clear.Width() > 0) canvas.Text("x", clear, {12, hover_ == kClearHovered ? Themed(kMint) : text.WithAlpha(170)});
   ui::Rect area{field.left + 20, field.top, field.right - (clear.Width() > 0 ? 22 : 6), field.bottom};
   if (!status_.empty()) {
     const ui::Color look = statusLook_ == StatusLook::Good  ? Themed(kGood)

@@ -82,6 +82,26 @@ TEST_F(GrMeters, TheCompressorsWholeReductionTakesItsLoudestBandOnlyWhileItSplit
   EXPECT_FLOAT_EQ(measure(true), GrBand::Share(12));
 }
 
+// An effect that falls silent stops metering and leaves its last reduction published; the meters, which see no sound,
+// fall to rest as they would after the reduction itself, and the picture follows them there.
+TEST_F(GrMeters, TheMetersFallToRestOnceTheSoundHasEnded) {
+  auto& bands = dynamic_cast<editor::GrMeter3Band&>(*Meter(FxId::Compressor));
+  auto& whole =
+      dynamic_cast<editor::GrMeter&>(*Display(editor::DisplayKind::GainReductionTrace, 0, {70, 100, 100, 200}));
+  Set(kCompMultiband, 0);
+  kvnode::FxMeters& meters = *editor->Context().Links().rackMeters[0];
+  meters.compressorReductionDb[0] = 12.0f;
+  host.NoteOn(60);
+  PlayFrames(5);
+  ASSERT_GT(bands.Band(0).Level(), 0.5f);
+  ASSERT_GT(whole.Band().Level(), 0.5f);
+  host.NoteOff(60);
+  PlayFrames(300);
+  ASSERT_FALSE(editor->Context().Live().EngineAudible());
+  for (const GrBand& band : {bands.Band(0), whole.Band()}) EXPECT_TRUE(band.Resting());
+  EXPECT_EQ(RepaintsOver(30), 0) << "at rest";
+}
+
 // Shown again after the reduction has ended, a meter shows none at once, not the reduction of before, falling.
 TEST_F(GrMeters, AMeterBackInSightShowsThePresentReduction) {
   float reductionDb = 10;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -126,6 +128,31 @@ TEST_F(Lissajous, ItsHeaderAndTextPanelFollowTheTheme) {
       EXPECT_NEAR(seen.b, wanted.b, 2) << editor::ThemeName(static_cast<int>(theme));
     }
   }
+}
+
+// A sound alike in both channels draws its trace past the disc, as far as the level's envelope lets it reach, over the
+// title bar and the text panel: the frames that follow draw it again there too, as drawing the window whole does.
+TEST_F(Lissajous, ATraceReachingPastTheDiscIsDrawnAgainWhereverItReaches) {
+  user.Click(Scope());
+  host.NoteOn(48, 110);
+  int worst = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    host.Render(768);
+    user.Frame(test::UiDriver::kFrameMs);
+    const ui::Image kept = user.Screenshot();
+    editor->GetScene().InvalidateAll();
+    const ui::Image whole = user.Screenshot();
+    const ui::Rect r = Popup().Bounds();
+    int unlike = 0;
+    for (int y = static_cast<int>(r.top); y < static_cast<int>(r.bottom); ++y)
+      for (int x = static_cast<int>(r.left); x < static_cast<int>(r.right); ++x) {
+        const ui::Color a = kept.At(x, y), b = whole.At(x, y);
+        unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 2;
+      }
+    worst = std::max(worst, unlike);
+  }
+  EXPECT_LE(worst, 0) << "pixels of the view unlike its whole drawing";
+  host.NoteOff(48);
 }
 
 }  // namespace

@@ -166,8 +166,8 @@ TEST_F(LiveMarks, TheEffectsDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
 
 // A note held long and let go, with the effects that light these displays on the master bus: the distortion's curve
 // lit by a steady sound, the limiter's single meter under a steady reduction, the figure's chakra point glowing and the
-// Lissajous view, whose title stays as it is and whose figure falls to a dot after the sound. The figure's pulse lights
-// only its points, which lie along its middle.
+// Lissajous view, whose title stays as it is beside the trace and whose figure falls to a dot after the sound. The
+// figure's pulse lights only its points, which lie along its middle.
 TEST_F(LiveMarks, TheSteadyDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
   Set(kFxAllOn, 1);
   const FxSendInfo& distortion = *FindFxSends(FxId::Distortion);
@@ -187,7 +187,8 @@ TEST_F(LiveMarks, TheSteadyDisplaysMarkThemselvesOnlyWhenTheirPictureChanges) {
   ASSERT_EQ(displays.size(), std::size(steady));
   displays[2].still = {240, 100, 248, 300};
   displays[3].control->SetHidden(false);
-  displays[3].still = {400, 100, 580, 118};
+  // The note's trace rises past the disc over the middle of the title bar, whose end beside the figure stays as it is.
+  displays[3].still = {400, 100, 424, 118};
   editor->Context().Links().chakraTones.set(4, true);
   ExpectEachMarkShowsSomethingNew(displays, 240, 300);
   for (const Watched& display : displays) EXPECT_GE(display.marks, 2) << display.name;

@@ -121,6 +121,37 @@ TEST_F(InstrumentBrowserTest, TypingSearchesBelowTheFolderAndEscapeBringsTheFold
   EXPECT_EQ(browser->List().Rows().size(), 2u);
 }
 
+// The search typed, its clear box lights under the pointer and goes out as it leaves, onto a row or out of the browser.
+TEST_F(InstrumentBrowserTest, TheSearchsClearBoxLightsUnderThePointer) {
+  user.Click(browser->SearchField().Centre());
+  user.Type("viol");
+  user.PressKey(ui::Key::Enter);
+  Settle();
+  const ui::Rect box = browser->ClearButton();
+  ASSERT_GT(box.Width(), 0);
+  // Inside the field's frame.
+  const ui::Rect clear = box.Inset(6, 5);
+  const auto mintInBox = [&] {
+    const ui::Image image = user.Screenshot();
+    int mint = 0;
+    for (int y = static_cast<int>(clear.top); y < static_cast<int>(clear.bottom); ++y)
+      for (int x = static_cast<int>(clear.left); x < static_cast<int>(clear.right); ++x) {
+        const ui::Color c = image.At(x, y);
+        mint += c.g > 150 && c.g > c.r + 40 && c.b > 110;
+      }
+    return mint;
+  };
+  EXPECT_EQ(mintInBox(), 0);
+  for (const ui::Point away : {RowPoint(0), ui::Point{kBounds.left - 50, kBounds.top + 40}}) {
+    user.MoveTo(box.Centre());
+    user.Frame();
+    EXPECT_GT(mintInBox(), 0) << "lit under the pointer";
+    user.MoveTo(away);
+    user.Frame();
+    EXPECT_EQ(mintInBox(), 0) << "out again at " << away.x << ", " << away.y;
+  }
+}
+
 TEST_F(InstrumentBrowserTest, TheWheelScrollsTheFoundRowsWhileTheSearchIsTyped) {
   for (int i = 0; i < 40; ++i)
     folder.Write("Kits/Kit " + std::to_string(100 + i) + ".sfz", "<region> sample=../Kick.wav\n");
