@@ -1,6 +1,7 @@
 #include "editor/browser/preset_browser.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/files.h"
 #include "plugin/editor_listener.h"
@@ -113,7 +114,10 @@ void KVPresetBrowser::Open() {
   state_.open = true;
   state_.selectedPath = presets_.CurrentPath();
   (void)presets_.Index().ReloadFavourites();  // another instance may have starred some
-  presets_.Index().Rescan();
+  // The folder is read again once the card is on the screen: on a machine of few cores the scan would take one of them
+  // from the renderer as it draws the card, however low its priority.
+  presets_.Index().ExpectRescan();
+  ticksToRescan_ = kTicksToRescan;
   generationSeen_ = UINT64_MAX;
   Refilter();
   KeepSelectionInView();
@@ -123,7 +127,14 @@ void KVPresetBrowser::Open() {
   if (onOpenChanged) onOpenChanged(true);
 }
 
+KVPresetBrowser::~KVPresetBrowser() { RescanIfDue(); }
+
+void KVPresetBrowser::RescanIfDue() {
+  if (std::exchange(ticksToRescan_, 0) > 0) presets_.Index().Rescan();
+}
+
 void KVPresetBrowser::Close() {
+  RescanIfDue();
   const bool wasOpen = state_.open;
   state_.open = false;
   state_.saving = false;
@@ -270,6 +281,7 @@ void KVPresetBrowser::Tick() {
     unmarked_.reset();
     return;
   }
+  if (ticksToRescan_ > 0 && --ticksToRescan_ == 0) presets_.Index().Rescan();
   if (presets_.Index().Generation() != generationSeen_) Refilter();
   if (std::string current = presets_.CurrentPath(); current != currentPathSeen_) {
     ListChanged(LookOfList(currentPathSeen_), false);

@@ -68,6 +68,7 @@ class KVPresetBrowser final : public Widget {
   static constexpr int kPreviewMs = 700;
 
   KVPresetBrowser(EditorContext& context, const ui::Rect& bounds, Ostralune& plugin);
+  ~KVPresetBrowser() override;
 
   bool IsOpen() const { return state_.open; }
   /// Shows it with the favourites and the folder read again, and the current preset selected.
@@ -174,6 +175,8 @@ class KVPresetBrowser final : public Widget {
   /// Keeps what the list looked like before a change, for the tick to mark; called before the state changes.
   void ListChanged(const ListLook& before, bool withHeader);
   void Refilter(std::optional<int> firstRow = {});
+  /// Starts the scan that opening asked for, if it has not started yet.
+  void RescanIfDue();
 
   void DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawSide(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
@@ -194,6 +197,9 @@ class KVPresetBrowser final : public Widget {
   std::string currentPathSeen_;
   std::optional<Unmarked> unmarked_;
   ui::Point hover_{-1, -1};
+  // The ticks until the folder is read again after opening: the first comes before the card's frame is drawn.
+  static constexpr int kTicksToRescan = 2;
+  int ticksToRescan_ = 0;
 };
 
 }  // namespace editor

@@ -113,10 +113,12 @@ PresetIndex::~PresetIndex() {
 void PresetIndex::Rescan() {
   ++scanRequest_;
   const std::lock_guard lock(scanMutex_);
-  if (scanning_) return;  // The running scan sees the new request.
-  if (scanThread_.joinable()) scanThread_.join();
-  scanning_ = true;
-  scanThread_ = std::thread([this] { RunScans(); });
+  if (!scanning_) {
+    if (scanThread_.joinable()) scanThread_.join();
+    scanning_ = true;
+    scanThread_ = std::thread([this] { RunScans(); });
+  }  // else the running scan sees the new request
+  rescanExpected_ = false;
 }
 
 void PresetIndex::ScanNow() {

@@ -64,9 +64,11 @@ class PresetIndex {
 
   /// Lists the folder again on a thread of its own; a scan under way starts over. Returns at once.
   void Rescan();
+  /// Tells that the caller will call `Rescan` shortly: it counts as scanning from now on.
+  void ExpectRescan() { rescanExpected_ = true; }
   /// The same, and waits for it.
   void ScanNow();
-  bool Scanning() const { return scanning_.load(); }
+  bool Scanning() const { return scanning_.load() || rescanExpected_.load(); }
   /// Rises whenever what the members below report has changed.
   std::uint64_t Generation() const { return generation_.load(); }
 
@@ -119,7 +121,7 @@ class PresetIndex {
   std::vector<std::string> styles_;
   bool stylesReadable_ = true;
   std::atomic<std::uint64_t> generation_{0}, scanRequest_{0};
-  std::atomic<bool> scanning_{false}, ending_{false};
+  std::atomic<bool> scanning_{false}, ending_{false}, rescanExpected_{false};
   std::mutex scanMutex_;
   std::thread scanThread_;
 };

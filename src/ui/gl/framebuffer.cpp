@@ -42,6 +42,14 @@ void Framebuffer::Release() {
   texture_ = width_ = height_ = 0;
 }
 
+void Framebuffer::Swap(Framebuffer& other) {
+  std::swap(width_, other.width_);
+  std::swap(height_, other.height_);
+  std::swap(texture_, other.texture_);
+  std::swap(framebuffer_, other.framebuffer_);
+  std::swap(depthAndStencil_, other.depthAndStencil_);
+}
+
 void Framebuffer::BindAndClear(Color color) {
   const NVGcolor fill = ToNvg(Premultiplied(color));
   gl::glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);

@@ -37,6 +37,11 @@ class Framebuffer {
   /// The raw bytes of those pixels, counted from the top left, in OpenGL's order of rows: for comparing.
   std::vector<uint8_t> ReadBytes(const Rect& pixels);
 
+  /// Trades pictures with `other`, made on the same graphics context.
+  void Swap(Framebuffer& other);
+  /// Lets the picture go; `SetSize` makes another.
+  void Release();
+
   RenderTarget Target(Point origin, float scale) const;
   /// For `Canvas::FillWithTexture`.
   int Texture() const { return texture_; }
@@ -44,8 +49,6 @@ class Framebuffer {
   unsigned Id() const { return framebuffer_; }
 
  private:
-  void Release();
-
   Gpu& gpu_;
   int width_ = 0, height_ = 0;
   int texture_ = 0;

@@ -70,7 +70,7 @@ void AddOutside(DirtyRegion& region, const Rect& rect, const Rect& hole) {
 
 }  // namespace
 
-Renderer::Renderer(std::unique_ptr<Gpu> gpu) : gpu_(std::move(gpu)), picture_(*gpu_) {}
+Renderer::Renderer(std::unique_ptr<Gpu> gpu) : gpu_(std::move(gpu)), picture_(*gpu_), spare_(*gpu_) {}
 
 Renderer::~Renderer() = default;
 
@@ -79,6 +79,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   const bool fresh = width != picture_.Width() || height != picture_.Height() || viewport != viewport_;
   if (fresh) {
     beneath_.reset();
+    spare_.Release();
     coversDrawn_.clear();
     aroundCover_ = {};
     if (!picture_.SetSize(width, height)) return false;
@@ -95,10 +96,10 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   // removed has gone.
   const Control* kept = beneath_ ? beneath_->cover.Get() : nullptr;
   const bool gone = beneath_ && (!kept || !kept->IsVisible());
-  if (beneath_ && !gone && (kept != cover || hidden != beneath_->hidden)) beneath_.reset();
+  if (beneath_ && !gone && (kept != cover || hidden != beneath_->hidden)) DropBeneath();
   // Drawn afresh, beneath and above, when a cover is drawn over the picture as it stands.
-  DirtyRegion afresh;
-  bool overPicture = false;
+  DirtyRegion afresh, above;
+  bool keep = false, overPicture = false;
   std::optional<DirtyRegion> shown;
   if (beneath_) {
     MarkStale(scene.DirtyBeside(beneath_->shown));
@@ -107,36 +108,46 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     // Shown for the first time, it has not been drawn yet: the picture holds what lies beneath it, but for what has
     // changed since it was drawn. So it is drawn over that picture, with what lies above it, but where something
     // else changed or something above it was already drawn, which is drawn whole again.
-    Keep(*cover, hidden);
+    keep = true;
     afresh = scene.DirtyBeside(cover);
-    if (beneath_) MarkStale(afresh);
-    const DirtyRegion above = scene.DrawnAfter(cover);
-    for (const Rect& rect : above.Rects()) afresh.Add(rect);
+    above = scene.DrawnAfter(cover);
     overPicture = !fresh;
   }
 
   std::vector<Scene::Move> moves = scene.TakeMoves();
   DirtyRegion dirty = scene.TakeDirty();
-  coversDrawn_ = scene.CoversShown();
   // Pixels moved as they stand, with what the moves bring in and what changed beside them; where a cover is kept or
   // drawn for the first time, what was moved is drawn again instead.
+  const bool moving = !moves.empty() && !beneath_ && !keep && !overPicture;
+  if (!moving)
+    for (const Scene::Move& move : moves) dirty.Add(move.area);
+  if (keep) {
+    Keep(*cover, hidden, dirty);
+    if (beneath_) MarkStale(afresh);
+    // What lies above the cover is drawn again only where the cover is drawn over it; elsewhere it stands as it was.
+    for (const Rect& over : above.Rects())
+      for (const Rect& rect : dirty.Rects())
+        if (const Rect part = over.Intersection(rect); !part.IsEmpty()) afresh.Add(part);
+  }
+  coversDrawn_ = scene.CoversShown();
   std::optional<DirtyRegion> movedDirt;
-  if (!moves.empty() && !beneath_ && !overPicture) {
+  if (moving) {
     movedDirt = DirtyRegion();
     for (const Rect& rect : dirty.Rects()) movedDirt->Add(viewport.ToPixels(rect));
     for (const Scene::Move& move : moves) Move(scene, move, *movedDirt);
-  } else {
-    for (const Scene::Move& move : moves) dirty.Add(move.area);
   }
   if (beneath_ && gone) {
-    // The cover has gone: what it hid comes back from the picture kept of it, and the rest as it stands.
-    picture_.CopyFrom(beneath_->picture, beneath_->hidden);
+    // The cover has gone: what it hid comes back with the picture kept of it, which takes the rest as it stands.
+    DirtyRegion around;
+    AddOutside(around, picture_.Target({}, 1).pixels, beneath_->hidden);
+    for (const Rect& pixels : around.Rects()) beneath_->picture.CopyFrom(picture_, pixels);
+    picture_.Swap(beneath_->picture);
     shownChange_.Add(beneath_->hidden);
     DirtyRegion outside = TakeStale(0, beneath_->rows);
     for (const Rect& rect : dirty.Rects()) AddOutside(outside, viewport.ToPixels(rect), beneath_->hidden);
     for (const Rect& pixels : aroundCover_.Rects()) outside.Add(pixels);
     aroundCover_ = {};
-    beneath_.reset();
+    DropBeneath();
     for (const Rect& pixels : outside.Rects()) Repaint(picture_, pixels, scene, nullptr);
     return true;
   }
@@ -207,6 +218,7 @@ Renderer::Ahead::~Ahead() {
 void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   const std::optional<Scene::Ahead> next = scene.NextAhead();
   if (!next) {
+    if (ahead_) KeepSpare(ahead_->picture);
     ahead_.reset();
     return;
   }
@@ -221,7 +233,10 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   }
   const bool fresh = next->drawn == 0;
   // A picture of the window's size, so that every control finds beneath it what it will find there.
-  if (fresh && !ahead_) ahead_ = std::make_unique<Ahead>(*gpu_);
+  if (fresh && !ahead_) {
+    ahead_ = std::make_unique<Ahead>(*gpu_);
+    ahead_->picture.Swap(spare_);
+  }
   if (!ahead_ || (fresh && !ahead_->picture.SetSize(picture_.Width(), picture_.Height()))) {
     ahead_.reset();
     return scene.PassAhead();
@@ -243,6 +258,11 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   // Begun at once, while the window rests.
   ahead_->drawnByRenderer = gl::glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   gl::glFlush();
+  // Once the last page is drawn, its picture waits as the spare.
+  if (!scene.NextAhead()) {
+    KeepSpare(ahead_->picture);
+    ahead_.reset();
+  }
 }
 
 DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) {
@@ -341,10 +361,24 @@ void Renderer::DrawOver(const Rect& pixels, Scene& scene, const Control& first) 
   scene.DrawFrom(canvas, &first);
 }
 
-void Renderer::Keep(const Control& cover, const Rect& hidden) {
+void Renderer::Keep(const Control& cover, const Rect& hidden, const DirtyRegion& dirty) {
   auto beneath = std::make_unique<Beneath>(*gpu_);
-  if (!beneath->picture.SetSize(picture_.Width(), picture_.Height())) return;
-  beneath->picture.CopyFrom(picture_, hidden);
+  // The picture as it stands goes beneath the cover whole, and the spare one is shown from now on: it takes from the
+  // other all but what this frame draws over opaquely, the cover's opaque middle.
+  if (!spare_.SetSize(picture_.Width(), picture_.Height())) return;
+  beneath->picture.Swap(spare_);
+  beneath->picture.Swap(picture_);
+  const Rect whole = picture_.Target({}, 1).pixels;
+  const Rect opaque = PixelsInside(viewport_, cover.OpaqueArea()).Intersection(hidden);
+  const bool drawnOver = !opaque.IsEmpty() && std::ranges::any_of(dirty.Rects(), [&](const Rect& rect) {
+    return viewport_.ToPixels(rect).Contains(opaque);
+  });
+  DirtyRegion taken;
+  if (drawnOver)
+    AddOutside(taken, whole, opaque);
+  else
+    taken.Add(whole);
+  for (const Rect& pixels : taken.Rects()) picture_.CopyFrom(beneath->picture, pixels);
   beneath->cover = const_cast<Control*>(&cover);
   beneath->shown = &cover;
   beneath->hidden = hidden;
@@ -352,6 +386,16 @@ void Renderer::Keep(const Control& cover, const Rect& hidden) {
   beneath->rows = (picture_.Height() + kTile - 1) / kTile;
   beneath->stale.assign(static_cast<size_t>(beneath->columns * beneath->rows), 0);
   beneath_ = std::move(beneath);
+}
+
+void Renderer::DropBeneath() {
+  if (beneath_) KeepSpare(beneath_->picture);
+  beneath_.reset();
+}
+
+void Renderer::KeepSpare(Framebuffer& picture) {
+  if (spare_.Width() == 0 && picture.Width() == picture_.Width() && picture.Height() == picture_.Height())
+    spare_.Swap(picture);
 }
 
 void Renderer::MarkStale(const DirtyRegion& dirty) {

@@ -64,7 +64,12 @@ class Renderer {
   void Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without);
   /// Draws `first` and what lies above it over the picture as it stands.
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);
-  void Keep(const Control& cover, const Rect& hidden);
+  /// Keeps the picture beneath `cover`, which this frame shows for the first time, drawing `dirty`.
+  void Keep(const Control& cover, const Rect& hidden, const DirtyRegion& dirty);
+  /// Lets the picture kept beneath a cover go; it becomes the spare.
+  void DropBeneath();
+  /// Takes `picture` as the spare when there is none and it has the picture's size; else it is let go with its owner.
+  void KeepSpare(Framebuffer& picture);
   void MarkStale(const DirtyRegion& dirty);
   /// Of the stale squares, those in `rows` from `firstRow`, as rectangles of pixels inside the hidden ones, and makes
   /// them fresh.
@@ -77,6 +82,9 @@ class Renderer {
   Framebuffer picture_;
   Viewport viewport_;
   std::unique_ptr<Beneath> beneath_;
+  // A picture of the window's size that nothing shows, kept for the next that needs one (beneath a cover opened, or
+  // where a hidden page is drawn ahead): making one costs the window's thread 10-20 ms at the largest scale.
+  Framebuffer spare_;
   /// Where a hidden page is drawn ahead, with what was drawn there so far; only while one is left to draw.
   struct Ahead {
     explicit Ahead(Gpu& gpu) : picture(gpu) {}

@@ -120,6 +120,31 @@ TEST_F(PresetBrowserTest, ASavedPresetIsFoundBySearchLoadedAndStarred) {
   EXPECT_TRUE(browser.Rows()[0].favourite);
 }
 
+// Opening reads the folder again once the card's first frame is drawn, not while it is: on a machine of few cores the
+// scan would take one of them from the renderer. From the opening on the list counts as being read, and a browser
+// closed at once still reads it.
+TEST_F(PresetBrowserTest, OpeningReadsTheFolderAgainAfterTheCardsFirstFrame) {
+  PresetIndex& index = synth.Presets().Index();
+  for (const char* name : {"Late", "Later"}) {
+    const std::string path = index.PathFor("User", name);
+    ASSERT_TRUE(platform::WriteFileSafely(path, AsBytes("no preset here")));
+    const auto listed = [&] { return index.Find(path).has_value(); };
+    browser.Open();
+    EXPECT_TRUE(index.Scanning()) << name;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(listed()) << name << ": read before the card's first frame";
+    if (name == std::string("Later")) {
+      browser.Close();
+    } else {
+      user.Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      EXPECT_FALSE(listed()) << name << ": read while the card's first frame was drawn";
+    }
+    WaitForScan();
+    EXPECT_TRUE(listed()) << name;
+  }
+}
+
 TEST_F(PresetBrowserTest, SavingOverAPresetAsksFirst) {
   browser.Open();
   SaveAs("Keep Me", "User", "");

@@ -1,3 +1,5 @@
+#include <sys/resource.h>
+
 #include <future>
 #include <thread>
 
@@ -559,6 +561,83 @@ TEST(Window, AClosingAfterARestFindsThePictureBeneathTheCoverFresh) {
   run(10);
   EXPECT_EQ(lowest.draws, draws) << "drawn again at the closing";
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({320, 540}), kWhite);
+}
+
+// A cover shown for the first time is drawn over the picture as it stands: what lies above it is drawn again where the
+// cover meets it, so that nothing of it is drawn twice there, and nowhere else, where the picture already holds it.
+TEST(Window, ACoverOpenedDrawsAgainOnlyWhereItMeetsWhatLiesAboveIt) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  AddFill(scene.Root(), scene.Bounds(), kRed);
+  Card& card = scene.Root().Add<Card>(Rect{5, 25, 95, 95}, [](Canvas& canvas) {
+    canvas.FillRect({5, 25, 95, 95}, kBlue);
+  });
+  card.SetCoversBeneath(true);
+  card.SetHidden(true);
+  Sketch& apart = AddFill(scene.Root(), {0, 0, 100, 20}, kWhite.WithAlpha(128));
+  AddFill(scene.Root(), {40, 20, 60, 60}, kWhite.WithAlpha(128));
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
+  ASSERT_TRUE(window);
+  const auto run = [&](int frames) { PumpFrames(*window, frames); };
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({50, 10}) == std::nullopt; ++i) run(1);
+  run(20);
+  const int apartDraws = apart.draws;
+  card.SetHidden(false);
+  for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({20, 70}) != kBlue; ++i) run(1);
+  run(5);
+  EXPECT_EQ(apart.draws, apartDraws) << "drawn again beside the cover";
+  const Image opened = window->Screenshot();
+  scene.InvalidateAll();
+  const Image whole = window->Screenshot();
+  ASSERT_EQ(opened.width, whole.width);
+  ASSERT_GT(opened.width, 0);
+  EXPECT_TRUE(opened.pixels == whole.pixels) << "the opened cover and what lies across it differ from drawn whole";
+  EXPECT_NE(scene.GetDesktop().ScreenColorAt({50, 50}), kBlue) << "what lies across the cover is not drawn over it";
+}
+
+// Opening a cover takes the picture its window shows beneath it whole, and shows one kept spare from a hidden page
+// drawn ahead: the window makes no new picture of its size then, which would take the window's thread 10-20 ms at the
+// largest scale. Closing it gives the spare back for the next.
+TEST(Window, ACoverOpenedAfterAPageWasDrawnAheadMakesNoNewPicture) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(1000, 700, params);
+  AddFill(scene.Root(), scene.Bounds(), kRed);
+  Control& pages = scene.Root().Add<Control>(scene.Bounds());
+  Control& shown = pages.Add<Control>(scene.Bounds());
+  AddFill(shown, {10, 10, 990, 690}, kWhite);
+  Control& page = pages.Add<Control>(scene.Bounds());
+  AddFill(page, {10, 10, 990, 690}, kBlue);
+  for (Control* each : {&shown, &page}) each->SetPreparedWhileHidden(true);
+  page.SetHidden(true);
+  Card& card = scene.Root().Add<Card>(Rect{5, 5, 995, 695}, [](Canvas& canvas) {
+    canvas.FillRect({5, 5, 995, 695}, kBlue);
+  });
+  card.SetCoversBeneath(true);
+  card.SetHidden(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
+  ASSERT_TRUE(window);
+  const auto run = [&](int frames) { PumpFrames(*window, frames); };
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({500, 350}) != kWhite; ++i) run(1);
+  run(100);  // the window rests, and the hidden page is drawn ahead
+  // A picture of the window's size is 1500 x 1050 pixels of four bytes, 1538 pages of memory, and as many for its
+  // depth and stencil: made, it is touched all over.
+  constexpr long kPicturePages = 1500L * 1050 * 4 / 4096;
+  const auto faults = [] {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+  };
+  for (int opening = 0; opening < 2; ++opening) {
+    const long before = faults();
+    card.SetHidden(false);
+    for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({500, 350}) != kBlue; ++i) run(1);
+    EXPECT_LT(faults() - before, kPicturePages / 2) << "opening " << opening;
+    card.SetHidden(true);
+    for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({500, 350}) != kWhite; ++i) run(1);
+    EXPECT_EQ(scene.GetDesktop().ScreenColorAt({500, 350}), kWhite) << "closing " << opening;
+  }
 }
 
 /// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
