@@ -99,6 +99,7 @@ void Scene::InvalidateFrom(const Control* source, const Rect& rect) {
   const Rect dirty = rect.Intersection(Bounds());
   if (dirty.IsEmpty()) return;
   dirty_.Add(dirty);
+  if (!pictures_.empty()) MarkPicturesStale(source, dirty);
   // Whose it is: the outermost covering control that holds the source, if any, or the scene's own.
   const Control* cover = source ? nullptr : &root_;
   if (!covering_.empty())
@@ -253,7 +254,43 @@ std::optional<Scene::Ahead> Scene::NextAhead() {
   return std::nullopt;
 }
 
+void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
+  // The popups are not drawn ahead, and whichever are shown are drawn over the picture when it comes back.
+  const Control* top = source;
+  while (top && top->parent_) top = top->parent_;
+  if (top == &popups_) return;
+  for (Picture& picture : pictures_) {
+    const Control* page = picture.page.Get();
+    if (!page || !page->parent_) continue;
+    const Control* under = source;  // the child of the page's parent that holds the source
+    while (under && under->parent_ != page->parent_) under = under->parent_;
+    if (under && under != page) continue;  // hidden in the picture
+    if (under && switching_ == page) continue;
+    if (const Rect part = rect.Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
+  }
+}
+
+bool Scene::KeepsAhead(const Control* page) const {
+  return std::ranges::any_of(pictures_, [page](const Picture& p) { return p.whole && p.page.Get() == page; });
+}
+
+std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
+  std::optional<AheadPicture> shown;
+  std::erase_if(pictures_, [&shown](const Picture& picture) {
+    const Control* page = picture.page.Get();
+    if (page && page->hidden_) return false;
+    if (page && picture.whole && page->IsVisible() && !shown) shown = AheadPicture{page, picture.area, picture.stale};
+    return true;
+  });
+  if (shown)
+    for (const auto& popup : popups_.children_)
+      if (!popup->hidden_)
+        if (const Rect area = AreaShownBy(*popup).Intersection(shown->area); !area.IsEmpty()) shown->stale.Add(area);
+  return shown;
+}
+
 void Scene::DrawAheadAgain(Control& page) {
+  std::erase_if(pictures_, [&page](const Picture& picture) { return picture.page.Get() == &page; });
   // Until the walk that finds the hidden pages, and for a page still to be drawn, there is nothing to add.
   if (!prepared_ || !page.parent_ ||
       std::ranges::any_of(ahead_, [&page](const auto& ahead) { return ahead.first.Get() == &page; }))
@@ -276,8 +313,9 @@ Control* Scene::ShownBeside(const Control& page) {
   return nullptr;
 }
 
-void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
-  if (!NextAhead()) return;
+bool Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
+  const std::optional<Ahead> next = NextAhead();
+  if (!next) return false;
   Control& page = *ahead_.front().first.Get();
   Control& shown = *ahead_.front().second.Get();
   // What the page shows follows the values and ticks first, as at a frame when shown, and as shown, since some
@@ -288,6 +326,8 @@ void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
     const ScopedValue dirty(dirty_, dirty_);
     const ScopedValue dirtFrom(dirtFrom_, dirtFrom_);
     FollowShown(page);
+    std::erase_if(pictures_, [&page](const Picture& picture) { return picture.page.Get() == &page; });
+    pictures_.push_back({&page, next->repainted, {}});
   }
   {
     // Only for the drawing, which changes no state: nothing else sees the two swapped.
@@ -303,9 +343,13 @@ void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
               .stopArea = bounds.Width() * bounds.Height() / kAheadStopShare};
     DrawTree(root_, canvas, covers, nullptr, walk);
     aheadDrawn_ = walk.counted;
-    if (walk.stopped) return;
+    if (walk.stopped) return false;
   }
   PassAhead();
+  const auto picture = std::ranges::find_if(pictures_, [&page](const Picture& p) { return p.page.Get() == &page; });
+  if (picture == pictures_.end()) return false;
+  picture->whole = true;
+  return true;
 }
 
 void Scene::FollowShown(Control& control) {

@@ -68,13 +68,16 @@ void AddOutside(DirtyRegion& region, const Rect& rect, const Rect& hole) {
 
 Renderer::Renderer(std::unique_ptr<Gpu> gpu) : gpu_(std::move(gpu)), picture_(*gpu_) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (aheadDrawnByRenderer_) gl::glDeleteSync(static_cast<GLsync>(aheadDrawnByRenderer_));
+}
 
 bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int height) {
   gpu_->CollectGarbage();
   const bool fresh = width != picture_.Width() || height != picture_.Height() || viewport != viewport_;
   if (fresh) {
     beneath_.reset();
+    keptAhead_.clear();
     coversDrawn_.clear();
     aroundCover_ = {};
     if (!picture_.SetSize(width, height)) return false;
@@ -111,6 +114,8 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     overPicture = !fresh;
   }
 
+  std::erase_if(keptAhead_, [&scene](const auto& kept) { return !scene.KeepsAhead(kept.first); });
+  const std::optional<Scene::AheadPicture> shownAhead = scene.TakeShownAhead();
   const DirtyRegion dirty = scene.TakeDirty();
   coversDrawn_ = scene.CoversShown();
   if (beneath_ && gone) {
@@ -132,8 +137,11 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
       Repaint(picture_, pixels, scene, nullptr);
     }
   }
+  // A page shown as it was drawn ahead comes from that picture, but for what changed since.
+  const bool fromAhead =
+      !shown && !overPicture && !beneath_ && shownAhead && ShowAhead(*shownAhead, dirty, scene, repainted);
   for (const Rect& rect : dirty.Rects()) {
-    if (shown) break;
+    if (shown || fromAhead) break;
     const Rect pixels = viewport.ToPixels(rect);
     repainted += pixels.Width() * pixels.Height();
     if (overPicture) {
@@ -178,8 +186,24 @@ void Renderer::PrepareHidden(Scene& scene) {
   if (!scene.LargestCover()) DrawAhead(scene, untilMs);
 }
 
-Renderer::Ahead::~Ahead() {
-  if (drawnByRenderer) gl::glDeleteSync(static_cast<GLsync>(drawnByRenderer));
+bool Renderer::ShowAhead(const Scene::AheadPicture& shown, const DirtyRegion& dirty, Scene& scene, float& repainted) {
+  const auto kept = std::ranges::find_if(keptAhead_, [&shown](const auto& k) { return k.first == shown.page; });
+  if (kept == keptAhead_.end()) return false;
+  const std::unique_ptr<Ahead> ahead = std::move(kept->second);
+  keptAhead_.erase(kept);
+  if (ahead->picture.Width() != picture_.Width() || ahead->picture.Height() != picture_.Height()) return false;
+  // The very pixels that it was drawn in.
+  const Rect area = viewport_.ToPixels(shown.area).Intersection(picture_.Target({}, 1).pixels);
+  picture_.CopyFrom(ahead->picture, area);
+  shownChange_.Add(area);
+  DirtyRegion rest;
+  for (const Rect& rect : dirty.Rects()) AddOutside(rest, viewport_.ToPixels(rect), area);
+  for (const Rect& rect : shown.stale.Rects()) rest.Add(viewport_.ToPixels(rect).Intersection(area));
+  for (const Rect& pixels : rest.Rects()) {
+    repainted += pixels.Width() * pixels.Height();
+    Repaint(picture_, pixels, scene, nullptr);
+  }
+  return true;
 }
 
 void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
@@ -189,10 +213,10 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
     return;
   }
   // Not while the renderer's threads still draw the last part, which a kept drawing's copy would wait for.
-  if (ahead_ && ahead_->drawnByRenderer) {
-    const auto fence = static_cast<GLsync>(std::exchange(ahead_->drawnByRenderer, nullptr));
+  if (aheadDrawnByRenderer_) {
+    const auto fence = static_cast<GLsync>(std::exchange(aheadDrawnByRenderer_, nullptr));
     if (gl::glClientWaitSync(fence, 0, 0) == GL_TIMEOUT_EXPIRED) {
-      ahead_->drawnByRenderer = fence;
+      aheadDrawnByRenderer_ = fence;
       return;
     }
     gl::glDeleteSync(fence);
@@ -209,18 +233,24 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   RenderTarget target = ahead_->picture.Target(viewport_.origin, viewport_.scale);
   target.whole = target.pixels;
   target.pixels = viewport_.ToPixels(next->repainted).Intersection(target.whole);
+  bool whole = false;
   {
     Canvas canvas(*gpu_, target, scene.LargeLabels());
     if (fresh)
       ClearToBlack(target);
     else
       canvas.GoOnFrom(std::move(ahead_->drawn));
-    scene.DrawAhead(canvas, untilMs);
+    whole = scene.DrawAhead(canvas, untilMs);
     ahead_->drawn = canvas.TakeDrawn();
   }
   // Begun at once, while the window rests.
-  ahead_->drawnByRenderer = gl::glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  aheadDrawnByRenderer_ = gl::glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   gl::glFlush();
+  if (whole) {
+    std::erase_if(keptAhead_, [&next](const auto& kept) { return kept.first == next->page; });
+    ahead_->drawn.clear();
+    keptAhead_.emplace_back(next->page, std::move(ahead_));
+  }
 }
 
 DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) {
