@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ranges>
+#include <typeinfo>
 
 #include "base/scope_guard.h"
 #include "ui/canvas.h"
@@ -279,14 +282,36 @@ std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
   std::erase_if(pictures_, [&shown](const Picture& picture) {
     const Control* page = picture.page.Get();
     if (page && page->hidden_) return false;
-    if (page && picture.whole && page->IsVisible() && !shown) shown = AheadPicture{page, picture.area, picture.stale};
+    // What lies wholly outside the page is not drawn ahead.
+    if (page && picture.whole && page->IsVisible() && !shown)
+      shown = AheadPicture{page, picture.area.Intersection(page->DrawArea()), picture.stale};
     return true;
   });
+  if (shown) {
+    // A control of the page cut by what changed is drawn whole, so that one that keeps its pixels finds all its ground
+    // beneath it; the grounds themselves are drawn only where they changed.
+    DirtyRegion grown;
+    for (const Rect& rect : shown->stale.Rects()) {
+      grown.Add(rect);
+      AddLeavesMeeting(*shown->page, rect, shown->area, grown);
+    }
+    shown->stale = std::move(grown);
+  }
   if (shown)
     for (const auto& popup : popups_.children_)
       if (!popup->hidden_)
         if (const Rect area = AreaShownBy(*popup).Intersection(shown->area); !area.IsEmpty()) shown->stale.Add(area);
   return shown;
+}
+
+void Scene::AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, DirtyRegion& region) {
+  if (control.hidden_) return;
+  if (control.children_.empty()) {
+    if (!control.bounds_.IsEmpty() && !control.opaqueGround_ && control.DrawArea().Intersects(rect))
+      region.Add(control.DrawArea().Intersection(within));
+    return;
+  }
+  for (const auto& child : control.children_) AddLeavesMeeting(*child, rect, within, region);
 }
 
 void Scene::DrawAheadAgain(Control& page) {

@@ -89,8 +89,9 @@ class Scene {
   /// finds `untilMs` after a control, or after one that covers a quarter of the scene: the renderer's threads may take
   /// long over that, and a part that waits for them should wait for less. True when that page is drawn whole.
   bool DrawAhead(Canvas& canvas, int64_t untilMs);
-  /// A page drawn ahead whole stays a picture of the window with it shown, within `area`, until one of its controls or
-  /// the whole scene changes; what others drew since in that area is `stale`, and the popups shown lie there too.
+  /// A page drawn ahead whole stays a picture of the window with it shown, within `area` (the whole pixels inside, as
+  /// what lies wholly outside the page is not drawn), until one of its controls or the whole scene changes; what others
+  /// drew since in that area is `stale`, and the popups shown lie there too.
   struct AheadPicture {
     const Control* page;
     Rect area;
@@ -163,6 +164,9 @@ class Scene {
   /// What `source` (null: the scene) asks to draw again in `rect` no longer shows in the pictures drawn ahead as it
   /// was, unless it lies in a popup or in a page that they show hidden, or is the showing of the page they show.
   void MarkPicturesStale(const Control* source, const Rect& rect);
+  /// To `region`, within `within`, the draw areas of the controls shown inside `control` that reach into `rect`, have
+  /// no children and are no opaque ground.
+  static void AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, DirtyRegion& region);
   /// The draw areas of `control` and of what it would show.
   static Rect AreaShownBy(const Control& control);
   /// The page beside `page`, which has a parent, that is shown and asks to prepare while hidden.

@@ -192,8 +192,8 @@ bool Renderer::ShowAhead(const Scene::AheadPicture& shown, const DirtyRegion& di
   const std::unique_ptr<Ahead> ahead = std::move(kept->second);
   keptAhead_.erase(kept);
   if (ahead->picture.Width() != picture_.Width() || ahead->picture.Height() != picture_.Height()) return false;
-  // The very pixels that it was drawn in.
-  const Rect area = viewport_.ToPixels(shown.area).Intersection(picture_.Target({}, 1).pixels);
+  const Rect area = PixelsInside(viewport_, shown.area).Intersection(picture_.Target({}, 1).pixels);
+  if (area.IsEmpty()) return false;
   picture_.CopyFrom(ahead->picture, area);
   shownChange_.Add(area);
   DirtyRegion rest;

@@ -868,7 +868,8 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
 
 // A page drawn ahead whole comes back at its showing as that picture, without drawing its controls again, but with
 // what changed since over it: a control beside the pages that changed while it was hidden, a value that its control
-// takes at its first tick after the showing, a popup open over it. Each time the window shows what it draws whole.
+// takes at its first tick after the showing, a popup open over it; and beside it what the page it took the place of
+// showed. Each time the window shows what it draws whole.
 TEST(Window, APageDrawnAheadComesBackAsItsPictureWithWhatChangedSince) {
   test::HoldDisplay();
   enum class Change { None, Beside, FirstTick, Popup };
@@ -884,13 +885,15 @@ TEST(Window, APageDrawnAheadComesBackAsItsPictureWithWhatChangedSince) {
     Scene scene(100, 100, params);
     AddFill(scene.Root(), scene.Bounds(), kBlue);
     Control& pages = scene.Root().Add<Control>(scene.Bounds());
-    Control& page = pages.Add<Control>(scene.Bounds());
-    AddFill(page, {10.4f, 10.4f, 89.6f, 89.6f}, kWhite.WithAlpha(50));
-    const Sketch& corner = AddFill(page, {12.3f, 78, 22, 88.2f}, kRed.WithAlpha(120));
+    // Shorter than the page it takes the place of: what lies below it is not drawn ahead.
+    Control& page = pages.Add<Control>(Rect{0, 0, 100, 85.6f});
+    AddFill(page, {10.4f, 10.4f, 89.6f, 76}, kWhite.WithAlpha(50));
+    const Sketch& corner = AddFill(page, {12.3f, 80, 22, 84.2f}, kRed.WithAlpha(120));
     KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
     ring.onlyWhenShown = true;
     Control& other = pages.Add<Control>(scene.Bounds());
     AddFill(other, {10, 10, 90, 90}, kRed);
+    AddFill(scene.Root(), {5.5f, 89, 95, 98.5f}, kWhite.WithAlpha(70));
     Color besideColour = kWhite.WithAlpha(100);
     Sketch& beside = scene.Root().Add<Sketch>(Rect{60, 5, 95.5f, 40.3f}, [&besideColour](Canvas& canvas) {
       canvas.FillRect({60, 5, 95.5f, 40.3f}, besideColour);
