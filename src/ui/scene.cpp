@@ -16,6 +16,9 @@ namespace {
 constexpr float kDisabledOpacity = 0.25f;
 // A hidden page drawn ahead stops after a control that covers this share of the scene.
 constexpr float kAheadStopShare = 4;
+// A control cut by what changed over a page drawn ahead is drawn whole when it covers at most this share of the page:
+// the small ones keep their pixels, and a larger one would draw most of the page again for a meter.
+constexpr float kLeafShare = 16;
 
 int64_t SteadyMs() {
   using namespace std::chrono;
@@ -290,10 +293,15 @@ std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
   if (shown) {
     // A control of the page cut by what changed is drawn whole, so that one that keeps its pixels finds all its ground
     // beneath it; the grounds themselves are drawn only where they changed.
-    DirtyRegion grown;
+    DirtyRegion leaves, grown;
     for (const Rect& rect : shown->stale.Rects()) {
+      leaves.Add(rect);
+      AddLeavesMeeting(*shown->page, rect, shown->area, false, leaves);
+    }
+    // And the grounds beneath those, so that what lies beneath a control that keeps its pixels is drawn as it was.
+    for (const Rect& rect : leaves.Rects()) {
       grown.Add(rect);
-      AddLeavesMeeting(*shown->page, rect, shown->area, grown);
+      AddLeavesMeeting(*shown->page, rect, shown->area, true, grown);
     }
     shown->stale = std::move(grown);
   }
@@ -304,14 +312,17 @@ std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
   return shown;
 }
 
-void Scene::AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, DirtyRegion& region) {
+void Scene::AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, bool grounds,
+                             DirtyRegion& region) {
   if (control.hidden_) return;
   if (control.children_.empty()) {
-    if (!control.bounds_.IsEmpty() && !control.opaqueGround_ && control.DrawArea().Intersects(rect))
-      region.Add(control.DrawArea().Intersection(within));
+    const Rect area = control.DrawArea();
+    if (!control.bounds_.IsEmpty() && control.opaqueGround_ == grounds && area.Intersects(rect) &&
+        (grounds || area.Width() * area.Height() * kLeafShare <= within.Width() * within.Height()))
+      region.Add(area.Intersection(within));
     return;
   }
-  for (const auto& child : control.children_) AddLeavesMeeting(*child, rect, within, region);
+  for (const auto& child : control.children_) AddLeavesMeeting(*child, rect, within, grounds, region);
 }
 
 void Scene::DrawAheadAgain(Control& page) {

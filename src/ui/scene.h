@@ -164,9 +164,10 @@ class Scene {
   /// What `source` (null: the scene) asks to draw again in `rect` no longer shows in the pictures drawn ahead as it
   /// was, unless it lies in a popup or in a page that they show hidden, or is the showing of the page they show.
   void MarkPicturesStale(const Control* source, const Rect& rect);
-  /// To `region`, within `within`, the draw areas of the controls shown inside `control` that reach into `rect`, have
-  /// no children and are no opaque ground.
-  static void AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, DirtyRegion& region);
+  /// To `region`, within `within`, the draw areas of the controls shown inside `control` that reach into `rect` and
+  /// have no children: the opaque grounds, or the small ones of the others.
+  static void AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, bool grounds,
+                               DirtyRegion& region);
   /// The draw areas of `control` and of what it would show.
   static Rect AreaShownBy(const Control& control);
   /// The page beside `page`, which has a parent, that is shown and asks to prepare while hidden.
