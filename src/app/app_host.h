@@ -52,6 +52,10 @@ class AppHost final : public Host {
   std::vector<std::string> MidiPortNames(Direction direction);
   /// Opens the port of the settings, or turns that direction off when it is missing.
   void SelectMidiDevice(Direction direction);
+  /// The open port stopped with its server, and must be opened anew to work again.
+  bool MidiPortLost(Direction direction) {
+    return direction == Direction::Input ? midiIn_.PortLost() : midiOut_.PortLost();
+  }
   void SetMidiInputChannel(int channel);
 
   /// The window counts what the user did in it: clicks, keys and drops. What changes the sound among them is kept.

@@ -73,6 +73,8 @@ using MidiCallback = std::function<void(std::span<const std::uint8_t> message)>;
 class MidiInPort {
  public:
   virtual ~MidiInPort() = default;
+  /// Its sound server has stopped, and the port takes in nothing more, even when the server runs again.
+  virtual bool Lost() const { return false; }
 };
 
 class MidiOutPort {
@@ -80,6 +82,8 @@ class MidiOutPort {
   virtual ~MidiOutPort() = default;
   /// Any thread, one at a time. It may wait.
   virtual void Send(std::span<const std::uint8_t> message) = 0;
+  /// As `MidiInPort::Lost`.
+  virtual bool Lost() const { return false; }
 };
 
 class DeviceSystem {

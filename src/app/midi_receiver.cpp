@@ -12,15 +12,15 @@ constexpr int kAllNotesOff = 123, kResetAllControllers = 121;
 }  // namespace
 
 bool MidiReceiver::Select(DeviceSystem& devices, const std::string& name) {
+  // The keys that are down on the old port, or on one that stopped with its server, will never be heard to come up.
+  const bool reset = std::exchange(selected_, name) != name || PortLost();
   port_.reset();
-  // The keys that are down on the old port will never be heard to come up.
-  const bool changed = std::exchange(selected_, name) != name;
-  if (changed) QueueReset();
+  if (reset) QueueReset();
   if (name == kMidiOff) return true;
   port_ = devices.OpenMidiInput(name, [this](std::span<const std::uint8_t> bytes) { Receive(bytes); });
   if (port_) return true;
   selected_ = kMidiOff;
-  if (!changed) QueueReset();
+  if (!reset) QueueReset();
   return false;
 }
 

@@ -19,6 +19,8 @@ class MidiReceiver {
   bool Select(DeviceSystem& devices, const std::string& name);
   /// Only this channel passes: 1..16, or 0 for all.
   void SetChannel(int channel) { channel_ = channel; }
+  /// The port stopped with its server.
+  bool PortLost() const { return port_ && port_->Lost(); }
 
   // Audio thread.
   void Take(Batch& batch);

@@ -19,6 +19,11 @@ bool MidiSender::Select(DeviceSystem& devices, const std::string& name) {
   return port_ || name == kMidiOff;
 }
 
+bool MidiSender::PortLost() {
+  const std::lock_guard lock(portMutex_);
+  return port_ && port_->Lost();
+}
+
 void MidiSender::Send(std::span<const MidiMessage> messages) {
   if (messages.empty() || !portOpen_) return;
   for (const MidiMessage& message : messages) queue_.Push(message);

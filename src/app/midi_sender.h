@@ -19,6 +19,8 @@ class MidiSender {
   ~MidiSender();
   /// Closes the port and opens the one named, or none for `kMidiOff`. False when it cannot be had.
   bool Select(DeviceSystem& devices, const std::string& name);
+  /// The port stopped with its server.
+  bool PortLost();
 
   // Audio thread.
   void Send(std::span<const MidiMessage> messages);

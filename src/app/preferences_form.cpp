@@ -40,10 +40,12 @@ PreferencesForm::PreferencesForm(AppHost& host)
       midiInputs_(host.MidiPortNames(Direction::Input)),
       midiOutputs_(host.MidiPortNames(Direction::Output)) {
   host_.ProbeAudioIO();
-  // A port that has gone is turned off. One that may have died with the stream, and come back, is opened anew.
+  // A port that has gone is turned off. One that may have died with the stream or with its own server, and come back,
+  // is opened anew: a MIDI server can stop and start again while the sound plays through another.
   const bool silent = !host_.AudioIsCurrent();
-  if (silent || Contents(FormList::MidiInput).selected < 0) host_.SelectMidiDevice(Direction::Input);
-  if (silent || Contents(FormList::MidiOutput).selected < 0) host_.SelectMidiDevice(Direction::Output);
+  for (const auto& [direction, list] :
+       {std::pair(Direction::Input, FormList::MidiInput), std::pair(Direction::Output, FormList::MidiOutput)})
+    if (silent || host_.MidiPortLost(direction) || Contents(list).selected < 0) host_.SelectMidiDevice(direction);
   saved_ = settings_;
 }
 

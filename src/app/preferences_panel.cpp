@@ -96,8 +96,12 @@ void PreferencesPanel::Draw(ui::Canvas& canvas) const {
 }
 
 bool PreferencesPanel::OnKeyDown(const ui::KeyEvent& event) {
-  if (event.key == ui::Key::Enter) Run(layout::Action::Ok);
-  if (event.key == ui::Key::Escape) Run(layout::Action::Cancel);
+  if (event.key == ui::Key::Enter)
+    Run(layout::Action::Ok);
+  else if (event.key == ui::Key::Escape)
+    Run(layout::Action::Cancel);
+  else
+    return false;
   return true;
 }
 

@@ -13,7 +13,10 @@ class PreferencesPanel final : public ui::Dialog {
   void OnAttached() override;
   void Draw(ui::Canvas& canvas) const override;
   ui::Rect KeptArea() const override { return Bounds(); }
+  /// Enter is OK and Escape Cancel. The others go on to the scene, where a keyboard that plays notes plays on, as under
+  /// a message box.
   bool OnKeyDown(const ui::KeyEvent& event) override;
+  bool TakesTyping() const override { return false; }
 
   /// Where a box of the layout lies in the scene.
   ui::Rect Place(const layout::Box& box) const;

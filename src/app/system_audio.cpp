@@ -71,36 +71,16 @@ RtAudio::StreamOptions OptionsFor(RtAudio::Api api) {
 
 void PrintError(const std::string& text) { std::fprintf(stderr, "\nerrorCallback: %s\n\n", text.c_str()); }
 
-/// A lost device or server counts as a mere warning, which the stream's thread then repeats without a pause.
+/// A lost device or server counts as a mere warning, which the stream's thread then repeats without a pause. Of ALSA's
+/// broken pipes only an underrun or overrun that the library prepared the device after is one the stream lives on; a
+/// device that cannot be prepared again, or whose pipe broke while it was not running dry, is left as it is and fails
+/// again at every block.
 bool EndsTheStream(RtAudioError::Type type, const std::string& text) {
   if (type != RtAudioError::WARNING && type != RtAudioError::DEBUG_WARNING) return true;
   const auto has = [&](const char* part) { return text.find(part) != text.npos; };
   return ((has("audio write error") || has("audio read error")) && !has("underrun") && !has("overrun")) ||
-         has("cannot process");
+         has("error preparing device after") || has("error, current state is") || has("cannot process");
 }
-
-/// The first error of the open stream. Process-wide, because the error callback carries no context.
-class StreamError {
- public:
-  static void Report(RtAudioError::Type type, const std::string& text) {
-    const std::lock_guard lock(mutex_);
-    if (text_) return;
-    PrintError(text);
-    if (EndsTheStream(type, text)) text_ = text;
-  }
-  static std::optional<std::string> Get() {
-    const std::lock_guard lock(mutex_);
-    return text_;
-  }
-  static void Clear() {
-    const std::lock_guard lock(mutex_);
-    text_.reset();
-  }
-
- private:
-  static inline std::mutex mutex_;
-  static inline std::optional<std::string> text_;
-};
 
 /// Runs a call into the library. False when it threw.
 template <class Action>
@@ -135,10 +115,79 @@ RtAudio::StreamParameters ToParameters(const StreamRequest::End& end) {
 /// How long the end of a stream may take before the window thread goes on without it.
 constexpr std::chrono::seconds kEndPatience{2};
 
-/// What the stream's thread calls. It lives as long as the library's object that calls it.
-struct StreamCallback {
-  AudioCallback render;
-  std::atomic<bool> ended = false;
+/// What the stream's thread calls, and the first error that ends the stream. It lives as long as the library's object
+/// that calls it.
+class StreamCallback {
+ public:
+  StreamCallback(AudioCallback render, int sampleRate)
+      : render_(std::move(render)), sampleRate_(std::max(sampleRate, 1)) {
+    const std::lock_guard lock(latestMutex_);
+    latest_ = this;
+  }
+  ~StreamCallback() {
+    const std::lock_guard lock(latestMutex_);
+    if (latest_ == this) latest_ = nullptr;
+  }
+  StreamCallback(const StreamCallback&) = delete;
+  StreamCallback& operator=(const StreamCallback&) = delete;
+
+  // The stream's thread.
+  void Render(kvnode::StereoSpan input, kvnode::StereoSpan output) {
+    threadsStream_ = this;
+    if (ended_ || failed_) {
+      output.Clear();
+      // After a failure the library's thread calls again at once, and would spin until the stream is closed.
+      if (failed_)
+        std::this_thread::sleep_for(std::chrono::duration<double>(output.frames / static_cast<double>(sampleRate_)));
+    } else {
+      render_(input, output);
+    }
+  }
+
+  // Any thread.
+  /// No sound is made from then on.
+  void End() { ended_ = true; }
+  std::optional<std::string> Failure() const {
+    const std::lock_guard lock(mutex_);
+    return failure_;
+  }
+
+  /// The library's error callback, which carries no context: an error belongs to the stream that the thread which met
+  /// it renders, opens, starts or ends (`ScopedErrors`), so that a stream left behind, whose threads may still wake,
+  /// never fails the one that plays. One from a thread that has done none of these yet belongs to the stream opened
+  /// last.
+  static void Report(RtAudioError::Type type, const std::string& text) {
+    const std::lock_guard latest(latestMutex_);
+    if (StreamCallback* stream = threadsStream_ ? threadsStream_ : latest_) {
+      const std::lock_guard lock(stream->mutex_);
+      if (stream->failure_) return;  // what follows the end of a stream only repeats it
+      if (EndsTheStream(type, text)) {
+        stream->failure_ = text;
+        stream->failed_ = true;
+      }
+    }
+    PrintError(text);
+  }
+
+  /// The errors of the calls into the library on this thread go to this stream.
+  class ScopedErrors {
+   public:
+    explicit ScopedErrors(StreamCallback& stream) { threadsStream_ = &stream; }
+    ~ScopedErrors() { threadsStream_ = nullptr; }
+    ScopedErrors(const ScopedErrors&) = delete;
+    ScopedErrors& operator=(const ScopedErrors&) = delete;
+  };
+
+ private:
+  static inline thread_local StreamCallback* threadsStream_ = nullptr;
+  static inline std::mutex latestMutex_;
+  static inline StreamCallback* latest_ = nullptr;
+
+  AudioCallback render_;
+  const int sampleRate_;
+  std::atomic<bool> ended_ = false, failed_ = false;
+  mutable std::mutex mutex_;
+  std::optional<std::string> failure_;
 };
 
 void CloseStreamOf(RtAudio& audio) {
@@ -152,8 +201,12 @@ struct Ending {
   std::unique_ptr<StreamCallback> callback;
 
   void operator()() {
-    if (audio) CloseStreamOf(*audio);
-    audio.reset();
+    {
+      std::optional<StreamCallback::ScopedErrors> errors;
+      if (callback) errors.emplace(*callback);
+      if (audio) CloseStreamOf(*audio);
+      audio.reset();
+    }
     callback.reset();  // last, for a stream's thread may call it until the library's object is gone
   }
 };
@@ -162,7 +215,7 @@ struct Ending {
 /// server that was killed, holding the lock that the end of the stream takes: so once `kEndPatience` has passed, the
 /// thread is left to wait with all it holds, and the caller goes on.
 void EndInTime(std::unique_ptr<RtAudio> audio, std::unique_ptr<StreamCallback> callback) {
-  if (callback) callback->ended = true;
+  if (callback) callback->End();
   const auto ending = std::make_shared<Ending>(std::move(audio), std::move(callback));
   const auto done = std::make_shared<std::promise<void>>();
   std::future<void> ended = done->get_future();
@@ -197,22 +250,23 @@ class RtAudioDriver final : public AudioDriver {
   }
 
   std::optional<int> Open(const StreamRequest& request, AudioCallback callback) override {
-    callback_ = std::make_unique<StreamCallback>();
-    callback_->render = std::move(callback);
+    callback_ = std::make_unique<StreamCallback>(std::move(callback), request.sampleRate);
     RtAudio::StreamParameters output = ToParameters(request.output);
     RtAudio::StreamParameters input = ToParameters(request.input.value_or(request.output));
     RtAudio::StreamOptions options = OptionsFor(api_);
     auto frames = static_cast<unsigned>(request.bufferFrames);
-    StreamError::Clear();
+    const StreamCallback::ScopedErrors errors(*callback_);
     const bool opened = Attempt([&] {
       audio_->openStream(&output, request.input ? &input : nullptr, RTAUDIO_FLOAT32,
                          static_cast<unsigned>(request.sampleRate), &frames, Render, callback_.get(), &options,
-                         StreamError::Report);
+                         StreamCallback::Report);
     });
     return opened && audio_->isStreamOpen() ? std::optional(static_cast<int>(frames)) : std::nullopt;
   }
 
   bool Start() override {
+    if (!callback_) return false;
+    const StreamCallback::ScopedErrors errors(*callback_);
     return Attempt([&] { audio_->startStream(); }) && !Failure();
   }
 
@@ -225,18 +279,13 @@ class RtAudioDriver final : public AudioDriver {
   }
 
   std::optional<std::string> Failure() override {
-    if (auto text = StreamError::Get()) return text;
+    if (auto text = callback_ ? callback_->Failure() : std::nullopt) return text;
     return audio_->isStreamRunning() ? std::nullopt : std::optional<std::string>("");
   }
 
  private:
   static int Render(void* output, void* input, unsigned frames, double, RtAudioStreamStatus, void* context) {
-    auto& callback = *static_cast<StreamCallback*>(context);
-    if (callback.ended) {
-      AsStereo(output, frames).Clear();
-    } else {
-      callback.render(AsStereo(input, frames), AsStereo(output, frames));
-    }
+    static_cast<StreamCallback*>(context)->Render(AsStereo(input, frames), AsStereo(output, frames));
     return 0;
   }
 

@@ -90,6 +90,8 @@ class RtInPort final : public MidiInPort {
     client_->openPort(port, "RtMidi Input");
   }
 
+  bool Lost() const override { return client_.ServerStopped(); }
+
  private:
   static void Receive(double, std::vector<unsigned char>* message, void* self) {
     static_cast<RtInPort*>(self)->callback_(*message);
@@ -114,6 +116,8 @@ class RtOutPort final : public MidiOutPort {
       PrintError(error);
     }
   }
+
+  bool Lost() const override { return client_.ServerStopped(); }
 
  private:
   PortClient<RtMidiOut> client_;

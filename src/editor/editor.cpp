@@ -400,12 +400,20 @@ void Editor::SetKeyboardHidden(bool hidden) {
 // The open instrument browser, a wavetable name being typed and the sample view's tap keys come before the piano; the
 // undo shortcuts step the open wavetable editor's own history in place of the sound's.
 bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
-  // Under an open menu or message box only the piano plays: no shortcut or panel acts behind it, nor the host.
-  if (scene_.Input().KeyPopupOpen()) {
+  // Under an open menu, message box or list only the piano plays: no shortcut or panel acts behind it, nor the host.
+  if (scene_.Input().KeysHeldBack()) {
     if (synth_) PlayQwertyKey(event);
     return true;
   }
   if (context_.Keys().Offer(event)) return true;
+  // The about box and the preferences close on Escape as on a click, wherever the pointer is.
+  if (event.key == ui::Key::Escape)
+    for (ModalOverlay* overlay : {static_cast<ModalOverlay*>(controls_.overlays.about),
+                                  static_cast<ModalOverlay*>(controls_.overlays.preferences)})
+      if (overlay && overlay->IsShown()) {
+        overlay->Close();
+        return true;
+      }
   const bool played = synth_ && PlayQwertyKey(event);
   if (event.IsCtrl('z') || event.IsCtrl('y')) {
     const bool redo = event.IsCtrl('y') || event.mods.shift;

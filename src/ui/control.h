@@ -217,6 +217,9 @@ class Control {
   /// With the focus, a control that returns false takes only the keys it handles: a list that is stepped by its arrows
   /// leaves what is typed to the scene, as to the computer-keyboard piano.
   virtual bool TakesTyping() const { return true; }
+  /// A pop-up that leaves the keys but is chosen from as a menu is: while it is open, what it leaves reaches no control
+  /// beneath it and no shortcut; only the scene's handler, where the computer keyboard plays its notes.
+  virtual bool HoldsKeysBack() const { return TakesKeys(); }
 
  protected:
   /// Asks for a redraw of that part of its draw area in the next frame.

@@ -159,7 +159,8 @@ void InputRouter::EndPress(bool cancelled) {
     mouse_.pos = *std::exchange(lockedAt_, std::nullopt);
     scene_.GetDesktop().SetPointerLocked(false);
   }
-  UpdateHover(false);
+  // As after a move: the control let go of may light another of its parts than the one pressed, or none.
+  UpdateHover(true);
 }
 
 void InputRouter::YieldToPopup() {
@@ -226,6 +227,11 @@ bool InputRouter::TypingTaken() const {
   return (popup && popup->TakesTyping()) || (focused && focused->TakesTyping());
 }
 
+bool InputRouter::KeysHeldBack() const {
+  const Control* popup = scene_.TopPopup();
+  return popup && popup->HoldsKeysBack();
+}
+
 Control* InputRouter::KeyPopup() const {
   Control* popup = scene_.TopPopup();
   return popup && popup->TakesKeys() ? popup : nullptr;
@@ -244,11 +250,16 @@ bool InputRouter::OfferKey(const KeyEvent& event, KeyHandler handler) {
   // A pop-up that takes no typing, as a menu, keeps the keys it uses; the others pass the controls under it and go to
   // the scene's own handler, so the computer-keyboard piano plays on and hears the releases of the keys held down.
   if (Control* popup = KeyPopup()) return (popup->*handler)(event) || TypingTaken();
+  // One that takes only a few keys, as Escape, has them first wherever the pointer is: over another window, or with a
+  // control beneath it holding the focus.
+  Control* popup = scene_.TopPopup();
+  if (popup && (popup->*handler)(event)) return true;
+  if (popup && popup->HoldsKeysBack()) return false;
   Control* focused = Focused();
   if (focused && ((focused->*handler)(event) || (Types(event) && focused->TakesTyping()))) return true;
   UpdateHover(false);
   for (Control* control = Hovered(); control; control = control->Parent())
-    if (control != focused && (control->*handler)(event)) return true;
+    if (control != focused && control != popup && (control->*handler)(event)) return true;
   return false;
 }
 

@@ -52,6 +52,8 @@ class InputRouter {
   bool TypingTaken() const;
   /// A pop-up that takes keys is open: only the keys that it leaves reach the scene's handler, none its controls.
   bool KeyPopupOpen() const { return KeyPopup() != nullptr; }
+  /// A pop-up is open that holds back from the scene's shortcuts what it leaves: a menu, a message box or a list.
+  bool KeysHeldBack() const;
 
   void SetFocus(Control* control);
   void LockPointer();

@@ -95,6 +95,28 @@ TEST(PreferencesPanel, AChoiceMadeWithTheMouseIsAppliedByEnter) {
   EXPECT_TRUE(rig.FileHas("buffer=128"));
 }
 
+// As under a message box, the keys the panel does not use go on to the editor's own handler, where the computer
+// keyboard plays, and no further: it stays open until Escape.
+TEST(PreferencesPanel, TheKeysItDoesNotUseGoOnToTheEditor) {
+  test::AppRig rig;
+  rig.Start();
+  Editor editor(rig.Synth());
+  test::UiDriver user(editor.GetScene());
+  ui::Scene& scene = editor.GetScene();
+  std::vector<ui::Key> heard;
+  scene.onKeyDown = [&heard, editorKeys = scene.onKeyDown](const ui::KeyEvent& event) {
+    heard.push_back(event.key);
+    return editorKeys(event);
+  };
+  ui::Dialog::Open<PreferencesPanel>(scene.Root(), *rig.host);
+  user.PressKey(ui::Key{U'z'});
+  EXPECT_EQ(heard, std::vector{ui::Key{U'z'}});
+  EXPECT_TRUE(scene.TopPopup());
+  user.PressKey(ui::Key::Escape);
+  EXPECT_FALSE(scene.TopPopup());
+  EXPECT_EQ(heard.size(), 1u) << "Escape went past the panel";
+}
+
 // The window keeps what the panel shades: opened over the editor and closed, by Cancel or by Escape, the panel draws
 // none of the editor again, and the window shows what a whole drawing of it gives.
 TEST(PreferencesPanel, ItShadesTheEditorAndGivesItBackWithoutDrawingItAgain) {

@@ -33,12 +33,15 @@ struct SamplerPlugin : PluginRig {
   /// unless the disk is to fail.
   Signal RenderLive(double seconds, bool diskServes = true) {
     Signal sound;
+    kvnode::SamplerContent& content = Plug().Engine().Inputs().sampler;
     while (sound.size() < seconds * kRate) {
+      // Zones that change under the piece, as a load puts them in memory, let the voices move on in the next.
+      const int zones = content.ZoneEditGeneration();
       const Signal piece = Render(4096).left;
       sound.insert(sound.end(), piece.begin(), piece.end());
       std::this_thread::sleep_for(std::chrono::milliseconds(4));
       if (diskServes) {
-        EXPECT_TRUE(AwaitStreaming()) << "the disk keeps failing";
+        EXPECT_TRUE(AwaitStreaming([&] { return content.ZoneEditGeneration() != zones; })) << "the disk keeps failing";
       }
     }
     return sound;

@@ -20,6 +20,15 @@ int Difference(const Image& a, const Image& b) {
   return largest;
 }
 
+/// The largest difference of a pixel of two pictures inside a rectangle of pixels.
+int DifferenceInside(const Image& a, const Image& b, const Rect& pixels) {
+  int largest = 0;
+  for (int y = static_cast<int>(pixels.top); y < static_cast<int>(pixels.bottom); ++y)
+    for (int x = static_cast<int>(pixels.left); x < static_cast<int>(pixels.right); ++x)
+      largest = std::max(largest, Difference(a.At(x, y), b.At(x, y)));
+  return largest;
+}
+
 struct TopRedProgram : QuadProgram {
   TopRedProgram()
       : QuadProgram(R"(#version 330 core
@@ -374,6 +383,27 @@ TEST_F(Drawing, ALayerIsDrawnOnceAndLooksLikeDirectDrawing) {
   EXPECT_EQ(renders, 2);
 }
 
+/// A frame a second after a change as the window shows it, how many times the kept drawing was drawn for it, and the
+/// same frame with the drawing drawn directly.
+struct ShownFrame {
+  Image shown, drawnDirectly;
+  int draws;
+};
+template <class Scene, class User>
+ShownFrame ShownThenDrawnDirectly(Scene& scene, User& user, const std::function<void()>& change, int64_t& nowMs,
+                                  bool& direct, int& drawn) {
+  nowMs += 1000;
+  change();
+  drawn = 0;
+  Image shown = user.Screenshot();
+  const int draws = drawn;
+  direct = true;
+  scene.InvalidateAll();
+  Image drawnDirectly = user.Screenshot();
+  direct = false;
+  return {std::move(shown), std::move(drawnDirectly), draws};
+}
+
 // Kept as the pixels it left, a drawing comes back to the pixel while it and all that lies beneath it stay the same,
 // and is drawn anew when either changes, when a repaint cuts through it, over a picture whose contents the canvas
 // cannot tell apart, or while it glides.
@@ -432,26 +462,12 @@ TEST_F(Drawing, KeptPixelsComeBackOnlyWhileTheDrawingAndWhatLiesBeneathStayTheSa
   // A repaint of part of the window may round the ground a step otherwise at its edges; what is kept is as the whole
   // window drew it.
   const Rect pixels = area.Scaled(scene.DrawScale()).RoundedOut();
-  const auto differenceInside = [&pixels](const Image& a, const Image& b) {
-    int largest = 0;
-    for (int y = static_cast<int>(pixels.top); y < static_cast<int>(pixels.bottom); ++y)
-      for (int x = static_cast<int>(pixels.left); x < static_cast<int>(pixels.right); ++x)
-        largest = std::max(largest, Difference(a.At(x, y), b.At(x, y)));
-    return largest;
-  };
   for (const auto& step : steps) {
-    nowMs += 1000;
-    drawn = 0;
-    step.change();
-    const Image shown = user.Screenshot();
-    EXPECT_EQ(drawn, step.draws) << step.what;
-    direct = true;
-    scene.InvalidateAll();
-    const Image drawnDirectly = user.Screenshot();
-    direct = false;
+    const auto [shown, drawnDirectly, draws] = ShownThenDrawnDirectly(scene, user, step.change, nowMs, direct, drawn);
+    EXPECT_EQ(draws, step.draws) << step.what;
     EXPECT_LE(Difference(shown, drawnDirectly), 6) << step.what;
-    if (drawn == 0) {
-      EXPECT_EQ(differenceInside(shown, drawnDirectly), 0) << step.what;
+    if (draws == 0) {
+      EXPECT_EQ(DifferenceInside(shown, drawnDirectly, pixels), 0) << step.what;
     }
   }
 }
@@ -517,20 +533,9 @@ TEST_F(Drawing, KeptPixelsComeBackHoweverTheGroundBeneathIsCutAroundOthers) {
   };
   const Rect pixels = area.Scaled(scene.DrawScale()).RoundedOut();
   for (const auto& step : steps) {
-    nowMs += 1000;
-    drawn = 0;
-    step.change();
-    const Image shown = user.Screenshot();
-    EXPECT_EQ(drawn, step.draws) << step.what;
-    direct = true;
-    scene.InvalidateAll();
-    const Image drawnDirectly = user.Screenshot();
-    direct = false;
-    int inside = 0;
-    for (int y = static_cast<int>(pixels.top); y < static_cast<int>(pixels.bottom); ++y)
-      for (int x = static_cast<int>(pixels.left); x < static_cast<int>(pixels.right); ++x)
-        inside = std::max(inside, Difference(shown.At(x, y), drawnDirectly.At(x, y)));
-    EXPECT_EQ(inside, 0) << step.what;
+    const auto [shown, drawnDirectly, draws] = ShownThenDrawnDirectly(scene, user, step.change, nowMs, direct, drawn);
+    EXPECT_EQ(draws, step.draws) << step.what;
+    EXPECT_EQ(DifferenceInside(shown, drawnDirectly, pixels), 0) << step.what;
   }
 }
 

@@ -312,6 +312,12 @@ void TripleFilterPopup::OnMouseDown(const ui::MouseEvent& event) {
   if (DragRect().Contains(event.pos)) dragging_ = true;
 }
 
+bool TripleFilterPopup::OnKeyDown(const ui::KeyEvent& event) {
+  if (layout_ != Layout::Floating || !open_ || event.key != ui::Key::Escape) return false;
+  Close();
+  return true;
+}
+
 void TripleFilterPopup::OnMouseDrag(const ui::MouseEvent& event) {
   if (!dragging_) return;
   const ui::Rect& b = Bounds();

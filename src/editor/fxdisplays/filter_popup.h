@@ -62,7 +62,9 @@ class TripleFilterPopup : public Widget {
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
-  /// It has no keys: the computer keyboard plays on while the filters float in their window.
+  /// Floating, Escape closes it. It takes no other key: the computer keyboard plays on while the filters float in their
+  /// window.
+  bool OnKeyDown(const ui::KeyEvent& event) override;
   bool TakesKeys() const override { return false; }
 
  private:

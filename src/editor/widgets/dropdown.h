@@ -135,6 +135,8 @@ class DropdownList : public Widget {
   /// the piano's octave as they do without it.
   bool OnKeyDown(const ui::KeyEvent& event) override;
   bool TakesKeys() const override { return false; }
+  /// Nor does a key reach the page beneath or a shortcut while it is open, as under a menu.
+  bool HoldsKeysBack() const override { return true; }
 
  private:
   void ScrollTo(int firstRow);

@@ -23,6 +23,8 @@ class ChildProcess {
   std::optional<int> Stop();
   /// Linux only: ends it at once, as a crash would, and waits until it is gone.
   void Kill();
+  /// Linux only: sends it that signal.
+  void Signal(int number);
 
  private:
   std::intptr_t handle_ = 0;

@@ -247,4 +247,84 @@ TEST_F(OverlayKeys, TheMenuAndTheMessageBoxKeepTheirOwnKeysWhileTheChordSoundsOn
   EXPECT_TRUE(Held().none());
 }
 
+// A list, the floating filters, the about box and the preferences close on Escape wherever the pointer is: over
+// another window, the key is still the window's.
+TEST_F(OverlayKeys, EscapeClosesAListOrABoxWithThePointerOffTheWindow) {
+  ui::Scene& scene = editor->GetScene();
+  const auto popupBy = [&](std::function<bool(const ui::Control&)> opener) {
+    return std::pair<std::function<void()>, std::function<bool()>>{[this, opener] { ClickFirst(opener); },
+                                                                   [&scene] { return scene.TopPopup() != nullptr; }};
+  };
+  const auto overlay = [](ModalOverlay* box) {
+    return std::pair<std::function<void()>, std::function<bool()>>{[box] { box->Show(); },
+                                                                   [box] { return box->IsShown(); }};
+  };
+  const struct {
+    const char* overlay;
+    std::pair<std::function<void()>, std::function<bool()>> openAndShown;
+  } cases[] = {
+      {"drop-down list",
+       popupBy([](const ui::Control& c) { return dynamic_cast<const editor::Dropdown*>(&c) != nullptr; })},
+      {"routing check list", popupBy([](const ui::Control& c) {
+         const auto* multi = dynamic_cast<const editor::MultiCheck*>(&c);
+         return multi && multi->IsCompact();
+       })},
+      {"floating filters", popupBy([](const ui::Control& c) {
+         const auto* button = dynamic_cast<const editor::ActionButton*>(&c);
+         return button && button->Label() == "POP OUT";
+       })},
+      {"about", overlay(Controls().overlays.about)},
+      {"preferences", overlay(Controls().overlays.preferences)},
+  };
+  for (const auto& c : cases) {
+    const auto& [open, shown] = c.openAndShown;
+    open();
+    Settle();
+    ASSERT_TRUE(shown()) << c.overlay << ": it did not open";
+    Act([] { test::MovePointer(kLeft + 1700, kTop + 1000); });
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(shown()) << c.overlay << ": Escape with the pointer off the window";
+    while (ui::Control* popup = scene.TopPopup()) popup->Remove();
+    Controls().overlays.about->Close();
+    Controls().overlays.preferences->Close();
+    ClickAt({800, 384});
+  }
+}
+
+// An open drop-down list is chosen from as a menu is: undo does not change the sound behind it, so the row it shows
+// as chosen stays the one the sound holds; the keyboard still plays.
+TEST_F(OverlayKeys, UndoWaitsWhileADropDownListIsOpen) {
+  ui::Scene& scene = editor->GetScene();
+  editor::Dropdown* field = nullptr;
+  for (ui::Control* c : Controls().pages.Page(0).All())
+    if (auto* dropdown = dynamic_cast<editor::Dropdown*>(c);
+        dropdown && dropdown->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c &&
+        dropdown->Items().size() > 2 && !dropdown->IsItemDisabled(1) && !dropdown->IsItemDisabled(2)) {
+      field = dropdown;
+      break;
+    }
+  ASSERT_NE(field, nullptr);
+  const int before = field->SelectedIndex();
+  const int chosen = before == 1 ? 2 : 1;
+  const auto openList = [&] {
+    ClickAt(field->Bounds().Centre());
+    return dynamic_cast<editor::DropdownList*>(scene.TopPopup());
+  };
+  editor::DropdownList* list = openList();
+  ASSERT_NE(list, nullptr);
+  ClickAt(list->RowRect(chosen).Centre());
+  ASSERT_EQ(field->SelectedIndex(), chosen) << "the click on a row chose nothing";
+
+  ASSERT_NE(openList(), nullptr);
+  Act([] { test::TapKey('z', true); });
+  EXPECT_EQ(field->SelectedIndex(), chosen) << "undo acted behind the open list";
+  Key('z', true);
+  EXPECT_TRUE(Held().test(48)) << "the keyboard plays under the list";
+  Key('z', false);
+  Act([] { test::TapKey('\x1b'); });
+  ASSERT_EQ(scene.TopPopup(), nullptr);
+  Act([] { test::TapKey('z', true); });
+  EXPECT_EQ(field->SelectedIndex(), before) << "undo with the list closed";
+}
+
 }  // namespace

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -38,6 +40,11 @@ class UnchangedFrames : public test::EditorRig {
     window_ = ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
     ASSERT_TRUE(window_) << "needs a display with OpenGL 3.3: run the test under scripts/with-display";
     // The window's first pictures, as the system asks for them, until it has rested for half a second.
+    for (int frames = 0; frames < 600 && Over(30).pictures > 0; frames += 30) {
+    }
+    // The window may open under the system's pointer, whose rest there shows a tooltip: the tests' own pointer
+    // starts outside, as a user's hand coming to the window does.
+    editor->GetScene().Input().MouseLeft();
     for (int frames = 0; frames < 600 && Over(30).pictures > 0; frames += 30) {
     }
   }
@@ -76,6 +83,31 @@ class UnchangedFrames : public test::EditorRig {
     editor->GetScene().InvalidateAll();
     (void)Over(2);
     EXPECT_TRUE(window_->Screenshot().pixels == shown.pixels) << step;
+  }
+
+  /// Where two pictures of one size differ inside an area of the editor: the box round the pixels that do, their
+  /// count, and what is drawn there; empty where none does.
+  std::string Differences(const ui::Image& before, const ui::Image& after, const ui::Rect& area) {
+    if (before.width != after.width || before.height != after.height) return "pictures of different sizes";
+    const float scale = editor->GetScene().DrawScale();
+    const ui::Rect pixels = area.Scaled(scale).RoundedOut();
+    int left = after.width, top = after.height, right = 0, bottom = 0, count = 0;
+    for (int y = std::max(0, static_cast<int>(pixels.top)); y < std::min(after.height, static_cast<int>(pixels.bottom));
+         ++y)
+      for (int x = std::max(0, static_cast<int>(pixels.left));
+           x < std::min(after.width, static_cast<int>(pixels.right)); ++x)
+        if (!(before.At(x, y) == after.At(x, y))) {
+          ++count;
+          left = std::min(left, x), top = std::min(top, y), right = std::max(right, x + 1);
+          bottom = std::max(bottom, y + 1);
+        }
+    if (count == 0) return {};
+    std::string where = std::to_string(count) + " pixels differ in " + std::to_string(left) + "," +
+                        std::to_string(top) + " - " + std::to_string(right) + "," + std::to_string(bottom);
+    const ui::Point centre{static_cast<float>(left + right) / 2 / scale, static_cast<float>(top + bottom) / 2 / scale};
+    for (const ui::Control* control = editor->GetScene().ControlAt(centre); control; control = control->Parent())
+      where += std::string(" in ") + typeid(*control).name();
+    return where;
   }
 
   /// The tab strips in sight but the pages' own.
@@ -305,10 +337,8 @@ TEST_F(UnchangedFrames, ThePageShownFirstComesBackAsItsControlsKeptItAfterAnOver
   std::string texts;
   for (const std::string& text : drawn) texts += " \"" + text + "\"";
   EXPECT_TRUE(drawn.empty()) << "drawn anew:" << texts;
-#ifndef _WIN32
-  // Under the Windows build's runner the page shown again differs from its first showing; not yet accounted for.
-  EXPECT_TRUE(window_->Screenshot().pixels == first.pixels);
-#endif
+  // The page, not the header, whose quality box shows the measured load of the audio.
+  EXPECT_EQ(Differences(first, window_->Screenshot(), voice.Bounds()), "");
 }
 
 // The audio input is measured only while its meter is in sight: the voice page drawn ahead in another's place while

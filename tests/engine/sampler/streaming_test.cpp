@@ -175,6 +175,53 @@ TEST(Streaming, BlocksWaitForTheDiskUntilReadOrGivenUp) {
   EXPECT_EQ(waiting(), 0);
 }
 
+// The voice may let go of a block while the streaming thread reads it: moved on to memory, or started anew. Whatever
+// the disk does, the block ends free and no longer counted, and the ring has all its room again.
+TEST(Streaming, ABlockGivenUpWhileItLoadsEndsFree) {
+  Zone zone = NoiseZone();
+  const auto stream = Stream(zone);
+  StreamRing::WishList one;
+  one.Add(30000 / StreamRing::kBlockFrames);
+  const struct {
+    const char* name;
+    bool alive, failing, restart;
+    int waitingAfter;
+  } cases[] = {
+      {"its sample is gone", false, false, false, 0},
+      {"the read fails", true, true, false, 0},
+      {"the read succeeds", true, false, false, 0},
+      {"the note starts again on the disk", false, false, true, 1},
+  };
+  for (const auto& c : cases) {
+    const int before = StreamBlocksWaiting;
+    const auto waiting = [&] { return StreamBlocksWaiting - before; };
+    {
+      StreamRing ring;
+      ring.Start(stream.get());
+      ring.Request(one);
+      stream->failing = c.failing;
+      // Runs on the streaming thread while it holds the block; what the voice does meanwhile is done here.
+      ring.RefillOne([&](const StreamedSample*) {
+        ring.Start(c.restart ? stream.get() : nullptr);
+        if (c.restart) ring.Request(one);
+        return c.alive;
+      });
+      stream->failing = false;
+      EXPECT_EQ(waiting(), c.waitingAfter) << c.name;
+
+      ring.Start(stream.get());
+      StreamRing::WishList all;
+      for (int block = 2; block < 2 + StreamRing::kBlockCount; ++block) all.Add(block);
+      EXPECT_TRUE(ring.Request(all)) << c.name;
+      while (ring.RefillOne([](const StreamedSample*) { return true; })) {
+      }
+      for (const std::int64_t block : all) EXPECT_TRUE(ring.HasFrame(block * StreamRing::kBlockFrames)) << c.name;
+      EXPECT_EQ(waiting(), 0) << c.name;
+    }
+    EXPECT_EQ(waiting(), 0) << c.name;
+  }
+}
+
 // A block that was read stays while there is room elsewhere, for a loop that comes round to it again.
 TEST(Streaming, ARingKeepsWhatItReadWhileItHasRoom) {
   Zone zone = NoiseZone();

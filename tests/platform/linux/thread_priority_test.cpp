@@ -13,6 +13,7 @@ int NiceOf(pid_t thread) { return getpriority(PRIO_PROCESS, static_cast<id_t>(th
 // Only the thread that loads gives way: were the process lowered, the audio thread would go down with it.
 TEST(ThreadPriority, ABackgroundThreadGivesWayAndTheOthersKeepTheirs) {
   const int before = NiceOf(gettid());
+  if (before > 0) GTEST_SKIP() << "the process was started below ordinary threads, at niceness " << before;
   for (const auto work : {platform::BackgroundWork::Streaming, platform::BackgroundWork::Loading}) {
     int lowered = 0, again = 0;
     std::thread([&] {

@@ -200,6 +200,34 @@ TEST_F(Windows, APointerLetGoOutsideAfterADragHasLeftTheWindow) {
   EXPECT_EQ(left.scene.Input().Hovered(), nullptr);
 }
 
+/// Lights the band ten units high under the pointer, as a list lights its row.
+struct Bands : Control {
+  using Control::Control;
+  void OnMouseOver(const MouseEvent& event) override { lit = static_cast<int>((event.pos.y - Bounds().top) / 10); }
+  void OnMouseOut() override { lit = -1; }
+  int lit = -1;
+};
+
+// A drag let go lights what lies under the pointer then, and only that: another part of the control it held, or
+// another control.
+TEST_F(Windows, ADragLetGoLightsWhatLiesUnderThePointer) {
+  Bands& bands = left.scene.Root().Add<Bands>(Rect{0, 0, 50, 100});
+  const struct {
+    const char* drag;
+    int toX;  ///< the scene's
+    int lit;
+    const Control* hovered;
+  } cases[] = {{"within the control", 25, 7, &bands}, {"onto another", 75, -1, &left.probe}};
+  for (const auto& c : cases) {
+    PressAt(50 + 2 * 25, 100 + 2 * 15);
+    ASSERT_EQ(bands.lit, 1) << c.drag;
+    Act([&] { test::MovePointer(50 + 2 * c.toX, 100 + 2 * 75); });
+    Release();
+    EXPECT_EQ(bands.lit, c.lit) << c.drag;
+    EXPECT_EQ(left.scene.Input().Hovered(), c.hovered) << c.drag;
+  }
+}
+
 // The pointer taken out while a menu is open, and the menu closed by a key after: what lay beneath it is not hovered,
 // and no help would open over it.
 TEST_F(Windows, AMenuClosedAfterThePointerLeftLeavesNothingHovered) {

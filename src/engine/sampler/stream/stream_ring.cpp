@@ -24,11 +24,7 @@ StreamRing::~StreamRing() {
 
 void StreamRing::Start(const StreamedSample* sample) {
   if (!sample && !sample_) return;
-  for (int slot = 0; slot < kBlockCount; ++slot) {
-    Withdraw(slot);
-    numbers_[slot] = kNoBlock;
-    blocks_[slot].urgency = kUnwanted;
-  }
+  for (int slot = 0; slot < kBlockCount; ++slot) Abandon(slot);
   sample_ = sample;
   headEnd_ = sample ? sample->Head()->FrameCount() : 0;
   tailStart_ = sample ? sample->FrameCount() - sample->Tail()->FrameCount() : 0;
@@ -90,7 +86,7 @@ bool StreamRing::RefillOne(const std::function<bool(const StreamedSample*)>& isA
   }
   if (!next || !next->Change(State::Requested, State::Loading)) return false;
   if (isAlive(next->sample)) return next->Load();
-  next->state = State::Requested;
+  next->LetGo(false);
   return false;
 }
 
@@ -105,9 +101,18 @@ bool StreamRing::Block::Load() {
   } catch (const std::bad_alloc&) {
     // Like a failed read: the voice fades, and the block is tried again.
   }
-  state = loaded ? State::Ready : State::Requested;
-  if (loaded) StreamBlocksWaiting.Add(-1);
+  LetGo(loaded);
   return loaded;
+}
+
+void StreamRing::Block::LetGo(bool loaded) {
+  if (Change(State::Loading, loaded ? State::Ready : State::Requested)) {
+    if (loaded) StreamBlocksWaiting.Add(-1);
+    return;
+  }
+  // Abandoned: no number of the ring names it, so nothing would ever ask for it again or give it up.
+  state = State::Free;
+  StreamBlocksWaiting.Add(-1);
 }
 
 int StreamRing::Find(std::int64_t number) const {
@@ -122,6 +127,16 @@ bool StreamRing::Withdraw(int slot) {
   const bool free = withdrawn || block.Change(State::Ready, State::Free) || block.state == State::Free;
   if (free) numbers_[slot] = kNoBlock;
   return free;
+}
+
+// Forgets the block. One that is being loaded is left to its loader, which frees it. Each turn that fails follows a
+// step of the streaming thread's, which takes up no block once it is unwanted, so this ends within a few turns.
+void StreamRing::Abandon(int slot) {
+  Block& block = blocks_[slot];
+  block.urgency = kUnwanted;
+  while (!Withdraw(slot) && !block.Change(State::Loading, State::Abandoned) && block.state != State::Abandoned) {
+  }
+  numbers_[slot] = kNoBlock;
 }
 
 // Takes a free block, or else the least urgent one that is not being loaded. One that is ready may be asked for again,

@@ -49,8 +49,9 @@ class StreamRing {
   bool RefillOne(const std::function<bool(const StreamedSample*)>& isAlive);
 
  private:
-  /// The audio thread owns a block that is `Free` or `Ready`; whoever made it `Loading` owns it then.
-  enum class State { Free, Requested, Loading, Ready };
+  /// The audio thread owns a block that is `Free` or `Ready`; whoever made it `Loading` owns it then, and still when
+  /// the audio thread has let go of it meanwhile (`Abandoned`): the loader frees it when it is done.
+  enum class State { Free, Requested, Loading, Abandoned, Ready };
   static constexpr std::int64_t kNoBlock = -1;
 
   struct Block {
@@ -62,10 +63,13 @@ class StreamRing {
 
     bool Change(State from, State to) { return state.compare_exchange_strong(from, to); }
     bool Load();
+    /// By its loader: ready when loaded, else asked for again, or free when the audio thread no longer wants it.
+    void LetGo(bool loaded);
   };
 
   int Find(std::int64_t number) const;
   bool Withdraw(int slot);
+  void Abandon(int slot);
   int Assign(std::int64_t number, int urgency, int keepBelowUrgency);
   const Block* ReadyBlock(std::int64_t number);
 

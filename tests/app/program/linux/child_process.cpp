@@ -38,6 +38,10 @@ void ChildProcess::Kill() {
   Wait();
 }
 
+void ChildProcess::Signal(int number) {
+  if (handle_ > 0) kill(handle_, number);
+}
+
 std::optional<int> ChildProcess::Stop() {
   if (handle_ > 0) kill(handle_, SIGTERM);
   return Wait();
