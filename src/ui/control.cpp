@@ -1,5 +1,8 @@
 #include "ui/control.h"
 
+#include <optional>
+
+#include "base/scope_guard.h"
 #include "ui/scene.h"
 
 namespace ui {
@@ -110,9 +113,13 @@ bool Control::IsVisible() const { return attached_ && !hidden_ && (!parent_ || p
 void Control::SetHidden(bool hidden) {
   if (hidden == hidden_) return;
   const bool wasVisible = IsVisible();
+  // What a picture drawn ahead of it shows.
+  std::optional<ScopedValue<const Control*>> switching;
+  if (attached_) switching.emplace(scene_->switching_, this);
   SetTreeDirty();
   hidden_ = hidden;
   SetTreeDirty();
+  switching.reset();
   // A page that follows as if shown while it is drawn ahead stays hidden for all else.
   if (IsVisible() != wasVisible && !(attached_ && scene_->followingAhead_)) AnnounceVisibility(!wasVisible);
   if (hidden && preparedWhileHidden_ && attached_) scene_->DrawAheadAgain(*this);

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <ranges>
+#include <typeinfo>
 
 #include "base/scope_guard.h"
 #include "ui/canvas.h"
@@ -13,6 +16,9 @@ namespace {
 constexpr float kDisabledOpacity = 0.25f;
 // A hidden page drawn ahead stops after a control that covers this share of the scene.
 constexpr float kAheadStopShare = 4;
+// A control cut by what changed over a page drawn ahead is drawn whole when it covers at most this share of the page:
+// the small ones keep their pixels, and a larger one would draw most of the page again for a meter.
+constexpr float kLeafShare = 16;
 
 int64_t SteadyMs() {
   using namespace std::chrono;
@@ -105,6 +111,7 @@ void Scene::InvalidateFrom(const Control* source, const Rect& rect) {
 }
 
 void Scene::NoteDirtFrom(const Control* source, const Rect& dirty) {
+  if (!pictures_.empty()) MarkPicturesStale(source, dirty);
   // Whose it is: the outermost covering control that holds the source, if any, or the scene's own.
   const Control* cover = source ? nullptr : &root_;
   if (!covering_.empty())
@@ -284,7 +291,73 @@ std::optional<Scene::Ahead> Scene::NextAhead() {
   return std::nullopt;
 }
 
+void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
+  // The popups are not drawn ahead, and whichever are shown are drawn over the picture when it comes back.
+  const Control* top = source;
+  while (top && top->parent_) top = top->parent_;
+  if (top == &popups_) return;
+  for (Picture& picture : pictures_) {
+    const Control* page = picture.page.Get();
+    if (!page || !page->parent_) continue;
+    const Control* under = source;  // the child of the page's parent that holds the source
+    while (under && under->parent_ != page->parent_) under = under->parent_;
+    if (under && under != page) continue;  // hidden in the picture
+    if (under && switching_ == page) continue;
+    if (const Rect part = rect.Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
+  }
+}
+
+bool Scene::KeepsAhead(const Control* page) const {
+  return std::ranges::any_of(pictures_, [page](const Picture& p) { return p.whole && p.page.Get() == page; });
+}
+
+std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
+  std::optional<AheadPicture> shown;
+  std::erase_if(pictures_, [&shown](const Picture& picture) {
+    const Control* page = picture.page.Get();
+    if (page && page->hidden_) return false;
+    // What lies wholly outside the page is not drawn ahead.
+    if (page && picture.whole && page->IsVisible() && !shown)
+      shown = AheadPicture{page, picture.area.Intersection(page->DrawArea()), picture.stale};
+    return true;
+  });
+  if (shown) {
+    // A control of the page cut by what changed is drawn whole, so that one that keeps its pixels finds all its ground
+    // beneath it; the grounds themselves are drawn only where they changed.
+    DirtyRegion leaves, grown;
+    for (const Rect& rect : shown->stale.Rects()) {
+      leaves.Add(rect);
+      AddLeavesMeeting(*shown->page, rect, shown->area, false, leaves);
+    }
+    // And the grounds beneath those, so that what lies beneath a control that keeps its pixels is drawn as it was.
+    for (const Rect& rect : leaves.Rects()) {
+      grown.Add(rect);
+      AddLeavesMeeting(*shown->page, rect, shown->area, true, grown);
+    }
+    shown->stale = std::move(grown);
+  }
+  if (shown)
+    for (const auto& popup : popups_.children_)
+      if (!popup->hidden_)
+        if (const Rect area = AreaShownBy(*popup).Intersection(shown->area); !area.IsEmpty()) shown->stale.Add(area);
+  return shown;
+}
+
+void Scene::AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, bool grounds,
+                             DirtyRegion& region) {
+  if (control.hidden_) return;
+  if (control.children_.empty()) {
+    const Rect area = control.DrawArea();
+    if (!control.bounds_.IsEmpty() && control.opaqueGround_ == grounds && area.Intersects(rect) &&
+        (grounds || area.Width() * area.Height() * kLeafShare <= within.Width() * within.Height()))
+      region.Add(area.Intersection(within));
+    return;
+  }
+  for (const auto& child : control.children_) AddLeavesMeeting(*child, rect, within, grounds, region);
+}
+
 void Scene::DrawAheadAgain(Control& page) {
+  std::erase_if(pictures_, [&page](const Picture& picture) { return picture.page.Get() == &page; });
   // Until the walk that finds the hidden pages, and for a page still to be drawn, there is nothing to add.
   if (!prepared_ || !page.parent_ ||
       std::ranges::any_of(ahead_, [&page](const auto& ahead) { return ahead.first.Get() == &page; }))
@@ -307,8 +380,9 @@ Control* Scene::ShownBeside(const Control& page) {
   return nullptr;
 }
 
-void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
-  if (!NextAhead()) return;
+bool Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
+  const std::optional<Ahead> next = NextAhead();
+  if (!next) return false;
   Control& page = *ahead_.front().first.Get();
   Control& shown = *ahead_.front().second.Get();
   // What the page shows follows the values and ticks first, as at a frame when shown, and as shown, since some
@@ -319,6 +393,8 @@ void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
     const ScopedValue dirty(dirty_, dirty_);
     const ScopedValue dirtFrom(dirtFrom_, dirtFrom_);
     FollowShown(page);
+    std::erase_if(pictures_, [&page](const Picture& picture) { return picture.page.Get() == &page; });
+    pictures_.push_back({&page, next->repainted, {}});
   }
   {
     // Only for the drawing, which changes no state: nothing else sees the two swapped.
@@ -334,9 +410,13 @@ void Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
               .stopArea = bounds.Width() * bounds.Height() / kAheadStopShare};
     DrawTree(root_, canvas, covers, nullptr, walk);
     aheadDrawn_ = walk.counted;
-    if (walk.stopped) return;
+    if (walk.stopped) return false;
   }
   PassAhead();
+  const auto picture = std::ranges::find_if(pictures_, [&page](const Picture& p) { return p.page.Get() == &page; });
+  if (picture == pictures_.end()) return false;
+  picture->whole = true;
+  return true;
 }
 
 void Scene::FollowShown(Control& control) {

@@ -87,8 +87,20 @@ class Scene {
   std::optional<Ahead> NextAhead();
   /// Draws the next part of `NextAhead` on `canvas`, which holds what the calls before drew for it, until the clock
   /// finds `untilMs` after a control, or after one that covers a quarter of the scene: the renderer's threads may take
-  /// long over that, and a part that waits for them should wait for less.
-  void DrawAhead(Canvas& canvas, int64_t untilMs);
+  /// long over that, and a part that waits for them should wait for less. True when that page is drawn whole.
+  bool DrawAhead(Canvas& canvas, int64_t untilMs);
+  /// A page drawn ahead whole stays a picture of the window with it shown, within `area` (the whole pixels inside, as
+  /// what lies wholly outside the page is not drawn), until one of its controls or the whole scene changes; what others
+  /// drew since in that area is `stale`, and the popups shown lie there too.
+  struct AheadPicture {
+    const Control* page;
+    Rect area;
+    DirtyRegion stale;
+  };
+  /// Whether what `page` was drawn ahead as still serves: otherwise its picture may go.
+  bool KeepsAhead(const Control* page) const;
+  /// Of the pages drawn ahead whole whose pictures still serve, the one now shown, if any. Every page shown is let go.
+  std::optional<AheadPicture> TakeShownAhead();
   /// Goes on to the next page, leaving this one to be drawn when shown: there is nowhere to draw it ahead.
   void PassAhead() {
     if (!ahead_.empty()) ahead_.erase(ahead_.begin());
@@ -152,11 +164,19 @@ class Scene {
   void ForgetPrepared() {
     prepared_ = false;
     ahead_.clear();
+    pictures_.clear();
   }
   /// `page`, hidden, is drawn ahead once more: just hidden, its controls last drew it as shown beside what lay around
   /// it then, such as a cover over part of it; or one of them has changed since it was drawn ahead. What they keep may
   /// not serve when it is shown.
   void DrawAheadAgain(Control& page);
+  /// What `source` (null: the scene) asks to draw again in `rect` no longer shows in the pictures drawn ahead as it
+  /// was, unless it lies in a popup or in a page that they show hidden, or is the showing of the page they show.
+  void MarkPicturesStale(const Control* source, const Rect& rect);
+  /// To `region`, within `within`, the draw areas of the controls shown inside `control` that reach into `rect` and
+  /// have no children: the opaque grounds, or the small ones of the others.
+  static void AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, bool grounds,
+                               DirtyRegion& region);
   /// The draw areas of `control` and of what it would show.
   static Rect AreaShownBy(const Control& control);
   /// The page beside `page`, which has a parent, that is shown and asks to prepare while hidden.
@@ -220,6 +240,16 @@ class Scene {
   // The pages left to draw ahead, each with the shown page it takes the place of, and the controls drawn for the first.
   std::vector<std::pair<ControlRef, ControlRef>> ahead_;
   size_t aheadDrawn_ = 0;
+  // The pages drawn ahead, from their first part: a picture serves once `whole`.
+  struct Picture {
+    ControlRef page;
+    Rect area;
+    DirtyRegion stale;
+    bool whole = false;
+  };
+  std::vector<Picture> pictures_;
+  // The control whose showing or hiding asks for its tree to be drawn again: what a picture drawn ahead of it holds.
+  const Control* switching_ = nullptr;
   DirtyRegion dirty_;
   std::vector<Move> moves_;
   GestureCounter gestures_;  // before all that may hold a gesture

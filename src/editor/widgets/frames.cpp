@@ -39,13 +39,16 @@ Panel::Panel(EditorContext& context, const ui::Rect& bounds, ui::Color backgroun
   SetOpaqueGround(true);
 }
 
+// A section that styles its panel at each sync draws it again only when its look changes.
 void Panel::SetTitle(std::string title, ui::Color color) {
+  if (title == title_ && color == titleColor_) return;
   title_ = std::move(title);
   titleColor_ = color;
   SetDirty();
 }
 
 void Panel::SetColors(ui::Color background, ui::Color frame) {
+  if (background == background_ && frame == frameColor_) return;
   background_ = background;
   frameColor_ = frame;
   SetDirty();

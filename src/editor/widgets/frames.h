@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/widgets/widget.h"
@@ -23,17 +24,14 @@ class Panel final : public Widget {
   float FrameWidth() const { return frameWidth_; }
   float Radius() const { return radius_; }
   void SetFrameWidth(float width) {
-    frameWidth_ = width;
-    SetDirty();
+    if (std::exchange(frameWidth_, width) != width) SetDirty();
   }
   void SetRadius(float radius) {
-    radius_ = radius;
-    SetDirty();
+    if (std::exchange(radius_, radius) != radius) SetDirty();
   }
   /// The sign at the start of the title plate, in the title's colour (`DrawPanelIcon`); 0 for none.
   void SetIcon(int kind) {
-    icon_ = kind;
-    SetDirty();
+    if (std::exchange(icon_, kind) != kind) SetDirty();
   }
   int Icon() const { return icon_; }
   /// A `PanelFrames` above the contents draws the frame instead.

@@ -10,7 +10,7 @@ namespace {
 
 constexpr ui::Color kOnInk = ui::Argb(255, 10, 14, 18);
 constexpr float kRowHeight = 19, kListInset = 4, kTitleHeight = 18;
-constexpr float kTipWidth = 268, kTipTextWidth = 250, kTipLine = 13;
+constexpr float kTipWidth = 268, kTipTextWidth = 250, kTipLine = 13, kTipShadow = 3;
 constexpr float kSmallestFoldedText = 8;
 
 ui::Color Lighter(ui::Color color) { return OffsetColor(color, 14, 14, 14); }
@@ -160,6 +160,9 @@ MultiSelectPopup& MultiSelectPopup::Open(EditorContext& context, const ui::Rect&
 MultiSelectPopup::MultiSelectPopup(EditorContext& context, const ui::Rect& anchor, std::vector<CheckItem> items,
                                    std::string title)
     : Widget(context, context.GetScene().Bounds()), items_(std::move(items)), title_(std::move(title)) {
+  // The window keeps what the list shades, which comes back when it closes, but for what its rows changed beneath it
+  // meanwhile: opening and closing it draws the editor neither once more nor anew.
+  SetCoversBeneath(true);
   header_ = title_.empty() ? 0 : kTitleHeight;
   const ui::Rect editor = Bounds();
   const float height = header_ + 8 + kRowHeight * static_cast<float>(items_.size());
@@ -181,10 +184,7 @@ int MultiSelectPopup::RowAt(ui::Point pos) const {
   return row < static_cast<int>(items_.size()) ? row : -1;
 }
 
-void MultiSelectPopup::Close() {
-  Remove();
-  GetScene().InvalidateAll();
-}
+void MultiSelectPopup::Close() { Remove(); }
 
 void MultiSelectPopup::Draw(ui::Canvas& canvas) const {
   canvas.FillRect(Bounds(), ui::Argb(70, 0, 0, 0));
@@ -218,25 +218,40 @@ void MultiSelectPopup::Draw(ui::Canvas& canvas) const {
   DrawHelpTip(canvas);
 }
 
-void MultiSelectPopup::DrawHelpTip(ui::Canvas& canvas) const {
-  const int row = hover_.Get();
-  if (row < 0 || !Context().tooltipsOn) return;
+ui::Rect MultiSelectPopup::TipArea(int row, std::vector<std::string>* lines) const {
+  if (row < 0 || !Context().tooltipsOn) return {};
   const CheckItem& item = items_[static_cast<size_t>(row)];
-  if (item.param == ui::kNoParam) return;
+  if (item.param == ui::kNoParam) return {};
   const auto help = Context().Params().HelpFor(item.param);
-  if (!help || help->text.empty()) return;
-
-  const std::vector<std::string> lines = ui::WrapText(help->text, kTipTextWidth, 10.5f);
+  if (!help || help->text.empty()) return {};
+  std::vector<std::string> wrapped = ui::WrapText(help->text, kTipTextWidth, 10.5f);
   const ui::Rect editor = Bounds();
-  const float height = kTipLine * static_cast<float>(lines.size()) + 35;
+  const float height = kTipLine * static_cast<float>(wrapped.size()) + 35;
   float left = panel_.right + 8;
   if (left + kTipWidth > editor.right - 4) left = panel_.left - 8 - kTipWidth;
   left = std::clamp(left, editor.left + 4, editor.right - 4 - kTipWidth);
   const float top = std::clamp(panel_.top + kListInset + header_ + kRowHeight * static_cast<float>(row) - 4,
                                editor.top + 4, editor.bottom - 4 - height);
-  const ui::Rect tip = ui::Rect::Sized(left, top, kTipWidth, height);
+  if (lines) *lines = std::move(wrapped);
+  return ui::Rect::Sized(left, top, kTipWidth + kTipShadow, height + kTipShadow);
+}
+
+void MultiSelectPopup::MarkLook(int before) {
+  // With the half pixel that the strokes along the edges reach beyond them.
+  SetAreaDirty({panel_.left - 3, panel_.top - 1, panel_.right + 3, panel_.bottom + 7});
+  for (const int row : {before, hover_.Get()})
+    if (const ui::Rect tip = TipArea(row); !tip.IsEmpty()) SetAreaDirty(tip.Inset(-1));
+}
+
+void MultiSelectPopup::DrawHelpTip(ui::Canvas& canvas) const {
+  const int row = hover_.Get();
+  std::vector<std::string> lines;
+  const ui::Rect area = TipArea(row, &lines);
+  if (area.IsEmpty()) return;
+  const auto help = Context().Params().HelpFor(items_[static_cast<size_t>(row)].param);
+  const ui::Rect tip = {area.left, area.top, area.right - kTipShadow, area.bottom - kTipShadow};
   const ui::Color accent = HelpCategoryColor(help->category);
-  canvas.FillRoundRect(tip.Moved(3, 3), 6, ui::Argb(90, 0, 0, 0));
+  canvas.FillRoundRect(tip.Moved(kTipShadow, kTipShadow), 6, ui::Argb(90, 0, 0, 0));
   canvas.FillRoundRect(tip, 6, Skin(SkinRole::Panel, ui::Argb(248, 22, 23, 30)));
   canvas.StrokeRoundRect(tip, 6, accent.WithAlpha(150), ui::Pen(1));
   canvas.FillRoundRect({tip.left, tip.top + 5, tip.left + 3, tip.bottom - 5}, 1.5f, accent.WithAlpha(235));
@@ -256,16 +271,18 @@ void MultiSelectPopup::OnMouseDown(const ui::MouseEvent& event) {
   if (!panel_.Contains(event.pos)) return Close();
   if (const int row = RowAt(event.pos); row >= 0) {
     ToggleCheckItem(Context(), items_[static_cast<size_t>(row)]);
-    SetDirty();
+    MarkLook(hover_.Get());
   }
 }
 
 void MultiSelectPopup::OnMouseOver(const ui::MouseEvent& event) {
-  if (hover_.Set(RowAt(event.pos))) SetDirty();
+  const int before = hover_.Get();
+  if (hover_.Set(RowAt(event.pos))) MarkLook(before);
 }
 
 void MultiSelectPopup::OnMouseOut() {
-  if (hover_.Set(-1)) SetDirty();
+  const int before = hover_.Get();
+  if (hover_.Set(-1)) MarkLook(before);
 }
 
 bool MultiSelectPopup::OnKeyDown(const ui::KeyEvent& event) {

@@ -63,6 +63,7 @@ class MultiSelectPopup : public Widget {
 
   void Draw(ui::Canvas& canvas) const override;
   ui::Rect DrawArea() const override { return Bounds(); }
+  ui::Rect KeptArea() const override { return Bounds(); }
   bool IsHit(ui::Point) const override { return true; }
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
@@ -74,6 +75,10 @@ class MultiSelectPopup : public Widget {
 
  private:
   void DrawHelpTip(ui::Canvas& canvas) const;
+  /// Where the help tip of `row` lies, with its shadow, and its lines; empty when it has none.
+  ui::Rect TipArea(int row, std::vector<std::string>* lines = nullptr) const;
+  /// What a change of the lit row from `before` draws again: the panel and the two rows' tips, never the veil.
+  void MarkLook(int before);
 
   std::vector<CheckItem> items_;
   std::string title_;

@@ -72,7 +72,9 @@ void AddOutside(DirtyRegion& region, const Rect& rect, const Rect& hole) {
 
 Renderer::Renderer(std::unique_ptr<Gpu> gpu) : gpu_(std::move(gpu)), picture_(*gpu_), spare_(*gpu_) {}
 
-Renderer::~Renderer() = default;
+Renderer::~Renderer() {
+  if (aheadDrawnByRenderer_) gl::glDeleteSync(static_cast<GLsync>(aheadDrawnByRenderer_));
+}
 
 bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int height) {
   gpu_->CollectGarbage();
@@ -80,6 +82,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   if (fresh) {
     beneath_.reset();
     spare_.Release();
+    keptAhead_.clear();
     coversDrawn_.clear();
     aroundCover_ = {};
     if (!picture_.SetSize(width, height)) return false;
@@ -114,6 +117,13 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     overPicture = !fresh;
   }
 
+  // Pictures of pages drawn ahead that no longer serve become the spare, if there is none.
+  std::erase_if(keptAhead_, [&](auto& kept) {
+    if (scene.KeepsAhead(kept.first)) return false;
+    KeepSpare(kept.second->picture);
+    return true;
+  });
+  const std::optional<Scene::AheadPicture> shownAhead = scene.TakeShownAhead();
   std::vector<Scene::Move> moves = scene.TakeMoves();
   DirtyRegion dirty = scene.TakeDirty();
   // Pixels moved as they stand, with what the moves bring in and what changed beside them; where a cover is kept or
@@ -165,8 +175,11 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     }
     dirty = {};
   }
+  // A page shown as it was drawn ahead comes from that picture, but for what changed since.
+  const bool fromAhead = !shown && !overPicture && !beneath_ && !movedDirt && shownAhead &&
+                         ShowAhead(*shownAhead, dirty, scene, repainted);
   for (const Rect& rect : dirty.Rects()) {
-    if (shown) break;
+    if (shown || fromAhead) break;
     const Rect pixels = viewport.ToPixels(rect);
     repainted += pixels.Width() * pixels.Height();
     if (overPicture) {
@@ -211,8 +224,25 @@ void Renderer::PrepareHidden(Scene& scene) {
   if (!scene.LargestCover()) DrawAhead(scene, untilMs);
 }
 
-Renderer::Ahead::~Ahead() {
-  if (drawnByRenderer) gl::glDeleteSync(static_cast<GLsync>(drawnByRenderer));
+bool Renderer::ShowAhead(const Scene::AheadPicture& shown, const DirtyRegion& dirty, Scene& scene, float& repainted) {
+  const auto kept = std::ranges::find_if(keptAhead_, [&shown](const auto& k) { return k.first == shown.page; });
+  if (kept == keptAhead_.end()) return false;
+  const std::unique_ptr<Ahead> ahead = std::move(kept->second);
+  keptAhead_.erase(kept);
+  if (ahead->picture.Width() != picture_.Width() || ahead->picture.Height() != picture_.Height()) return false;
+  const Rect area = PixelsInside(viewport_, shown.area).Intersection(picture_.Target({}, 1).pixels);
+  if (area.IsEmpty()) return false;
+  picture_.CopyFrom(ahead->picture, area);
+  shownChange_.Add(area);
+  DirtyRegion rest;
+  for (const Rect& rect : dirty.Rects()) AddOutside(rest, viewport_.ToPixels(rect), area);
+  for (const Rect& rect : shown.stale.Rects()) rest.Add(viewport_.ToPixels(rect).Intersection(area));
+  for (const Rect& pixels : rest.Rects()) {
+    repainted += pixels.Width() * pixels.Height();
+    Repaint(picture_, pixels, scene, nullptr);
+  }
+  KeepSpare(ahead->picture);
+  return true;
 }
 
 void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
@@ -223,10 +253,10 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
     return;
   }
   // Not while the renderer's threads still draw the last part, which a kept drawing's copy would wait for.
-  if (ahead_ && ahead_->drawnByRenderer) {
-    const auto fence = static_cast<GLsync>(std::exchange(ahead_->drawnByRenderer, nullptr));
+  if (aheadDrawnByRenderer_) {
+    const auto fence = static_cast<GLsync>(std::exchange(aheadDrawnByRenderer_, nullptr));
     if (gl::glClientWaitSync(fence, 0, 0) == GL_TIMEOUT_EXPIRED) {
-      ahead_->drawnByRenderer = fence;
+      aheadDrawnByRenderer_ = fence;
       return;
     }
     gl::glDeleteSync(fence);
@@ -246,20 +276,26 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   RenderTarget target = ahead_->picture.Target(viewport_.origin, viewport_.scale);
   target.whole = target.pixels;
   target.pixels = viewport_.ToPixels(next->repainted).Intersection(target.whole);
+  bool whole = false;
   {
     Canvas canvas(*gpu_, target, scene.LargeLabels());
     if (fresh)
       ClearToBlack(target);
     else
       canvas.GoOnFrom(std::move(ahead_->drawn));
-    scene.DrawAhead(canvas, untilMs);
+    whole = scene.DrawAhead(canvas, untilMs);
     ahead_->drawn = canvas.TakeDrawn();
   }
   // Begun at once, while the window rests.
-  ahead_->drawnByRenderer = gl::glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  aheadDrawnByRenderer_ = gl::glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   gl::glFlush();
-  // Once the last page is drawn, its picture waits as the spare.
-  if (!scene.NextAhead()) {
+  if (whole) {
+    std::erase_if(keptAhead_, [&next](const auto& kept) { return kept.first == next->page; });
+    ahead_->drawn.clear();
+    keptAhead_.emplace_back(next->page, std::move(ahead_));
+  }
+  // Once the last page is drawn, a picture left unfinished waits as the spare.
+  if (ahead_ && !scene.NextAhead()) {
     KeepSpare(ahead_->picture);
     ahead_.reset();
   }
@@ -364,7 +400,12 @@ void Renderer::DrawOver(const Rect& pixels, Scene& scene, const Control& first) 
 void Renderer::Keep(const Control& cover, const Rect& hidden, const DirtyRegion& dirty) {
   auto beneath = std::make_unique<Beneath>(*gpu_);
   // The picture as it stands goes beneath the cover whole, and the spare one is shown from now on: it takes from the
-  // other all but what this frame draws over opaquely, the cover's opaque middle.
+  // other all but what this frame draws over opaquely, the cover's opaque middle. Without a spare, the picture of a
+  // page drawn ahead serves, sooner than a new one: that page is drawn from its controls' kept pixels when shown.
+  if (spare_.Width() == 0 && !keptAhead_.empty()) {
+    KeepSpare(keptAhead_.front().second->picture);
+    keptAhead_.erase(keptAhead_.begin());
+  }
   if (!spare_.SetSize(picture_.Width(), picture_.Height())) return;
   beneath->picture.Swap(spare_);
   beneath->picture.Swap(picture_);

@@ -12,8 +12,6 @@
 
 namespace ui {
 
-class Scene;
-
 /// Keeps a window's picture between frames, and repaints what has changed in it. Needs the window's context.
 class Renderer {
  public:
@@ -88,16 +86,18 @@ class Renderer {
   /// Where a hidden page is drawn ahead, with what was drawn there so far; only while one is left to draw.
   struct Ahead {
     explicit Ahead(Gpu& gpu) : picture(gpu) {}
-    ~Ahead();
-    Ahead(const Ahead&) = delete;
-    Ahead& operator=(const Ahead&) = delete;
 
     Framebuffer picture;
     std::vector<Canvas::Drawn> drawn;
-    // Passed once the renderer has drawn all that was asked of it for the last part.
-    void* drawnByRenderer = nullptr;
   };
   std::unique_ptr<Ahead> ahead_;
+  // Passed once the renderer has drawn all that was asked of it for the last part.
+  void* aheadDrawnByRenderer_ = nullptr;
+  /// The pages drawn ahead whole, while their pictures serve (`Scene::KeepsAhead`): the page's first showing copies it.
+  std::vector<std::pair<const Control*, std::unique_ptr<Ahead>>> keptAhead_;
+  /// Shows `page`'s picture drawn ahead within `shown.area`, and draws what changed since and the rest of `dirty`.
+  /// False when there is none.
+  bool ShowAhead(const Scene::AheadPicture& shown, const DirtyRegion& dirty, Scene& scene, float& repainted);
   // The covering controls shown in the last frame, which the picture holds: compared, never followed.
   std::vector<const Control*> coversDrawn_;
   bool drewMuch_ = false;  // in the last frame

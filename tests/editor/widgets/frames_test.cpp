@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "editor/widgets/widget_rig.h"
@@ -29,6 +30,34 @@ TEST(Panel, TheTitleShowsOnlyOnARoundedPanelLargeEnoughAndMarksItOff) {
   EXPECT_TRUE(panel.TitlePlate().IsEmpty());
   panel.SetBounds({0, 0, 100, 12});
   EXPECT_TRUE(panel.TitlePlate().IsEmpty());
+}
+
+// A section styles its panel at every sync, as when its page is shown: the look it already has asks for no drawing,
+// and each change asks for one.
+TEST(Panel, StyledAsItIsItAsksForNoDrawingAndStyledAnewItDoes) {
+  test::WidgetRig rig;
+  auto& panel =
+      rig.scene.Root().Add<Panel>(rig.context, ui::Rect(0, 0, 200, 100), ui::Hex(0x161828), ui::Hex(0x78E6A0), 9);
+  const struct {
+    const char* what;
+    std::function<void(bool anew)> style;
+  } setters[] = {
+      {"title", [&](bool anew) { panel.SetTitle(anew ? "LFO" : "ENV", ui::kWhite); }},
+      {"title colour", [&](bool anew) { panel.SetTitle("ENV", anew ? ui::Hex(0xE04040) : ui::kWhite); }},
+      {"colours", [&](bool anew) { panel.SetColors(ui::Hex(anew ? 0x202020 : 0x161828), ui::Hex(0x78E6A0)); }},
+      {"frame colour", [&](bool anew) { panel.SetFrameColor(ui::Hex(anew ? 0x102030 : 0x78E6A0)); }},
+      {"frame width", [&](bool anew) { panel.SetFrameWidth(anew ? 2.5f : 1.5f); }},
+      {"radius", [&](bool anew) { panel.SetRadius(anew ? 4 : 9); }},
+      {"icon", [&](bool anew) { panel.SetIcon(anew ? 2 : 0); }}};
+  for (const auto& setter : setters) {
+    setter.style(false);
+    (void)rig.scene.TakeDirty();
+    setter.style(false);
+    EXPECT_FALSE(rig.scene.NeedsRepaint()) << setter.what << " as it is";
+    setter.style(true);
+    EXPECT_TRUE(rig.scene.NeedsRepaint()) << setter.what << " anew";
+    setter.style(false);
+  }
 }
 
 /// How many pixels of `box` are strongly red.

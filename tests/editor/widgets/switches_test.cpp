@@ -4,6 +4,7 @@
 
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/widget_rig.h"
+#include "support/ui/drawing_counter.h"
 
 namespace editor {
 namespace {
@@ -127,6 +128,50 @@ TEST(MultiCheck, FoldedItNamesWhatIsOnAndOpensAListThatStaysOpen) {
   EXPECT_TRUE(rig.scene.TopPopup());
   rig.user.Click({5, 5});
   EXPECT_FALSE(rig.scene.TopPopup());
+}
+
+// The window keeps what the open list shades: closed by a click outside or by Escape, after a row was toggled or not,
+// it gives that back without drawing again what lies beneath it, but for what the toggle changed there (the folded
+// summary); and what it gives back is what a whole drawing of the window gives.
+TEST(MultiCheck, TheListShadesTheWindowAndGivesItBackWithoutDrawingItAgain) {
+  test::WidgetRig rig{600, 400};
+  for (int p = 1; p <= 2; ++p) rig.AddParam(p);
+  auto& check = rig.scene.Root().Add<MultiCheck>(rig.context, ui::Rect(20, 360, 140, 386),
+                                                 std::vector<CheckItem>{{1, "Filter 1"}, {2, "Filter 2"}});
+  check.SetCompact("Filter");
+  ::test::DrawingCounter& beside = rig.scene.Root().Add<::test::DrawingCounter>(ui::Rect(400, 200, 460, 260));
+  const struct {
+    const char* how;
+    bool toggle;
+    std::function<void()> close;
+  } ways[] = {{"a click outside", false,
+               [&] {
+                 rig.user.Click({500, 100});
+               }},
+              {"Escape after a toggle", true, [&] { rig.user.PressKey(ui::Key::Escape); }},
+              {"a click outside after a toggle", true, [&] {
+                 rig.user.Click({500, 100});
+               }}};
+  (void)rig.user.Screenshot();
+  for (const auto& way : ways) {
+    const int drawn = beside.draws;
+    rig.user.Click(check);
+    auto* popup = dynamic_cast<MultiSelectPopup*>(rig.scene.TopPopup());
+    ASSERT_TRUE(popup) << way.how;
+    (void)rig.user.Screenshot();
+    EXPECT_EQ(beside.draws, drawn) << way.how << ": the list's opening drew again what it shades";
+    if (way.toggle) {
+      rig.user.Click({popup->Panel().left + 30, popup->Panel().top + 4 + 18 + 9});
+      (void)rig.user.Screenshot();
+    }
+    way.close();
+    ASSERT_FALSE(rig.scene.TopPopup()) << way.how;
+    const ui::Image closed = rig.user.Screenshot();
+    EXPECT_EQ(beside.draws, drawn) << way.how << ": what the list shaded was drawn again";
+    rig.scene.InvalidateAll();
+    EXPECT_TRUE(rig.user.Screenshot().pixels == closed.pixels) << way.how << ": not what the window shows";
+  }
+  EXPECT_EQ(rig.params.Value(1), 0) << "toggled on and off";
 }
 
 }  // namespace

@@ -973,6 +973,76 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
   }
 }
 
+// A page drawn ahead whole comes back at its showing as that picture, without drawing its controls again, but with
+// what changed since over it: a control beside the pages that changed while it was hidden, a value that its control
+// takes at its first tick after the showing, a popup open over it; and beside it what the page it took the place of
+// showed. Each time the window shows what it draws whole.
+TEST(Window, APageDrawnAheadComesBackAsItsPictureWithWhatChangedSince) {
+  test::HoldDisplay();
+  enum class Change { None, Beside, FirstTick, Popup };
+  const struct {
+    const char* what;
+    Change change;
+  } cases[] = {{"nothing changed", Change::None},
+               {"a control beside the pages changed", Change::Beside},
+               {"a value taken at the first tick", Change::FirstTick},
+               {"a popup open over it", Change::Popup}};
+  for (const auto& c : cases) {
+    test::FakeParams params;
+    Scene scene(100, 100, params);
+    AddFill(scene.Root(), scene.Bounds(), kBlue);
+    Control& pages = scene.Root().Add<Control>(scene.Bounds());
+    // Shorter than the page it takes the place of: what lies below it is not drawn ahead.
+    Control& page = pages.Add<Control>(Rect{0, 0, 100, 85.6f});
+    AddFill(page, {10.4f, 10.4f, 89.6f, 76}, kWhite.WithAlpha(50));
+    const Sketch& corner = AddFill(page, {12.3f, 80, 22, 84.2f}, kRed.WithAlpha(120));
+    KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
+    ring.onlyWhenShown = true;
+    Control& other = pages.Add<Control>(scene.Bounds());
+    AddFill(other, {10, 10, 90, 90}, kRed);
+    AddFill(scene.Root(), {5.5f, 89, 95, 98.5f}, kWhite.WithAlpha(70));
+    Color besideColour = kWhite.WithAlpha(100);
+    Sketch& beside = scene.Root().Add<Sketch>(Rect{60, 5, 95.5f, 40.3f}, [&besideColour](Canvas& canvas) {
+      canvas.FillRect({60, 5, 95.5f, 40.3f}, besideColour);
+    });
+    for (Control* each : {&page, &other}) each->SetPreparedWhileHidden(true);
+    page.SetHidden(true);
+    const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
+    ASSERT_TRUE(window);
+    const auto runFor = [&](std::chrono::milliseconds time) {
+      const auto start = std::chrono::steady_clock::now();
+      while (std::chrono::steady_clock::now() - start < time) {
+        window->Pump();
+        std::this_thread::sleep_for(10ms);
+      }
+    };
+    runFor(1s);
+    ASSERT_EQ(ring.drawn, 1) << c.what << ": drawn ahead";
+    const int cornerDrawn = corner.draws;
+    if (c.change == Change::Beside) {
+      besideColour = kBlue.WithAlpha(200);
+      beside.SetDirty();
+    } else if (c.change == Change::FirstTick) {
+      ring.value = 5;
+    } else if (c.change == Change::Popup) {
+      AddFill(scene.Popups(), {30.5f, 30, 70, 50.5f}, kWhite.WithAlpha(140));
+    }
+    runFor(100ms);
+
+    other.SetHidden(true);
+    page.SetHidden(false);
+    runFor(300ms);
+    EXPECT_EQ(corner.draws, cornerDrawn) << c.what << ": the page's controls were drawn again";
+    const Image shown = window->Screenshot();
+    ring.direct = true;
+    scene.InvalidateAll();
+    const Image drawn = window->Screenshot();
+    ASSERT_EQ(shown.width, drawn.width);
+    ASSERT_GT(shown.width, 0);
+    EXPECT_TRUE(shown.pixels == drawn.pixels) << c.what << ": shown and drawn whole differ";
+  }
+}
+
 TEST(Window, GlObjectsDieWithTheirHandleOrTheirWindow) {
   test::HoldDisplay();
   const auto token = std::make_shared<int>();
