@@ -82,6 +82,9 @@ class NativeWindow {
   virtual void CaptureKeyboard(bool capture) = 0;
   /// Hands the key event that is being handled to the parent.
   virtual void ForwardKey(const NativeKey& key) = 0;
+  /// Whether the system repeats a held key as its release and a fresh press at the same time, rather than as further
+  /// presses alone.
+  virtual bool RepeatsKeysWithRelease() const = 0;
 
   virtual void SetClipboardText(const std::string& text) = 0;
   /// `done` is called now or from a later `Poll`; never, when there is no text.

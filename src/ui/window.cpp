@@ -181,6 +181,7 @@ void PuglWindow::Pump() {
     desktop_->Poll();
     FollowKeyRepeat();
     puglUpdate(world_, 0);
+    desktop_->EndOfInput();
     if ((fileToDrag = desktop_->TakeFileToDrag())) scene_.Input().CancelPress();
   });
   // Last, because the system may keep the thread until the drop, and the window may be closed meanwhile.
@@ -197,6 +198,8 @@ void PuglWindow::Handle(const PuglEvent& event) {
   const ScopedValue busy(busy_, true);
   switch (event.type) {
     case PUGL_UPDATE:
+      // Sent once the batch of events has been read.
+      desktop_->EndOfInput();
       scene_.Tick();
       // Painted here, so that a frame that leaves the picture as it was (what changed lies beneath an opaque cover, or
       // only the picture kept beneath it was drawn) is not put on the screen. What it changed goes there now when it
@@ -238,9 +241,12 @@ void PuglWindow::Handle(const PuglEvent& event) {
   }
 }
 
-// A held key that plays a note must not play it again when the system repeats it, which X11 does with a release and a
-// press; in a text field or a menu, and for the host's keys, a held key repeats as it does everywhere else.
+// A held key that plays a note must not play it again when the system repeats it; in a text field or a menu, and for
+// the host's keys, a held key repeats as it does everywhere else. Where a repeat comes as a release and a press, the
+// desktop tells it apart itself: the window library would take the next press after any release, and lose it when it
+// is another key's.
 void PuglWindow::FollowKeyRepeat() {
+  if (desktop_->JoinsKeyRepeats()) return;
   puglSetViewHint(view_, PUGL_IGNORE_KEY_REPEAT, desktop_->WantsKeyRepeat() ? PUGL_FALSE : PUGL_TRUE);
 }
 

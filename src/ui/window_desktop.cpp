@@ -38,6 +38,7 @@ WindowDesktop::WindowDesktop(Scene& scene, const Viewport& viewport, const platf
   const auto onPointerLost = [this, mutex] { Shielded(mutex, [&] { scene_.Input().CancelPress(); }); };
   const auto onKeyboardLost = [this, mutex] { Shielded(mutex, [&] { scene_.Input().KeysLost(); }); };
   native_ = platform::NativeWindow::Attach(handles, {onDrop, onText, onPointerLost, onKeyboardLost});
+  joinsRepeats_ = native_->RepeatsKeysWithRelease();
   scene_.SetDesktop(this);
 }
 
@@ -49,6 +50,7 @@ WindowDesktop::~WindowDesktop() {
 }
 
 void WindowDesktop::HandleInput(const PuglEvent& event) {
+  if (joinsRepeats_ && TakeRepeat(event)) return;
   InputRouter& input = scene_.Input();
   switch (event.type) {
     case PUGL_BUTTON_PRESS:
@@ -70,6 +72,35 @@ void WindowDesktop::HandleInput(const PuglEvent& event) {
       break;
     default: return;
   }
+  UpdateKeyboardCapture();
+}
+
+// The system repeats a held key as its release and a press of the same key at the same time, which come together. So a
+// release waits for the event after it: with such a press it is a repeat, which a held note must not play again, and
+// which goes on as a further press where a held key repeats; else the release goes first, then that event. True when
+// the event is taken here.
+bool WindowDesktop::TakeRepeat(const PuglEvent& event) {
+  if (std::exchange(droppingText_, false) && event.type == PUGL_TEXT) return true;
+  if (!heldRelease_) {
+    if (event.type != PUGL_KEY_RELEASE) return false;
+    heldRelease_ = event.key;
+    return true;
+  }
+  const PuglKeyEvent release = *std::exchange(heldRelease_, std::nullopt);
+  const bool repeat =
+      event.type == PUGL_KEY_PRESS && event.key.keycode == release.keycode && event.key.time == release.time;
+  if (repeat) {
+    droppingText_ = !WantsKeyRepeat();
+    return droppingText_;
+  }
+  HandleKey(release);
+  UpdateKeyboardCapture();
+  return TakeRepeat(event);
+}
+
+void WindowDesktop::DeliverHeldRelease() {
+  if (!heldRelease_) return;
+  HandleKey(*std::exchange(heldRelease_, std::nullopt));
   UpdateKeyboardCapture();
 }
 

@@ -23,6 +23,8 @@ class WindowDesktop : public Desktop {
   ~WindowDesktop() override;
 
   void HandleInput(const PuglEvent& event);
+  /// Call once the window's batch of events has been read: a release held back to be told from a repeat goes now.
+  void EndOfInput() { DeliverHeldRelease(); }
   void Poll();
   /// The file to drag out, if a control has asked for that.
   std::optional<std::string> TakeFileToDrag() { return std::exchange(fileToDrag_, std::nullopt); }
@@ -31,6 +33,9 @@ class WindowDesktop : public Desktop {
   /// A text field or a menu has the keyboard, or the key pressed last went to the host: either wants the system to
   /// repeat a held key. A key that the scene played does not, as a repeat would play it again.
   bool WantsKeyRepeat() const;
+  /// Whether this tells the system's repeats from the hand's keys itself, rather than the window library, which drops
+  /// a repeat only while asked to.
+  bool JoinsKeyRepeats() const { return joinsRepeats_; }
 
   void SetClipboardText(const std::string& text) override { native_->SetClipboardText(text); }
   void RequestClipboardText(std::function<void(std::string)> done) override;
@@ -51,6 +56,8 @@ class WindowDesktop : public Desktop {
   void WarpTo(Point pixel);
   void ReturnPointer();
   void HandleButton(const PuglButtonEvent& event);
+  bool TakeRepeat(const PuglEvent& event);
+  void DeliverHeldRelease();
   void HandleKey(const PuglKeyEvent& event);
   void UpdateKeyboardCapture();
 
@@ -67,6 +74,9 @@ class WindowDesktop : public Desktop {
   bool keyboardCaptured_ = false;
   std::set<uint32_t> keysOfHost_;
   bool lastKeyWasHosts_ = false;
+  bool joinsRepeats_ = false;
+  std::optional<PuglKeyEvent> heldRelease_;  // waiting for the event after it, which may make it half of a repeat
+  bool droppingText_ = false;                // the text of a repeated press that was dropped may follow it
 };
 
 }  // namespace ui

@@ -161,6 +161,8 @@ class X11Window final : public NativeWindow {
   // The server sends keys straight to the window that has the focus.
   void CaptureKeyboard(bool) override {}
 
+  bool RepeatsKeysWithRelease() const override { return true; }
+
   void ForwardKey(const NativeKey& key) override {
     if (parent_ == None) return;
     const unsigned state = (key.shift ? ShiftMask : 0) | (key.ctrl ? ControlMask : 0) | (key.alt ? Mod1Mask : 0);

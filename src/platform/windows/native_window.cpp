@@ -112,6 +112,8 @@ class Win32Window final : public NativeWindow {
     keyHook_ = capture ? SetWindowsHookExW(WH_GETMESSAGE, InterceptKeys, nullptr, GetCurrentThreadId()) : nullptr;
   }
 
+  bool RepeatsKeysWithRelease() const override { return false; }
+
   void ForwardKey(const NativeKey&) override {
     if (parent_)
       PostMessageW(parent_, lastKey_.message, lastKey_.wParam, lastKey_.lParam);

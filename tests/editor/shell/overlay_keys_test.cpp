@@ -121,6 +121,30 @@ TEST_F(OverlayKeys, ThePianoPlaysUnderTheBrowserAndAChordHeldAsItOpensSoundsOn) 
   EXPECT_TRUE(Controls().overlays.browser->IsOpen());
 }
 
+// A legato: the release of one key and the press of the next reach the window in one batch, as they do while it
+// draws. The release is not taken for half of a repeat, and the press is not lost beside it.
+TEST_F(OverlayKeys, AKeyPressedRightAfterAReleasePlays) {
+  Key('z', true);
+  ASSERT_TRUE(Held().test(48));
+  test::ReleaseThenPress('z', 'x');  // the window does not run meanwhile
+  Settle();
+  EXPECT_FALSE(Held().test(48));
+  EXPECT_TRUE(Held().test(50)) << "the press that came right after a release was lost";
+  Key('x', false);
+  EXPECT_TRUE(Held().none());
+}
+
+// Typed in one go, a shortcut that the editor takes and the Escape after it both act.
+TEST_F(OverlayKeys, EscapeRightAfterAShortcutClosesTheBox) {
+  Controls().overlays.about->Show();
+  Settle();
+  ASSERT_TRUE(Controls().overlays.about->IsShown());
+  test::TapKey('z', true);
+  test::TapKey('\x1b');
+  Settle();
+  EXPECT_FALSE(Controls().overlays.about->IsShown()) << "the Escape typed right after Ctrl+Z was lost";
+}
+
 // Only an overlay that takes what is typed, a text line, stops the piano, and it lets go of the notes as it opens,
 // since the releases then go to it. No overlay lets the pointer through to the on-screen keys.
 TEST_F(OverlayKeys, EachOverlayLetsThePianoPlayUnlessItTakesWhatIsTyped) {

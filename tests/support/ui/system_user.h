@@ -16,6 +16,8 @@ void TapKey(char key, bool ctrl = false);
 void SetKey(char key, bool down);
 /// Holds a lower-case letter down long enough for the system to repeat it several times, then lets it go.
 void HoldKey(char key);
+/// Lets one held letter go and presses another at once, so that both reach the window in one batch.
+void ReleaseThenPress(char released, char pressed);
 void TypeUmlautA();
 
 /// False under Wine, which on a virtual display never shows what OpenGL draws in a child window.

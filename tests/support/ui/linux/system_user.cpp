@@ -37,6 +37,10 @@ void TapKey(char key, bool ctrl) {
 
 void SetKey(char key, bool down) { Xdotool(std::string(down ? "keydown " : "keyup ") + key); }
 
+void ReleaseThenPress(char released, char pressed) {
+  Xdotool(std::string("keyup ") + released + " keydown " + pressed);
+}
+
 // The server repeats the key itself, as a release and a press at the same time, as it does for a person's hand. The
 // server's own rate and setting come back afterwards.
 void HoldKey(char key) {

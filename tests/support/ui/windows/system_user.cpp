@@ -40,6 +40,11 @@ void SetKey(char key, bool down) {
   keybd_event(code, MapVirtualKeyW(code, MAPVK_VK_TO_VSC), down ? 0 : KEYEVENTF_KEYUP, 0);
 }
 
+void ReleaseThenPress(char released, char pressed) {
+  SetKey(released, false);
+  SetKey(pressed, true);
+}
+
 // The system repeats a held key as further presses with no release between them.
 void HoldKey(char key) {
   constexpr int kPresses = 20;
