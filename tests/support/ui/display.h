@@ -17,6 +17,8 @@ struct ProcessUsage {
   int handles = 0;
 };
 ProcessUsage MeasureProcessUsage();
+/// The page faults the process has taken so far, that find the page in memory as well as those that read it in.
+long long PageFaults();
 
 #if defined(__SANITIZE_ADDRESS__)
 #define OSTRALUNE_TEST_ADDRESS_SANITIZER 1

@@ -1,4 +1,3 @@
-#include <sys/resource.h>
 
 #include <future>
 #include <thread>
@@ -624,16 +623,11 @@ TEST(Window, ACoverOpenedAfterAPageWasDrawnAheadMakesNoNewPicture) {
   // A picture of the window's size is 1500 x 1050 pixels of four bytes, 1538 pages of memory, and as many for its
   // depth and stencil: made, it is touched all over.
   constexpr long kPicturePages = 1500L * 1050 * 4 / 4096;
-  const auto faults = [] {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_minflt;
-  };
   for (int opening = 0; opening < 2; ++opening) {
-    const long before = faults();
+    const long long before = test::PageFaults();
     card.SetHidden(false);
     for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({500, 350}) != kBlue; ++i) run(1);
-    EXPECT_LT(faults() - before, kPicturePages / 2) << "opening " << opening;
+    EXPECT_LT(test::PageFaults() - before, kPicturePages / 2) << "opening " << opening;
     card.SetHidden(true);
     for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({500, 350}) != kWhite; ++i) run(1);
     EXPECT_EQ(scene.GetDesktop().ScreenColorAt({500, 350}), kWhite) << "closing " << opening;

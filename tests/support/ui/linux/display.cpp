@@ -2,6 +2,7 @@
 
 #include <X11/Xlib.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <unistd.h>
 
@@ -42,6 +43,12 @@ ProcessUsage MeasureProcessUsage() {
        !error && it != std::filesystem::directory_iterator(); it.increment(error))
     ++usage.handles;
   return usage;
+}
+
+long long PageFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt + usage.ru_majflt;
 }
 
 }  // namespace test

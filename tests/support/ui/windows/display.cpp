@@ -25,4 +25,9 @@ ProcessUsage MeasureProcessUsage() {
   return usage;
 }
 
+long long PageFaults() {
+  PROCESS_MEMORY_COUNTERS counters{};
+  return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PageFaultCount : 0;
+}
+
 }  // namespace test
