@@ -272,9 +272,7 @@ void InstrumentFiles::ClearKeyboard() {
         if (const auto set = content.Snapshot(); !own.sample && set->zones.size() == 1 && !set->zones[0].IsStreamed())
           own = {set->zones[0].sample, set->zones[0].sampleRate, {}};
         // Emptying the keyboard forgets the file too, which still names the sample that stays.
-        const std::string origin = sound.Sampler().SourcePath();
-        sound.Sampler().Apply({});
-        if (own.sample) sound.Sampler().AdoptSample(own.sample, own.sampleRate, own.slices, origin);
+        sound.Sampler().EmptyKeyboard(std::move(own), sound.Sampler().SourcePath());
         return {};
       },
       JobOrder::Queues, std::string(kClearKeyboardDropped));

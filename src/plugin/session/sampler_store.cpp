@@ -308,6 +308,24 @@ void SamplerStore::SetSlices(std::vector<SampleSlice> slices) {
 void SamplerStore::AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices,
                                std::string origin) {
   const std::lock_guard lock(mutex_);
+  Adopt(std::move(sample), sampleRate, std::move(slices), std::move(origin));
+}
+
+void SamplerStore::EmptyKeyboard(OwnSample keep, std::string origin) {
+  jobs_.Cancel(LoadTarget::Sampler);
+  loadedRequest_ = false;
+  content_.soloSections = 0;
+  content_.mutedSections = 0;
+  const std::lock_guard lock(mutex_);
+  restored_ = {};
+  sample_ = nullptr;
+  if (keep.sample) Adopt(std::move(keep.sample), keep.sampleRate, std::move(keep.slices), std::move(origin));
+  Install({});
+}
+
+// With the mutex held.
+void SamplerStore::Adopt(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices,
+                         std::string origin) {
   if (origin.empty()) origin = restored_.instrument.path.empty() ? restored_.sample.path : restored_.instrument.path;
   restored_.instrument = {};
   restored_.instrumentZones.clear();

@@ -66,6 +66,9 @@ class SamplerStore {
   void AdoptSample(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices,
                    std::string origin = {});
   OwnSample Own() const;
+  /// Empties the keyboard and forgets the files, as `Apply` of nothing does; `keep`, when it holds a sample, stays as
+  /// the user's own, named by `origin`. The zones go last: whoever finds the keyboard empty finds that sample there.
+  void EmptyKeyboard(OwnSample keep, std::string origin);
   /// The instrument or audio file that was loaded last, or that the user's own sample was made from.
   std::string SourcePath() const;
   /// Its file name. A path as a sound saved it may have either separator, whatever the system.
@@ -77,6 +80,7 @@ class SamplerStore {
   /// Starts a job that replaces the sampler's zones, overtaking any before it.
   void StartLoad(JobRunner::Work work);
   void Install(RebuiltInstrument rebuilt);
+  void Adopt(kvnode::SampleBlockRef sample, double sampleRate, std::vector<SampleSlice> slices, std::string origin);
   void KeepMissingRegions(SamplerState& sampler) const;
   void AwaitOrchestra(const SamplerState& sampler);
 

@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/session/job_runner.h"
+#include "plugin/session/sampler_store.h"
 #include "plugin/session/session.h"
 #include "support/instrument_fixtures.h"
 #include "support/temp_folder.h"
@@ -356,6 +357,34 @@ TEST(InstrumentLoads, TheWindowSeesHowManySamplesAreReadOfHowMany) {
   ASSERT_TRUE(rig.Files().StartInstrumentLoad(tone(0)));
   rig.WaitForLoads();
   EXPECT_EQ(zones.LoadCounts(), std::pair(0, 0));
+}
+
+// Clear Kbd keeps the loaded file as the user's own sample. Whoever sees the emptied keyboard, as the window does at
+// any idle tick, finds that sample there already: one that looked in between would show nothing, and never look again.
+TEST(InstrumentLoads, TheKeyboardIsSeenEmptiedOnlyWithTheSampleThatStays) {
+  const TempFolder folder;
+  SamplerRig rig;
+  WriteTone(folder / "tone.wav", 440);
+  kvnode::SamplerContent& content = rig.Plug().Engine().Inputs().sampler;
+  SamplerStore& store = rig.Plug().Sound().Sampler();
+  for (int attempt = 0; attempt < 1000; ++attempt) {
+    ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder / "tone.wav"));
+    rig.WaitForLoads();
+    ASSERT_EQ(rig.Zones().size(), 1u);
+    std::atomic<bool> cleared = false, emptyWithoutSample = false;
+    std::thread window([&] {
+      while (!cleared)
+        if (content.Snapshot()->zones.empty() && !store.Own().sample) emptyWithoutSample = true;
+    });
+    rig.Files().ClearKeyboard();
+    rig.WaitForLoads();
+    cleared = true;
+    window.join();
+    ASSERT_TRUE(rig.Zones().empty());
+    ASSERT_TRUE(store.Own().sample);
+    EXPECT_EQ(store.SourceName(), "tone.wav");
+    ASSERT_FALSE(emptyWithoutSample) << "attempt " << attempt;
+  }
 }
 
 TEST(InstrumentLoads, AFileWithNothingToPlayFailsAndKeepsTheSampler) {
