@@ -301,7 +301,6 @@ TEST_F(UnchangedFrames, ThePageShownFirstComesBackAsItsControlsKeptItAfterAnOver
   for (const ui::Control* strip : voice.All<editor::TabStrip>())
     if (strip->IsVisible()) kept.push_back(strip->Bounds());
   ASSERT_GT(kept.size(), 20u);
-  const ui::Image first = window_->Screenshot();
 
   // As a user browses: all the cards shown, the wheel over them, and a click beside the browser to close it.
   auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
@@ -337,8 +336,11 @@ TEST_F(UnchangedFrames, ThePageShownFirstComesBackAsItsControlsKeptItAfterAnOver
   std::string texts;
   for (const std::string& text : drawn) texts += " \"" + text + "\"";
   EXPECT_TRUE(drawn.empty()) << "drawn anew:" << texts;
-  // The page, not the header, whose quality box shows the measured load of the audio.
-  EXPECT_EQ(Differences(first, window_->Screenshot(), voice.Bounds()), "");
+  // As the page drawn whole shows it now: what it shows may have moved on since its first showing, as the host played.
+  const ui::Image shown = window_->Screenshot();
+  editor->GetScene().InvalidateAll();
+  (void)Over(2);
+  EXPECT_EQ(Differences(shown, window_->Screenshot(), voice.Bounds()), "");
 }
 
 // The audio input is measured only while its meter is in sight: the voice page drawn ahead in another's place while
