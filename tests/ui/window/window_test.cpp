@@ -831,6 +831,18 @@ struct KeptRing : Control {
   mutable int drawn = 0;
 };
 
+/// The window's picture as shown is the same frame with `direct` set, in which every control draws directly.
+testing::AssertionResult ShowsAsDrawnDirectly(Window& window, Scene& scene, bool& direct) {
+  const Image shown = window.Screenshot();
+  direct = true;
+  scene.InvalidateAll();
+  const Image drawn = window.Screenshot();
+  if (shown.width == 0 || shown.width != drawn.width || shown.height != drawn.height)
+    return testing::AssertionFailure() << "pictures of different sizes";
+  if (!(shown.pixels == drawn.pixels)) return testing::AssertionFailure() << "the pictures differ";
+  return testing::AssertionSuccess();
+}
+
 // A hidden page beside the one shown is drawn ahead while the window rests and no cover hides it, after a tick, as it
 // would be shown in that one's place; so its first showing shows what its controls kept then, the same to the pixel as
 // their drawing.
@@ -873,14 +885,8 @@ TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
   runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) != kRed; });
   for (int i = 0; i < 5; ++i) window->Pump();
   EXPECT_EQ(ring.drawn, 1) << "its first showing drew it again";
-  const Image first = window->Screenshot();
-  ring.direct = true;
-  scene.InvalidateAll();
-  const Image drawn = window->Screenshot();
+  EXPECT_TRUE(ShowsAsDrawnDirectly(*window, scene, ring.direct)) << "kept ahead and drawn differ";
   EXPECT_EQ(ring.drawn, 2);
-  ASSERT_EQ(first.width, drawn.width);
-  ASSERT_GT(first.width, 0);
-  EXPECT_TRUE(first.pixels == drawn.pixels) << "kept ahead and drawn differ";
 }
 
 /// Writes down what it hears of its visibility.
@@ -957,13 +963,7 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
     if (c.onlyWhenShown) {
       EXPECT_EQ(log.heard, std::vector<bool>{true}) << c.what;
     }
-    const Image shown = window->Screenshot();
-    ring.direct = true;
-    scene.InvalidateAll();
-    const Image drawn = window->Screenshot();
-    ASSERT_EQ(shown.width, drawn.width);
-    ASSERT_GT(shown.width, 0);
-    EXPECT_TRUE(shown.pixels == drawn.pixels) << c.what << ": kept ahead and drawn differ";
+    EXPECT_TRUE(ShowsAsDrawnDirectly(*window, scene, ring.direct)) << c.what << ": kept ahead and drawn differ";
   }
 }
 
@@ -1027,13 +1027,7 @@ TEST(Window, APageDrawnAheadComesBackAsItsPictureWithWhatChangedSince) {
     page.SetHidden(false);
     runFor(300ms);
     EXPECT_EQ(corner.draws, cornerDrawn) << c.what << ": the page's controls were drawn again";
-    const Image shown = window->Screenshot();
-    ring.direct = true;
-    scene.InvalidateAll();
-    const Image drawn = window->Screenshot();
-    ASSERT_EQ(shown.width, drawn.width);
-    ASSERT_GT(shown.width, 0);
-    EXPECT_TRUE(shown.pixels == drawn.pixels) << c.what << ": shown and drawn whole differ";
+    EXPECT_TRUE(ShowsAsDrawnDirectly(*window, scene, ring.direct)) << c.what << ": shown and drawn whole differ";
   }
 }
 
