@@ -22,6 +22,15 @@ namespace {
 using namespace std::chrono_literals;
 constexpr Color kRed = Rgb(200, 10, 20), kBlue = Rgb(10, 20, 200);
 
+// Lets the window run its frames, 10 ms apart, for that long.
+void PumpFor(Window& window, std::chrono::milliseconds time) {
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < time) {
+    window.Pump();
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
 // Lets the window run `frames` frames, 10 ms apart.
 void PumpFrames(Window& window, int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -929,13 +938,7 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
     log.heard.clear();
     const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
     ASSERT_TRUE(window);
-    const auto runFor = [&](std::chrono::milliseconds time) {
-      const auto start = std::chrono::steady_clock::now();
-      while (std::chrono::steady_clock::now() - start < time) {
-        window->Pump();
-        std::this_thread::sleep_for(10ms);
-      }
-    };
+    const auto runFor = [&](std::chrono::milliseconds time) { PumpFor(*window, time); };
     runFor(1s);
     ASSERT_EQ(ring.drawn, 1) << c.what;
 
@@ -1003,13 +1006,7 @@ TEST(Window, APageDrawnAheadComesBackAsItsPictureWithWhatChangedSince) {
     page.SetHidden(true);
     const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
     ASSERT_TRUE(window);
-    const auto runFor = [&](std::chrono::milliseconds time) {
-      const auto start = std::chrono::steady_clock::now();
-      while (std::chrono::steady_clock::now() - start < time) {
-        window->Pump();
-        std::this_thread::sleep_for(10ms);
-      }
-    };
+    const auto runFor = [&](std::chrono::milliseconds time) { PumpFor(*window, time); };
     runFor(1s);
     ASSERT_EQ(ring.drawn, 1) << c.what << ": drawn ahead";
     const int cornerDrawn = corner.draws;
