@@ -68,14 +68,6 @@ void AddOutside(DirtyRegion& region, const Rect& rect, const Rect& hole) {
   region.Add({cut.right, cut.top, rect.right, cut.bottom});
 }
 
-// Under Windows what a control moves is drawn again: there, rows moved at the largest scale were found to differ from
-// the same rows drawn whole, which is not yet accounted for.
-#ifdef _WIN32
-constexpr bool kMovesDrawnRows = false;
-#else
-constexpr bool kMovesDrawnRows = true;
-#endif
-
 }  // namespace
 
 Renderer::Renderer(std::unique_ptr<Gpu> gpu) : gpu_(std::move(gpu)), picture_(*gpu_), spare_(*gpu_) {}
@@ -136,7 +128,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   DirtyRegion dirty = scene.TakeDirty();
   // Pixels moved as they stand, with what the moves bring in and what changed beside them; where a cover is kept or
   // drawn for the first time, what was moved is drawn again instead.
-  const bool moving = kMovesDrawnRows && !moves.empty() && !beneath_ && !keep && !overPicture;
+  const bool moving = !moves.empty() && !beneath_ && !keep && !overPicture;
   if (!moving)
     for (const Scene::Move& move : moves) dirty.Add(move.area);
   if (keep) {

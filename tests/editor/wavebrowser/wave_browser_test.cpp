@@ -34,12 +34,6 @@
 
 namespace {
 
-#ifdef _WIN32
-constexpr bool kWindows = true;
-#else
-constexpr bool kWindows = false;
-#endif
-
 /// How many pixels of two pictures of one size differ by more than `levels` in a channel.
 int PixelsApart(const ui::Image& one, const ui::Image& other, int levels) {
   int apart = 0;
@@ -1028,8 +1022,7 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
           const float drawn = namesDrawn();
           // A step brings in a row of cards. Flat waves that a move takes across the list's edge are drawn again, and
           // so are the cards that came in at the step before, which show a flat wave until their waterfall is made.
-          // Under Windows what is moved is drawn again.
-          if (waterfalls && !place.overCards && wheel.steps == 1 && !kWindows) {
+          if (waterfalls && !place.overCards && wheel.steps == 1) {
             EXPECT_LE(drawn, allNames * 0.75f) << where << ": the cards that only move are not drawn again";
           }
           ExpectAsWhole(where.c_str());

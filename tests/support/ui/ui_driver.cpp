@@ -16,6 +16,8 @@ namespace {
 
 constexpr int64_t kStartMs = 1'000'000;
 constexpr int kDragSteps = 4;
+// The window sized to the scene's scale, and again to the scale that the system's size gave it.
+constexpr int kSizings = 3;
 
 }  // namespace
 
@@ -168,13 +170,21 @@ ui::Image UiDriver::Screenshot() {
     window_ = ui::Window::Open(scene_, {.screenScale = 1, .visible = false});
     scene_.SetDesktop(&desktop);
   }
-  const ui::Rect size = scene_.Bounds().Scaled(scene_.DrawScale());
-  const ui::PixelSize pixels{static_cast<int>(std::lround(size.Width())), static_cast<int>(std::lround(size.Height()))};
+  const auto sizeAtScale = [this] {
+    const ui::Rect size = scene_.Bounds().Scaled(scene_.DrawScale());
+    return ui::PixelSize{static_cast<int>(std::lround(size.Width())), static_cast<int>(std::lround(size.Height()))};
+  };
   if (!window_) {
     ADD_FAILURE() << "a screenshot needs a display with OpenGL 3.3: run the test under scripts/with-display";
-    return {pixels.width, pixels.height};
+    return {sizeAtScale().width, sizeAtScale().height};
   }
-  window_->Resize(pixels);
+  // A system that keeps windows on the screen gives one larger than the screen another size, which the scene's scale
+  // follows; the window then takes the size of that scale, where it stays, before the picture is taken.
+  for (int sizing = 0; sizing < kSizings; ++sizing) {
+    const float scale = scene_.DrawScale();
+    window_->Resize(sizeAtScale());
+    if (scene_.DrawScale() == scale) break;
+  }
   return window_->Screenshot();
 }
 
