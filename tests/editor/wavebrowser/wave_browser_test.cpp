@@ -982,13 +982,16 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
       std::vector<std::string> names;
       for (const int entry : browser.Visible())
         names.push_back(browser.Entries()[static_cast<std::size_t>(entry)].name);
-      // How much of the cards' names a frame draws in the list; the page beneath may name waves too.
+      // How much of the cards' names a frame draws in the list, and which; the page beneath may name waves too.
+      std::vector<std::string> lastDrawn;
       const auto namesDrawn = [&] {
         float area = 0;
+        lastDrawn.clear();
         const ui::TextWatch watch([&](const ui::DrawnText& drawn) {
           if (std::ranges::find(names, std::string(drawn.text)) == names.end()) return;
           const ui::Rect shown = drawn.box.Intersection(drawn.clip).Intersection(browser.Panel().content);
           if (!shown.IsEmpty()) area += shown.Width() * shown.Height();
+          if (!shown.IsEmpty()) lastDrawn.emplace_back(drawn.text);
         });
         (void)user.Screenshot();
         return area;
@@ -1008,24 +1011,53 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
       for (const auto& place : places) {
         user.MoveTo(place.pointer);
         (void)user.Screenshot();
+        // A frame's steps come between two ticks in the window, or each with a tick of its own.
         const struct {
           float notches;
           int steps;
           const char* what;
-        } wheels[] = {
-            {-1, 1, "a step down"},    {-1, 2, "two steps down in a frame"}, {1, 2, "two steps up in a frame"},
-            {-1, 1, "a step further"}, {-1, 1, "another step further"},      {-1, 1, "a third step further"}};
+          bool oneTick = false;
+        } wheels[] = {{-1, 1, "a step down"},
+                      {-1, 2, "two steps down in a frame"},
+                      {1, 2, "two steps up in a frame"},
+                      {-1, 1, "a step further"},
+                      {-1, 1, "another step further"},
+                      {-1, 1, "a third step further"},
+                      {-1, 3, "three steps down before a tick", true},
+                      {1, 3, "three steps up before a tick", true}};
         for (const auto& wheel : wheels) {
           const std::string where = std::string(wheel.what) + (place.overCards ? " over the cards" : "") + " at " +
                                     std::to_string(scale) + ", theme " + std::to_string(theme) +
                                     (waterfalls ? ", waterfalls" : ", flat waves");
           const float scrollBefore = browser.Scroll();
+          // The cards wholly in sight before the steps, as they stand, with their waterfalls.
+          std::vector<std::pair<int, const GLWaterfall*>> inSight;
+          for (int slot = 0; slot < static_cast<int>(browser.Visible().size()); ++slot)
+            if (panel.content.Contains(browser.CardRect(slot)))
+              inSight.emplace_back(
+                  slot, browser.Entries()[static_cast<std::size_t>(browser.Visible()[slot])].waterfall.get());
           for (int step = 0; step < wheel.steps; ++step) {
             scene.Input().Wheel({place.pointer, {}, wheel.notches});
-            user.Frame(8);
+            if (!wheel.oneTick) user.Frame(8);
           }
+          if (wheel.oneTick) user.Frame(8);
           ASSERT_NE(browser.Scroll(), scrollBefore) << where;
+          // Of the cards that were in sight and stay so, only the one lit before the steps and the one lit after
+          // them are drawn again: not those lit between, which no frame showed, nor one whose waterfall came since.
+          std::vector<std::string> movedOnly;
+          for (const auto& [slot, waterfall] : inSight) {
+            const WaveBrowser::Entry& entry =
+                browser.Entries()[static_cast<std::size_t>(browser.Visible()[static_cast<std::size_t>(slot)])];
+            if (panel.content.Contains(browser.CardRect(slot)) && entry.waterfall.get() == waterfall)
+              movedOnly.push_back(entry.name);
+          }
           const float drawn = namesDrawn();
+          const auto movedDrawn = std::ranges::count_if(lastDrawn, [&](const std::string& name) {
+            return std::ranges::find(movedOnly, name) != movedOnly.end();
+          });
+          if (wheel.oneTick && waterfalls && !kWindows) {
+            EXPECT_LE(movedDrawn, 2) << where << ": of " << movedOnly.size() << " cards that only moved";
+          }
           // A step brings in a row of cards. Flat waves that a move takes across the list's edge are drawn again, and
           // so are the cards that came in at the step before, which show a flat wave until their waterfall is made.
           // Under Windows what is moved is drawn again.
