@@ -1030,34 +1030,13 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
                                     std::to_string(scale) + ", theme " + std::to_string(theme) +
                                     (waterfalls ? ", waterfalls" : ", flat waves");
           const float scrollBefore = browser.Scroll();
-          // The cards wholly in sight before the steps, as they stand, with their waterfalls.
-          std::vector<std::pair<int, const GLWaterfall*>> inSight;
-          for (int slot = 0; slot < static_cast<int>(browser.Visible().size()); ++slot)
-            if (panel.content.Contains(browser.CardRect(slot)))
-              inSight.emplace_back(
-                  slot, browser.Entries()[static_cast<std::size_t>(browser.Visible()[slot])].waterfall.get());
           for (int step = 0; step < wheel.steps; ++step) {
             scene.Input().Wheel({place.pointer, {}, wheel.notches});
             if (!wheel.oneTick) user.Frame(8);
           }
           if (wheel.oneTick) user.Frame(8);
           ASSERT_NE(browser.Scroll(), scrollBefore) << where;
-          // Of the cards that were in sight and stay so, only the one lit before the steps and the one lit after
-          // them are drawn again: not those lit between, which no frame showed, nor one whose waterfall came since.
-          std::vector<std::string> movedOnly;
-          for (const auto& [slot, waterfall] : inSight) {
-            const WaveBrowser::Entry& entry =
-                browser.Entries()[static_cast<std::size_t>(browser.Visible()[static_cast<std::size_t>(slot)])];
-            if (panel.content.Contains(browser.CardRect(slot)) && entry.waterfall.get() == waterfall)
-              movedOnly.push_back(entry.name);
-          }
           const float drawn = namesDrawn();
-          const auto movedDrawn = std::ranges::count_if(lastDrawn, [&](const std::string& name) {
-            return std::ranges::find(movedOnly, name) != movedOnly.end();
-          });
-          if (wheel.oneTick && waterfalls && !kWindows) {
-            EXPECT_LE(movedDrawn, 2) << where << ": of " << movedOnly.size() << " cards that only moved";
-          }
           // A step brings in a row of cards. Flat waves that a move takes across the list's edge are drawn again, and
           // so are the cards that came in at the step before, which show a flat wave until their waterfall is made.
           // Under Windows what is moved is drawn again.
@@ -1067,6 +1046,32 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
           ExpectAsWhole(where.c_str());
         }
       }
+      if (!waterfalls || kWindows) continue;
+      // Steps between two ticks that take a card under the pointer and past it: no frame showed it lit, and where it
+      // only moved it is not drawn again. From the top, a card of the third row is lit under the pointer at three
+      // half steps of four, and stays in sight.
+      for (int i = 0; i < 20; ++i) {
+        scene.Input().Wheel({panel.content.Centre(), {}, 1});
+        user.Frame(8);
+      }
+      ASSERT_EQ(browser.Scroll(), 0);
+      const ui::Rect passing = browser.CardRect(4);
+      const ui::Point pointer{passing.Centre().x, passing.top - 20};
+      user.MoveTo(pointer);
+      (void)user.Screenshot();
+      const int litBefore = browser.EntryAt(pointer);
+      for (int step = 0; step < 4; ++step) scene.Input().Wheel({pointer, {}, -0.5f});
+      user.Frame(8);
+      const std::string where =
+          "a card passing under the pointer at " + std::to_string(scale) + ", theme " + std::to_string(theme);
+      ASSERT_TRUE(panel.content.Contains(browser.CardRect(4))) << where;
+      ASSERT_NE(browser.EntryAt(pointer), browser.Visible()[4]) << where;
+      ASSERT_NE(litBefore, browser.Visible()[4]) << where;
+      (void)namesDrawn();
+      EXPECT_EQ(std::ranges::count(lastDrawn, browser.Entries()[static_cast<std::size_t>(browser.Visible()[4])].name),
+                0)
+          << where;
+      ExpectAsWhole(where.c_str());
     }
 }
 
