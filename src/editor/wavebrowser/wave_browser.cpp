@@ -301,15 +301,16 @@ void WaveBrowser::FollowLoader() {
   AskForPreviews();
   // Far cards give up their passes; a new one is drawn a frame at a time, and not in a frame that follows a long one,
   // such as the opening's, without a rest between them. Only one frame in a row waits, so that where every frame is
-  // long the cards still come. Nor is one made in a frame that scrolls the list, which draws the rows it brings in: the
-  // cards that come into view while the wheel turns show their flat wave until it stops.
+  // long the cards still come. Nor is one made while the wheel turns, in a frame that scrolls the list or in the pause
+  // between two turns of the hand, which the pass would make the next step wait for: the cards that come into view
+  // meanwhile show their flat wave until it stops.
   const int64_t now = GetScene().NowMs();
   const bool wait = now - std::exchange(lastTickMs_, now) > kLongFrameMs && !passWaited_;
   passWaited_ = wait;
-  const bool scrolled = std::exchange(scrolledSinceTick_, false);
+  const bool turning = now - lastWheelMs_ < kPassesAfterWheelMs;
   const WaveBrowserPanel panel = Panel();
   const float reach = 2 * panel.VisibleHeight();
-  int newPasses = wait || scrolled ? 0 : kNewPassesPerFrame;
+  int newPasses = wait || turning ? 0 : kNewPassesPerFrame;
   for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
     Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
     const ui::Rect card = CardRect(slot);
@@ -615,7 +616,7 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   const float pixels = GetScene().GetDesktop().PixelScale();
   const float before = scroll_;
   ScrollTo(scroll_ - event.delta * std::max(1.0f, std::round(kWheelStep * pixels)) / pixels);
-  scrolledSinceTick_ = true;
+  lastWheelMs_ = GetScene().NowMs();
   // The cards move within the list over its opaque ground, and only the rows they bring in are drawn, with their bar:
   // its outline, the column and the page around it stay as they are. The list's opaque middle holds them, and the page
   // beneath it is not drawn again. The cards whose look the move changes are marked once the frame's steps are in.

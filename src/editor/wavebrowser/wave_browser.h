@@ -38,6 +38,8 @@ class WaveBrowser final : public Widget {
   static constexpr int kNewPassesPerFrame = 1;
   /// From one frame to the next, in ms, beyond which the next frame comes without a rest and makes no new pass.
   static constexpr int64_t kLongFrameMs = 40;
+  /// After a step of the wheel, how long no new pass is made, in ms: a hand turning it comes back within that.
+  static constexpr int64_t kPassesAfterWheelMs = 250;
   static constexpr float kWheelStep = 80, kMaxPitchOffset = 1.2f, kTurnPerPixel = 0.008f;
 
   explicit WaveBrowser(EditorContext& context);
@@ -161,7 +163,8 @@ class WaveBrowser final : public Widget {
   int auditionId_ = -1;
   ui::DirtyRegion newCards_;
   int64_t lastTickMs_ = 0;
-  bool passWaited_ = false, scrolledSinceTick_ = false;
+  int64_t lastWheelMs_ = INT64_MIN / 2;
+  bool passWaited_ = false;
 };
 
 }  // namespace editor

@@ -836,6 +836,13 @@ TEST_F(Browser, AFrameThatScrollsMakesNoNewWaterfallAndTheCardsGetThemAfter) {
     user.Wheel(panel.content.Centre(), i % 2 == 0 ? 1.0f : -1.0f);
   }
   ASSERT_GT(inSightWithout(), 0) << "the cards the wheel brought show flat";
+  // Nor in the pause of a hand between two turns of the wheel, whose next step would wait for the pass.
+  const auto beforePause = waterfalls();
+  for (int64_t since = 2 * test::UiDriver::kFrameMs; since < WaveBrowser::kPassesAfterWheelMs;
+       since += test::UiDriver::kFrameMs) {
+    user.Frame(test::UiDriver::kFrameMs);
+    EXPECT_EQ(waterfalls(), beforePause) << since << " ms after the last step";
+  }
   for (int i = 0; i < 40 && inSightWithout() > 0; ++i) user.Frame(16);
   EXPECT_EQ(inSightWithout(), 0);
 }
