@@ -447,4 +447,28 @@ TEST_F(UnchangedFrames, EachPageComesBackAsItsControlsKeptIt) {
   }
 }
 
+// The effects page, drawn ahead while the voice page showed, comes back as that picture: its chain strip and its
+// output meters, which show what they showed when drawn, are not drawn again as the page is shown.
+TEST_F(UnchangedFrames, TheEffectsPageComesBackAsItWasDrawnAhead) {
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  const int fx = editor::PageIndex(editor::PageKind::Fx), voice = editor::PageIndex(editor::PageKind::Voice);
+  for (const int page : {fx, voice}) {
+    user.Click(pages.TabCell(page).Centre());
+    (void)Over(90);
+  }
+  ui::Control& shown = editor->Controls().pages.Page(editor::PageKind::Fx);
+  std::vector<std::string> drawn;
+  {
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      if (!shown.IsHidden() && shown.Bounds().Contains(text.box.Centre())) drawn.emplace_back(text.text);
+    });
+    user.Click(pages.TabCell(fx).Centre());
+    (void)Over(90);
+  }
+  std::string texts;
+  for (const std::string& text : drawn) texts += " \"" + text + "\"";
+  EXPECT_TRUE(drawn.empty()) << "drawn anew:" << texts;
+  ExpectAsDrawnWhole("the effects page");
+}
+
 }  // namespace
