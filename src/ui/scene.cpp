@@ -122,8 +122,9 @@ void Scene::NoteDirtFrom(const Control* source, const Rect& dirty) {
   from->dirty.Add(dirty);
 }
 
-// Moves of one area add up, and what changed there between them is drawn where the later one takes it as well; one of
-// another area by the same control is drawn again whole instead.
+// Moves of one area add up, and what changed there before or between them is drawn where the later ones take it as
+// well, so that what is to be drawn again stands where the frame shows it; one of another area by the same control is
+// drawn again whole instead.
 void Scene::MoveFrom(Control* source, const Rect& area, float dy) {
   const Rect moved = area.Intersection(Bounds());
   if (moved.IsEmpty() || dy == 0) return;
@@ -143,6 +144,11 @@ void Scene::MoveFrom(Control* source, const Rect& area, float dy) {
     moves_.erase(move);
     return;
   }
+  // What was to be drawn again there before the first move is drawn where the move takes it as well.
+  DirtyRegion went;
+  for (const Rect& rect : dirty_.Rects())
+    if (const Rect part = rect.Intersection(moved).Moved(0, dy).Intersection(moved); !part.IsEmpty()) went.Add(part);
+  for (const Rect& rect : went.Rects()) dirty_.Add(rect);
   moves_.push_back({source, moved, dy});
 }
 

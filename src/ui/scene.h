@@ -125,7 +125,8 @@ class Scene {
   bool FollowingAhead() const { return followingAhead_; }
   bool NeedsRepaint() const { return !dirty_.IsEmpty() || !moves_.empty(); }
   /// What a control asked to move as it was drawn (`Control::MoveDrawn`): all that it moved there since the last
-  /// `TakeDirty`. Take it first: `TakeDirty` counts each area that was not taken so dirty.
+  /// `TakeDirty`, with what was marked in the area before a move also marked where the move took it. Take it first:
+  /// `TakeDirty` counts each area that was not taken so dirty.
   struct Move {
     ControlRef source;
     Rect area;

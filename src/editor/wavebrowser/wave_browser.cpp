@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -116,7 +117,8 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
       if (found != categories_.end()) category_ = static_cast<int>(found - categories_.begin());
     }
   scroll_ = 0;
-  hoveredEntry_ = -1;
+  hoveredEntry_ = litMarked_ = -1;
+  hoveredHotspot_ = hotspotMarked_ = 0;
   SetBounds(GetScene().Bounds());
   const bool wasOpen = std::exchange(open_, true);
   // Laid out before it shows, so that showing it repaints where its panels now stand rather than where they last did.
@@ -288,21 +290,27 @@ void WaveBrowser::Tick() {
     previewingId_ = previewing;
     SetDirty();
   }
-  if (!loader_) return;
+  if (loader_) FollowLoader();
+  // Last, so that a card that the loader changed is marked in the same frame.
+  MarkCardsTheWheelChanged(Panel());
+}
+
+void WaveBrowser::FollowLoader() {
   newCards_ = {};
   TakeLoaderResults();
   AskForPreviews();
   // Far cards give up their passes; a new one is drawn a frame at a time, and not in a frame that follows a long one,
   // such as the opening's, without a rest between them. Only one frame in a row waits, so that where every frame is
-  // long the cards still come. Nor is one made in a frame that scrolls the list, which repaints every card in sight:
-  // the cards that come into view while the wheel turns show their flat wave until it stops.
+  // long the cards still come. Nor is one made while the wheel turns, in a frame that scrolls the list or in the pause
+  // between two turns of the hand, which the pass would make the next step wait for: the cards that come into view
+  // meanwhile show their flat wave until it stops.
   const int64_t now = GetScene().NowMs();
   const bool wait = now - std::exchange(lastTickMs_, now) > kLongFrameMs && !passWaited_;
   passWaited_ = wait;
-  const bool scrolled = std::exchange(scrolledSinceTick_, false);
+  const bool turning = now - lastWheelMs_ < kPassesAfterWheelMs;
   const WaveBrowserPanel panel = Panel();
   const float reach = 2 * panel.VisibleHeight();
-  int newPasses = wait || scrolled ? 0 : kNewPassesPerFrame;
+  int newPasses = wait || turning ? 0 : kNewPassesPerFrame;
   for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
     Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
     const ui::Rect card = CardRect(slot);
@@ -316,7 +324,7 @@ void WaveBrowser::Tick() {
     entry.waterfall = std::make_shared<GLWaterfall>();
     RedrawCard(slot, panel);
   }
-  if (!newCards_.IsEmpty()) GetScene().Invalidate(newCards_);
+  for (const ui::Rect& cards : newCards_.Rects()) GetScene().Invalidate(cards);
 }
 
 void WaveBrowser::TakeLoaderResults() {
@@ -340,10 +348,10 @@ void WaveBrowser::TakeLoaderResults() {
 }
 
 // A card's new picture changes the card alone: the rest of the panels and the page beside them stay as they are. The
-// cards of a frame are drawn again as one, since each area drawn goes through the whole browser.
+// cards of a frame that lie side by side are drawn again as one, and those apart each alone, so that the cards between
+// them, which the wheel may only have moved, are not drawn again.
 void WaveBrowser::RedrawCard(int slot, const WaveBrowserPanel& panel) {
-  const ui::Rect card = CardRect(slot).Inset(-2).Intersection(panel.content);
-  if (!card.IsEmpty()) newCards_ = newCards_.IsEmpty() ? card : newCards_.Union(card);
+  newCards_.Add(CardRect(slot).Inset(-2).Intersection(panel.content));
 }
 
 // The cards in view first, then those a screen above and below, so that a scroll finds them made.
@@ -362,6 +370,52 @@ void WaveBrowser::AskForPreviews() {
   }
   inView.insert(inView.end(), near.begin(), near.end());
   loader_->Want(std::move(inView));
+}
+
+// Many steps of the wheel, or moves of the pointer, may come in one frame, each lighting the card then under the
+// pointer, or a part of it, and the wheel's cutting others at the list's edges: only the look the frame began with and
+// the one it ends with show. A card lit then and not now, or the other way, is drawn again; and so is a flat wave cut
+// by an edge then and not now, or the other way, since one drawn cut there rounds its translucent fill otherwise than
+// drawn whole.
+void WaveBrowser::MarkCardsTheWheelChanged(const WaveBrowserPanel& panel) {
+  const auto mark = [&](int slot) {
+    if (slot >= 0 && slot < static_cast<int>(visible_.size()))
+      SetAreaDirty(CardRect(slot).Inset(-2).Intersection(panel.content));
+  };
+  const auto slotOf = [&](int entry) {
+    const auto slot = std::ranges::find(visible_, entry);
+    return entry < 0 || slot == visible_.end() ? -1 : static_cast<int>(slot - visible_.begin());
+  };
+  if (litMarked_ != hoveredEntry_ || hotspotMarked_ != hoveredHotspot_) {
+    mark(slotOf(std::exchange(litMarked_, hoveredEntry_)));
+    if (hoveredEntry_ != -1) mark(slotOf(hoveredEntry_));
+    hotspotMarked_ = hoveredHotspot_;
+  }
+  std::vector<int> cut = CutFlatWaves(panel);
+  std::vector<int> changed;
+  std::ranges::set_symmetric_difference(cut, cutMarked_, std::back_inserter(changed));
+  for (const int slot : changed) mark(slot);
+  cutMarked_ = std::move(cut);
+}
+
+std::vector<int> WaveBrowser::CutFlatWaves(const WaveBrowserPanel& panel) const {
+  std::vector<int> cut;
+  const WaveCardGrid grid(panel.content);
+  const float pitch = grid.height + WaveCardGrid::kGap;
+  const int count = static_cast<int>(visible_.size());
+  for (const float edge : {panel.content.top, panel.content.bottom}) {
+    // The one row of cards that may reach across the edge.
+    const int row = static_cast<int>(std::floor((edge - panel.content.top + scroll_) / pitch));
+    for (int slot = 2 * std::max(0, row); slot < std::min(count, 2 * row + 2); ++slot) {
+      const Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
+      if (!entry.preview || (entry.preview->frames >= 2 && entry.waterfall)) continue;
+      const ui::Rect card = CardRect(slot);
+      if (card.top < edge && card.bottom > edge) cut.push_back(slot);
+    }
+  }
+  std::ranges::sort(cut);
+  cut.erase(std::ranges::unique(cut).begin(), cut.end());
+  return cut;
 }
 
 std::string WaveBrowser::LimitNotice() const {
@@ -518,9 +572,9 @@ void WaveBrowser::OnMouseUp(const ui::MouseEvent&) {
   draggingThumb_ = draggingCategoryThumb_ = false;
 }
 
-// What the pointer lights is drawn again alone: the card it left and the one it reached, the category rows likewise but
-// for the chosen one, which looks the same under the pointer, and a bar's thumb as it comes under the pointer or
-// leaves it.
+// What the pointer lights is drawn again alone: the card it left and the one it reached (at the next tick, as for the
+// wheel), the category rows likewise but for the chosen one, which looks the same under the pointer, and a bar's thumb
+// as it comes under the pointer or leaves it.
 void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
   if (!open_) return;
   const ui::Point before = std::exchange(mouse_, event.pos);
@@ -532,11 +586,6 @@ void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
   }
   const int category = CategoryAt(event.pos);
   const WaveBrowserPanel panel = Panel();
-  if (entry != hoveredEntry_ || hotspot != hoveredHotspot_)
-    for (const int lit : {hoveredEntry_, entry})
-      if (const auto slot = std::ranges::find(visible_, lit); lit >= 0 && slot != visible_.end())
-        GetScene().Invalidate(
-            CardRect(static_cast<int>(slot - visible_.begin())).Inset(-2).Intersection(panel.content));
   const WaveCategoryColumn column = Column();
   if (category != hoveredCategory_)
     for (const int row : {hoveredCategory_, category})
@@ -566,38 +615,17 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   // A step of whole pixels, so that the cards drawn at the last one may be moved as they stand.
   const float pixels = GetScene().GetDesktop().PixelScale();
   const float before = scroll_;
-  const int litBefore = hoveredEntry_;
-  // A flat wave cut by the list's top or bottom is drawn in parts there, which rounds its translucent fill otherwise
-  // than drawn whole: a card of one that the move takes across an edge or off it is drawn again.
-  const auto cut = [&](int slot) {
-    const Entry& entry = entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])];
-    if (!entry.preview || (entry.preview->frames >= 2 && entry.waterfall)) return false;
-    const ui::Rect card = CardRect(slot);
-    return (card.top < panel.content.top && card.bottom > panel.content.top) ||
-           (card.top < panel.content.bottom && card.bottom > panel.content.bottom);
-  };
-  std::vector<char> cutBefore(visible_.size());
-  for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot)
-    cutBefore[static_cast<std::size_t>(slot)] = cut(slot);
   ScrollTo(scroll_ - event.delta * std::max(1.0f, std::round(kWheelStep * pixels)) / pixels);
-  scrolledSinceTick_ = true;
+  lastWheelMs_ = GetScene().NowMs();
   // The cards move within the list over its opaque ground, and only the rows they bring in are drawn, with their bar:
   // its outline, the column and the page around it stay as they are. The list's opaque middle holds them, and the page
-  // beneath it is not drawn again.
+  // beneath it is not drawn again. The cards whose look the move changes are marked once the frame's steps are in.
   if (OpaqueArea().IsEmpty()) {
     GetScene().Invalidate(panel.list.Inset(kPanelRadius));
     return true;
   }
   MoveDrawn(panel.content, before - scroll_);
   SetAreaDirty(WaveScrollBar(panel.content, contentHeight_, scroll_).track.Inset(-1));
-  for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot)
-    if (cut(slot) != static_cast<bool>(cutBefore[static_cast<std::size_t>(slot)]))
-      SetAreaDirty(CardRect(slot).Inset(-2).Intersection(panel.content));
-  // The card lit under the pointer is another after the move.
-  if (litBefore != hoveredEntry_)
-    for (const int lit : {litBefore, hoveredEntry_})
-      if (const auto slot = std::ranges::find(visible_, lit); lit >= 0 && slot != visible_.end())
-        SetAreaDirty(CardRect(static_cast<int>(slot - visible_.begin())).Inset(-2).Intersection(panel.content));
   return true;
 }
 
@@ -679,9 +707,15 @@ void WaveBrowser::Draw(ui::Canvas& canvas) const {
   }
   const int current = CurrentWave();
   {
-    // A repaint of one panel, or of a few cards, draws only the cards it meets.
+    // A repaint of one panel, or of a few cards, draws only the cards it meets: those of the rows it reaches.
     const auto clip = canvas.Clip(panel.content);
-    for (int slot = 0; slot < static_cast<int>(visible_.size()); ++slot) {
+    const WaveCardGrid grid(panel.content);
+    const float pitch = grid.height + WaveCardGrid::kGap;
+    const ui::Rect within = canvas.ClipRect();
+    const int firstRow = static_cast<int>(std::floor((within.top - panel.content.top + scroll_) / pitch));
+    const int lastRow = static_cast<int>(std::floor((within.bottom - panel.content.top + scroll_) / pitch));
+    const int end = std::min(static_cast<int>(visible_.size()), 2 * lastRow + 2);
+    for (int slot = 2 * std::max(0, firstRow); slot < end; ++slot) {
       const ui::Rect card = CardRect(slot);
       if (card.Intersects(canvas.ClipRect()))
         DrawCard(canvas, entries_[static_cast<std::size_t>(visible_[static_cast<std::size_t>(slot)])], card, current,

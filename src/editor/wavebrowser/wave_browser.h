@@ -11,6 +11,7 @@
 #include "editor/wavebrowser/wave_preview.h"
 #include "editor/widgets/widget.h"
 #include "files/library/favourites.h"
+#include "ui/dirty_region.h"
 
 class GLWaterfall;
 struct PreviewPCM;
@@ -37,6 +38,8 @@ class WaveBrowser final : public Widget {
   static constexpr int kNewPassesPerFrame = 1;
   /// From one frame to the next, in ms, beyond which the next frame comes without a rest and makes no new pass.
   static constexpr int64_t kLongFrameMs = 40;
+  /// After a step of the wheel, how long no new pass is made, in ms: a hand turning it comes back within that.
+  static constexpr int64_t kPassesAfterWheelMs = 250;
   static constexpr float kWheelStep = 80, kMaxPitchOffset = 1.2f, kTurnPerPixel = 0.008f;
 
   explicit WaveBrowser(EditorContext& context);
@@ -114,10 +117,17 @@ class WaveBrowser final : public Widget {
   /// A panel with its outline and shadow.
   void MarkPanel(const ui::Rect& box);
   void SelectCategory(int category);
+  /// Takes what the loader made, asks for the previews near the cards in sight, and makes their passes.
+  void FollowLoader();
   void TakeLoaderResults();
   /// Adds the card to `newCards_`, which `Tick` repaints.
   void RedrawCard(int visibleSlot, const WaveBrowserPanel& panel);
   void AskForPreviews();
+  /// Marks the cards whose look the pointer and the wheel's steps changed since the last frame: the one lit under the
+  /// pointer, and the flat waves that the list's edges cut.
+  void MarkCardsTheWheelChanged(const WaveBrowserPanel& panel);
+  /// The slots of the cards with a flat wave that an edge of the list cuts, in order.
+  std::vector<int> CutFlatWaves(const WaveBrowserPanel& panel) const;
   std::string FavouriteKey(int id) const;
   void ScrollTo(float scroll);
   void ScrollCategoriesTo(float scroll);
@@ -143,14 +153,18 @@ class WaveBrowser final : public Widget {
   void ShowNotice(std::string text);
   ui::Point mouse_{-1, -1};
   int hoveredEntry_ = -1, hoveredHotspot_ = 0, hoveredCategory_ = -1;
+  // The card lit, and the flat waves cut, as the frame to come draws them where it draws them: the marks so far.
+  int litMarked_ = -1, hotspotMarked_ = 0;
+  std::vector<int> cutMarked_;
   int rotatingEntry_ = -1;
   bool draggingThumb_ = false, draggingCategoryThumb_ = false;
   int previewingId_ = -1;
   const PreviewPCM* audition_ = nullptr;
   int auditionId_ = -1;
-  ui::Rect newCards_;
+  ui::DirtyRegion newCards_;
   int64_t lastTickMs_ = 0;
-  bool passWaited_ = false, scrolledSinceTick_ = false;
+  int64_t lastWheelMs_ = INT64_MIN / 2;
+  bool passWaited_ = false;
 };
 
 }  // namespace editor

@@ -363,11 +363,7 @@ void Renderer::Move(const Scene& scene, const Scene::Move& move, DirtyRegion& di
   if (!movable) return dirty.Add(touched);
   picture_.MoveRows(moved, rows);
   shownChange_.Add(touched);
-  // What changed there before the move, or after it, is drawn again where it was and where it went.
-  const std::vector<Rect> before = dirty.Rects();
-  for (const Rect& pixels : before)
-    if (const Rect went = pixels.Moved(0, static_cast<float>(rows)).Intersection(touched); !went.IsEmpty())
-      dirty.Add(went);
+  // What changed there before the move the scene has already marked where the move takes it.
   AddOutside(dirty, touched, moved.Moved(0, static_cast<float>(rows)).Intersection(moved));
 }
 

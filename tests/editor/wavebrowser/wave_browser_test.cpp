@@ -830,6 +830,13 @@ TEST_F(Browser, AFrameThatScrollsMakesNoNewWaterfallAndTheCardsGetThemAfter) {
     user.Wheel(panel.content.Centre(), i % 2 == 0 ? 1.0f : -1.0f);
   }
   ASSERT_GT(inSightWithout(), 0) << "the cards the wheel brought show flat";
+  // Nor in the pause of a hand between two turns of the wheel, whose next step would wait for the pass.
+  const auto beforePause = waterfalls();
+  for (int64_t since = 2 * test::UiDriver::kFrameMs; since < WaveBrowser::kPassesAfterWheelMs;
+       since += test::UiDriver::kFrameMs) {
+    user.Frame(test::UiDriver::kFrameMs);
+    EXPECT_EQ(waterfalls(), beforePause) << since << " ms after the last step";
+  }
   for (int i = 0; i < 40 && inSightWithout() > 0; ++i) user.Frame(16);
   EXPECT_EQ(inSightWithout(), 0);
 }
@@ -976,13 +983,16 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
       std::vector<std::string> names;
       for (const int entry : browser.Visible())
         names.push_back(browser.Entries()[static_cast<std::size_t>(entry)].name);
-      // How much of the cards' names a frame draws in the list; the page beneath may name waves too.
+      // How much of the cards' names a frame draws in the list, and which; the page beneath may name waves too.
+      std::vector<std::string> lastDrawn;
       const auto namesDrawn = [&] {
         float area = 0;
+        lastDrawn.clear();
         const ui::TextWatch watch([&](const ui::DrawnText& drawn) {
           if (std::ranges::find(names, std::string(drawn.text)) == names.end()) return;
           const ui::Rect shown = drawn.box.Intersection(drawn.clip).Intersection(browser.Panel().content);
           if (!shown.IsEmpty()) area += shown.Width() * shown.Height();
+          if (!shown.IsEmpty()) lastDrawn.emplace_back(drawn.text);
         });
         (void)user.Screenshot();
         return area;
@@ -1002,13 +1012,20 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
       for (const auto& place : places) {
         user.MoveTo(place.pointer);
         (void)user.Screenshot();
+        // A frame's steps come between two ticks in the window, or each with a tick of its own.
         const struct {
           float notches;
           int steps;
           const char* what;
-        } wheels[] = {
-            {-1, 1, "a step down"},    {-1, 2, "two steps down in a frame"}, {1, 2, "two steps up in a frame"},
-            {-1, 1, "a step further"}, {-1, 1, "another step further"},      {-1, 1, "a third step further"}};
+          bool oneTick = false;
+        } wheels[] = {{-1, 1, "a step down"},
+                      {-1, 2, "two steps down in a frame"},
+                      {1, 2, "two steps up in a frame"},
+                      {-1, 1, "a step further"},
+                      {-1, 1, "another step further"},
+                      {-1, 1, "a third step further"},
+                      {-1, 3, "three steps down before a tick", true},
+                      {1, 3, "three steps up before a tick", true}};
         for (const auto& wheel : wheels) {
           const std::string where = std::string(wheel.what) + (place.overCards ? " over the cards" : "") + " at " +
                                     std::to_string(scale) + ", theme " + std::to_string(theme) +
@@ -1016,8 +1033,9 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
           const float scrollBefore = browser.Scroll();
           for (int step = 0; step < wheel.steps; ++step) {
             scene.Input().Wheel({place.pointer, {}, wheel.notches});
-            user.Frame(8);
+            if (!wheel.oneTick) user.Frame(8);
           }
+          if (wheel.oneTick) user.Frame(8);
           ASSERT_NE(browser.Scroll(), scrollBefore) << where;
           const float drawn = namesDrawn();
           // A step brings in a row of cards. Flat waves that a move takes across the list's edge are drawn again, and
@@ -1028,6 +1046,32 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
           ExpectAsWhole(where.c_str());
         }
       }
+      if (!waterfalls || kWindows) continue;
+      // Steps between two ticks that take a card under the pointer and past it: no frame showed it lit, and where it
+      // only moved it is not drawn again. From the top, a card of the third row is lit under the pointer at three
+      // half steps of four, and stays in sight.
+      for (int i = 0; i < 20; ++i) {
+        scene.Input().Wheel({panel.content.Centre(), {}, 1});
+        user.Frame(8);
+      }
+      ASSERT_EQ(browser.Scroll(), 0);
+      const ui::Rect passing = browser.CardRect(4);
+      const ui::Point pointer{passing.Centre().x, passing.top - 20};
+      user.MoveTo(pointer);
+      (void)user.Screenshot();
+      const int litBefore = browser.EntryAt(pointer);
+      for (int step = 0; step < 4; ++step) scene.Input().Wheel({pointer, {}, -0.5f});
+      user.Frame(8);
+      const std::string where =
+          "a card passing under the pointer at " + std::to_string(scale) + ", theme " + std::to_string(theme);
+      ASSERT_TRUE(panel.content.Contains(browser.CardRect(4))) << where;
+      ASSERT_NE(browser.EntryAt(pointer), browser.Visible()[4]) << where;
+      ASSERT_NE(litBefore, browser.Visible()[4]) << where;
+      (void)namesDrawn();
+      EXPECT_EQ(std::ranges::count(lastDrawn, browser.Entries()[static_cast<std::size_t>(browser.Visible()[4])].name),
+                0)
+          << where;
+      ExpectAsWhole(where.c_str());
     }
 }
 
