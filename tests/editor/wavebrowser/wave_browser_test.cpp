@@ -1046,7 +1046,7 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
           ExpectAsWhole(where.c_str());
         }
       }
-      if (!waterfalls || kWindows) continue;
+      if (!waterfalls) continue;
       // Steps between two ticks that take a card under the pointer and past it: no frame showed it lit, and where it
       // only moved it is not drawn again. From the top, a card of the third row is lit under the pointer at three
       // half steps of four, and stays in sight.
