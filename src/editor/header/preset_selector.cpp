@@ -27,11 +27,11 @@ void PresetSelector::SetName(std::string name) {
   SetDirty();
 }
 
+// The folder as it stands: a step waits for this on the window's thread, and a scan of the index, which reads the
+// presets' headers and stamps, took over 100 ms of a large library.
 void PresetSelector::RebuildList() {
-  PresetIndex& index = presets_.Index();
-  index.ScanNow();
   entries_.assign(1, InitEntry());
-  for (PresetEntry& entry : index.Entries())
+  for (PresetEntry& entry : presets_.Index().ListNow())
     entries_.push_back({std::move(entry.name), std::move(entry.path), std::move(entry.bank)});
 }
 

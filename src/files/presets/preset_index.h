@@ -75,6 +75,9 @@ class PresetIndex {
   /// All presets, sorted by `PresetListLess`.
   std::vector<PresetEntry> Entries() const;
   std::vector<PresetEntry> Search(const PresetQuery& query) const;
+  /// The presets that the folder holds now, read on the calling thread without their headers (no metadata, none a
+  /// favourite), sorted by `PresetListLess`: a fraction of a scan's time, and what the other members report stays.
+  std::vector<PresetEntry> ListNow() const;
   std::optional<PresetEntry> Find(std::string_view path) const;
   /// The banks that hold presets, sorted, `kUserBank` among them only when it holds one.
   std::vector<std::string> Banks() const;
