@@ -27,11 +27,11 @@ void PresetSelector::SetName(std::string name) {
   SetDirty();
 }
 
-// The folder as it stands: a step waits for this on the window's thread, and a scan of the index, which reads the
-// presets' headers and stamps, took over 100 ms of a large library.
+// The folder as it stands, on the window's thread: waiting for the index's scan, which also reads every file's stamps
+// and is made and started by its first use, held a step over 100 ms of a large library.
 void PresetSelector::RebuildList() {
   entries_.assign(1, InitEntry());
-  for (PresetEntry& entry : presets_.Index().ListNow())
+  for (PresetEntry& entry : presets_.ListFolder())
     entries_.push_back({std::move(entry.name), std::move(entry.path), std::move(entry.bank)});
 }
 

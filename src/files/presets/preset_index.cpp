@@ -83,6 +83,15 @@ bool PresetListLess(const PresetEntry& a, const PresetEntry& b) {
   return a.path < b.path;
 }
 
+std::vector<PresetEntry> ListPresetFolder(const std::string& folder) {
+  std::vector<PresetEntry> entries;
+  if (folder.empty()) return entries;
+  for (const platform::ListedFile& file : platform::ListFileNames(folder, kExtension))
+    entries.push_back(MakeEntry(file, true, {}));
+  std::ranges::sort(entries, PresetListLess);
+  return entries;
+}
+
 PresetIndex::PresetIndex(std::string presetsFolder, std::string dataFolder)
     : folder_(std::move(presetsFolder)),
       dataFolder_(std::move(dataFolder)),
@@ -206,15 +215,6 @@ std::vector<PresetEntry> PresetIndex::WithFavourites(std::vector<PresetEntry> en
 }
 
 std::vector<PresetEntry> PresetIndex::Entries() const { return WithFavourites(Current()->entries); }
-
-std::vector<PresetEntry> PresetIndex::ListNow() const {
-  std::vector<PresetEntry> entries;
-  if (folder_.empty()) return entries;
-  for (const platform::ListedFile& file : platform::ListFileNames(folder_, kExtension))
-    entries.push_back(MakeEntry(file, true, {}));
-  std::ranges::sort(entries, PresetListLess);
-  return entries;
-}
 
 // Copies only what it finds: a search runs at every key typed, over libraries of many thousands.
 std::vector<PresetEntry> PresetIndex::Search(const PresetQuery& query) const {

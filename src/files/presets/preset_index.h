@@ -47,6 +47,10 @@ bool IsWorldStyle(std::string_view style);
 /// Entries of the same bank and name follow their paths, so that no two are equal.
 bool PresetListLess(const PresetEntry& a, const PresetEntry& b);
 
+/// The presets that `folder` holds now, read on the calling thread without their headers (no metadata, none a
+/// favourite), sorted by `PresetListLess`: a fraction of an index's scan, which also reads each file's stamps.
+std::vector<PresetEntry> ListPresetFolder(const std::string& folder);
+
 /// The user's presets: the files below the presets folder with their headers, the favourites and the user's own styles.
 /// Headers are kept in preset_index.dat beside the favourites, so a scan reads only files that are new or changed.
 /// Any thread but the audio thread, unless a member says otherwise.
@@ -75,9 +79,6 @@ class PresetIndex {
   /// All presets, sorted by `PresetListLess`.
   std::vector<PresetEntry> Entries() const;
   std::vector<PresetEntry> Search(const PresetQuery& query) const;
-  /// The presets that the folder holds now, read on the calling thread without their headers (no metadata, none a
-  /// favourite), sorted by `PresetListLess`: a fraction of a scan's time, and what the other members report stays.
-  std::vector<PresetEntry> ListNow() const;
   std::optional<PresetEntry> Find(std::string_view path) const;
   /// The banks that hold presets, sorted, `kUserBank` among them only when it holds one.
   std::vector<std::string> Banks() const;
