@@ -105,7 +105,6 @@ std::vector<ListedFile> ListFileNames(const std::string& folder, std::string_vie
   std::vector<ListedFile> files;
   std::set<fs::path> entered;
   CollectFiles(ToPath(folder), "", extension, false, entered, files);
-  std::ranges::sort(files, LessIgnoreCase, &ListedFile::relativePath);
   return files;
 }
 

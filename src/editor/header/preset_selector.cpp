@@ -31,7 +31,7 @@ void PresetSelector::SetName(std::string name) {
 // and is made and started by its first use, held a step over 100 ms of a large library.
 void PresetSelector::RebuildList() {
   entries_.assign(1, InitEntry());
-  for (PresetEntry& entry : presets_.ListFolder())
+  for (ListedPreset& entry : presets_.ListFolder())
     entries_.push_back({std::move(entry.name), std::move(entry.path), std::move(entry.bank)});
 }
 

@@ -67,7 +67,7 @@ PresetIndex& PresetActions::Index() {
   return *index_;
 }
 
-std::vector<PresetEntry> PresetActions::ListFolder() {
+std::vector<ListedPreset> PresetActions::ListFolder() {
   return ListPresetFolder(preferences_.Stored().GetLibraryFolderPath(preference::kPresets));
 }
 

@@ -39,7 +39,7 @@ class PresetActions {
   PresetIndex& Index();
   /// The presets that the folder holds now, by name, without their headers (`ListPresetFolder`): neither made nor
   /// scanned, the index stays as it is.
-  std::vector<PresetEntry> ListFolder();
+  std::vector<ListedPreset> ListFolder();
 
   /// Loads a preset file of any form. "MIDI Out" and the user's A=432 stay as they were; the host is told of every
   /// parameter; the undo history starts again with "Preset: " and the file's stem. A file that cannot be used changes
