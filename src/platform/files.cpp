@@ -27,7 +27,7 @@ std::optional<std::uint32_t> TakeLastNumber(std::string_view& name) {
 }
 
 /// `entered` holds the real paths of the folders on the way here, so that a link cannot lead in a circle.
-void CollectFiles(const fs::path& folder, const std::string& prefix, std::string_view extension,
+void CollectFiles(const fs::path& folder, const std::string& prefix, std::string_view extension, bool stamped,
                   std::set<fs::path>& entered, std::vector<ListedFile>& files) {
   std::error_code listing, ignored;
   const fs::path real = fs::canonical(folder, listing);
@@ -36,10 +36,11 @@ void CollectFiles(const fs::path& folder, const std::string& prefix, std::string
        entry.increment(listing)) {
     const std::string name = prefix + FromPath(entry->path().filename());
     if (entry->is_directory(ignored)) {
-      CollectFiles(entry->path(), name + "/", extension, entered, files);
+      CollectFiles(entry->path(), name + "/", extension, stamped, entered, files);
     } else if (EndsWithIgnoreCase(name, extension) && entry->is_regular_file(ignored)) {
-      files.push_back({FromPath(entry->path()), name, entry->file_size(ignored),
-                       entry->last_write_time(ignored).time_since_epoch().count()});
+      // Each stamp may cost a call to the file system.
+      files.push_back({FromPath(entry->path()), name, stamped ? entry->file_size(ignored) : 0,
+                       stamped ? entry->last_write_time(ignored).time_since_epoch().count() : 0});
     }
   }
   entered.erase(real);
@@ -95,8 +96,15 @@ bool RemoveFile(const std::string& path) {
 std::vector<ListedFile> ListFiles(const std::string& folder, std::string_view extension) {
   std::vector<ListedFile> files;
   std::set<fs::path> entered;
-  CollectFiles(ToPath(folder), "", extension, entered, files);
+  CollectFiles(ToPath(folder), "", extension, true, entered, files);
   std::ranges::sort(files, LessIgnoreCase, &ListedFile::relativePath);
+  return files;
+}
+
+std::vector<ListedFile> ListFileNames(const std::string& folder, std::string_view extension) {
+  std::vector<ListedFile> files;
+  std::set<fs::path> entered;
+  CollectFiles(ToPath(folder), "", extension, false, entered, files);
   return files;
 }
 

@@ -79,6 +79,9 @@ struct ListedFile {
 /// The files at any depth below a folder whose names end in `extension`, in any letter case, sorted by relative path.
 /// What cannot be read is passed over.
 std::vector<ListedFile> ListFiles(const std::string& folder, std::string_view extension);
+/// The same with neither size nor time (both 0), in no order: it asks the file system for nothing but the folders'
+/// names, several times quicker over thousands of files.
+std::vector<ListedFile> ListFileNames(const std::string& folder, std::string_view extension);
 
 /// The roots that hold every file: the drives that exist on Windows, "/" elsewhere.
 std::vector<std::string> DriveRoots();

@@ -35,6 +35,7 @@ Point TextOrigin(std::string_view text, const Rect& box, const TextStyle& style,
 }
 
 thread_local TextWatch* watching = nullptr;
+thread_local std::uint64_t strokesDrawn = 0;
 
 // For noticing that a drawing differs, not for storing.
 class Hasher {
@@ -280,7 +281,10 @@ void Canvas::StrokeArc(Point centre, float radius, float from, float to, const P
   Stroke(Path().Arc(centre, radius, from, to), paint, pen);
 }
 
+std::uint64_t StrokesDrawn() { return strokesDrawn; }
+
 void Canvas::Stroke(const Path& path, const Paint& paint, const Pen& pen) {
+  ++strokesDrawn;
   NVGcontext* vg = gpu_.Vg();
   Note(Hasher(kStroke)
            .Add(path)

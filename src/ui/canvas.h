@@ -54,6 +54,9 @@ class TextWatch {
   TextWatch* outer_;
 };
 
+/// How many strokes the canvases on this thread have drawn: each costs the graphics driver several passes.
+std::uint64_t StrokesDrawn();
+
 /// Anti-aliased drawing in scene units. Strokes are centred on their outline, and empty rectangles draw nothing.
 /// Pictures and shaders are drawn by `Bitmap`, `Layer` and `GlSurface`.
 class Canvas {

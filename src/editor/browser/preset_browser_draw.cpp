@@ -46,8 +46,10 @@ bool InsideGround(const ui::Rect& box, const ui::Rect& clip, ui::Color ground) {
 
 ui::Color KVPresetBrowser::CardColor() const { return Skin(SkinRole::Panel, Themed(ui::Rgb(26, 29, 36))); }
 
+// Between its round corners the card is opaque out to its sides, whose whole pixels it fills: where the pages' side
+// panels lie beneath them, what those change does not show.
 ui::Rect KVPresetBrowser::OpaqueArea() const {
-  return CardColor().a == 255 ? Layout().card.Inset(kCardRadius) : ui::Rect();
+  return CardColor().a == 255 ? Layout().card.Inset(0, kCardRadius) : ui::Rect();
 }
 
 void KVPresetBrowser::Draw(ui::Canvas& canvas) const {

@@ -27,11 +27,11 @@ void PresetSelector::SetName(std::string name) {
   SetDirty();
 }
 
+// The folder as it stands, on the window's thread: waiting for the index's scan, which also reads every file's stamps
+// and is made and started by its first use, held a step over 100 ms of a large library.
 void PresetSelector::RebuildList() {
-  PresetIndex& index = presets_.Index();
-  index.ScanNow();
   entries_.assign(1, InitEntry());
-  for (PresetEntry& entry : index.Entries())
+  for (ListedPreset& entry : presets_.ListFolder())
     entries_.push_back({std::move(entry.name), std::move(entry.path), std::move(entry.bank)});
 }
 

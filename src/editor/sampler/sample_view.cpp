@@ -32,6 +32,7 @@ SampleView::SampleView(EditorContext& context, ParamEdits* params, SamplerEditin
 void SampleView::ZonesChanged() {
   outline_ = {};
   frames_.clear();
+  ++waveSerial_;
   shownZone_ = -1;
   streamed_ = false;
   overviewSince_ = -1;
@@ -90,6 +91,7 @@ void SampleView::ReadStreamOutline() {
   outline_.low = std::move(low);
   outline_.high = std::move(high);
   outline_.frames = length;
+  ++waveSerial_;
   viewGain_ = ViewGainForPeak(outline_.Peak());
   overviewSince_ = -1;
   SetDirty();

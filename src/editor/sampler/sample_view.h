@@ -20,6 +20,7 @@
 #include "model/params/param_ids.h"
 #include "model/sampler/sampler_readouts.h"
 #include "plugin/sampler_edit/sample_edit.h"
+#include "ui/layer.h"
 
 class InstrumentFiles;
 class SamplerEditing;
@@ -184,6 +185,7 @@ class SampleView : public Widget {
   /// in the zone matrix, else the one that middle C plays at a firm touch.
   std::optional<EditedSample> ShownZoneSample();
   void DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
+  void DrawWaveDirectly(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
   void DrawCloseWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const;
   void DrawPieces(ui::Canvas& canvas, const ui::Rect& area) const;
   void DrawMarkers(ui::Canvas& canvas, const ui::Rect& area) const;
@@ -223,7 +225,9 @@ class SampleView : public Widget {
   InstrumentFiles* instruments_;
   SampleActions actions_;
   SampleOutline outline_;
-  std::vector<float> frames_;  ///< The left channel, for close views and zero crossings.
+  std::vector<float> frames_;     ///< The left channel, for close views and zero crossings.
+  std::uint64_t waveSerial_ = 0;  ///< Rises whenever the outline or the frames change.
+  ui::KeptPixels keptWave_;
   std::vector<std::pair<int, int>> pieces_;
   SampleZoom zoom_;
   bool snap_ = false;

@@ -30,9 +30,21 @@ float CatmullRomAt(const std::vector<float>& frames, double at) {
 
 }  // namespace
 
+// Hundreds of strokes, each several passes of the graphics driver: while the wave would be drawn as it was over what
+// it was drawn on, as when a preset loaded over the instrument draws the whole window again or a playhead moves over
+// it, the pixels it left are shown.
+void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const {
+  const auto [first, last] = zoom_.Frames(outline_.frames);
+  ui::Look look;
+  look.Add(waveSerial_).Add(area).Add(first).Add(last).Add(start).Add(end).Add(viewGain_);
+  look.Add(Skin(SkinRole::Text, ui::Rgb(200, 210, 230)));
+  keptWave_.Draw(canvas, area, look, IsAttached() ? GetScene().NowMs() : 0,
+                 [&](ui::Canvas& inner) { DrawWaveDirectly(inner, area, start, end); });
+}
+
 // Far out each column is one line from its lowest to its highest value, in the played or the muted colour: the view
 // is drawn at every frame it changes, so one stroke a column keeps it cheap.
-void SampleView::DrawWave(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const {
+void SampleView::DrawWaveDirectly(ui::Canvas& canvas, const ui::Rect& area, double start, double end) const {
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(200, 210, 230));
   const float mid = (area.top + area.bottom) / 2, half = area.Height() / 2 - 2;
   canvas.Line({area.left, mid}, {area.right, mid}, text.Faded(0.15f));

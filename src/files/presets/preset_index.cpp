@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <tuple>
 
 #include "base/text.h"
 #include "files/library/user_data_folder.h"
@@ -81,6 +82,28 @@ bool PresetListLess(const PresetEntry& a, const PresetEntry& b) {
   if (const int bank = order(a.bank, b.bank)) return bank < 0;
   if (const int name = order(a.name, b.name)) return name < 0;
   return a.path < b.path;
+}
+
+std::vector<ListedPreset> ListPresetFolder(const std::string& folder) {
+  // Each bank and name lowered once rather than at every comparison.
+  struct Listed {
+    std::string lowBank, lowName;
+    ListedPreset preset;
+  };
+  std::vector<Listed> listed;
+  if (!folder.empty())
+    for (platform::ListedFile& file : platform::ListFileNames(folder, kExtension)) {
+      ListedPreset preset{StemOf(file.relativePath), std::move(file.path), BankOf(file.relativePath)};
+      listed.push_back({ToLower(preset.bank), ToLower(preset.name), std::move(preset)});
+    }
+  const auto order = [](const Listed& l) {
+    return std::tie(l.lowBank, l.preset.bank, l.lowName, l.preset.name, l.preset.path);
+  };
+  std::ranges::sort(listed, [&](const Listed& a, const Listed& b) { return order(a) < order(b); });
+  std::vector<ListedPreset> presets;
+  presets.reserve(listed.size());
+  for (Listed& each : listed) presets.push_back(std::move(each.preset));
+  return presets;
 }
 
 PresetIndex::PresetIndex(std::string presetsFolder, std::string dataFolder)

@@ -47,6 +47,17 @@ bool IsWorldStyle(std::string_view style);
 /// Entries of the same bank and name follow their paths, so that no two are equal.
 bool PresetListLess(const PresetEntry& a, const PresetEntry& b);
 
+/// A preset file as its folder lists it, without its header.
+struct ListedPreset {
+  std::string name;  ///< The file's stem.
+  std::string path;
+  std::string bank;  ///< As `PresetEntry::bank`.
+};
+
+/// The presets that `folder` holds now, read on the calling thread without their headers, in the order of
+/// `PresetListLess`: a fraction of an index's scan, which also reads each file's stamps.
+std::vector<ListedPreset> ListPresetFolder(const std::string& folder);
+
 /// The user's presets: the files below the presets folder with their headers, the favourites and the user's own styles.
 /// Headers are kept in preset_index.dat beside the favourites, so a scan reads only files that are new or changed.
 /// Any thread but the audio thread, unless a member says otherwise.

@@ -67,6 +67,10 @@ PresetIndex& PresetActions::Index() {
   return *index_;
 }
 
+std::vector<ListedPreset> PresetActions::ListFolder() {
+  return ListPresetFolder(preferences_.Stored().GetLibraryFolderPath(preference::kPresets));
+}
+
 Outcome PresetActions::Load(const std::string& path) {
   Outcome loaded = LoadFile(path);
   {

@@ -37,6 +37,9 @@ class PresetActions {
   /// The presets of the folder that the preferences name; made and scanned, in the background, on first use and
   /// after the folder was changed. The reference holds until the next call.
   PresetIndex& Index();
+  /// The presets that the folder holds now, by name, without their headers (`ListPresetFolder`): neither made nor
+  /// scanned, the index stays as it is.
+  std::vector<ListedPreset> ListFolder();
 
   /// Loads a preset file of any form. "MIDI Out" and the user's A=432 stay as they were; the host is told of every
   /// parameter; the undo history starts again with "Preset: " and the file's stem. A file that cannot be used changes

@@ -9,6 +9,7 @@
 #include "editor/editor.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
+#include "editor/instruments/instrument_browser.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/simple/mode_button.h"
 #include "editor/simple/simple_overlay.h"
@@ -201,6 +202,45 @@ TEST_F(InEditor, ASoundLoadedUnderTheCardPutsNoUnchangedPictureOnTheScreen) {
     run(10);
     EXPECT_EQ(offScreen(), 0) << where << ", closed";
   }
+}
+
+// Between its round corners the card is opaque out to its sides: what a panel at the page's side beneath them
+// changes, as the sampler's instrument list does when a sound loaded under the card streams from disk, puts no picture
+// on the screen.
+TEST_F(InEditor, WhatChangesBeneathTheCardsSidesPutsNoPictureOnTheScreen) {
+  using namespace std::chrono_literals;
+  for (const int percent : {70, 100, 150}) {
+    ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kGuiScalePct, percent));
+    Reopen();
+    editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+    user->Click(editor->Controls().header.presets->IconRect().Centre());
+    while (Synth().Presets().Index().Scanning()) user->Wait(20);
+    ASSERT_TRUE(Browser().IsOpen());
+    const auto window = ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
+    ASSERT_TRUE(window);
+    const auto run = [&](int frames) {
+      for (int i = 0; i < frames; ++i) {
+        user->Frame();
+        window->Pump();
+        std::this_thread::sleep_for(4ms);
+      }
+    };
+    run(60);
+    const ui::Rect card = Browser().Layout().card;
+    int beneath = 0;
+    for (editor::InstrumentBrowser* list : editor->GetScene().Root().All<editor::InstrumentBrowser>()) {
+      if (!list->IsVisible()) continue;
+      ASSERT_GT(list->Bounds().right, card.right - 10) << "it reaches beneath the card's side";
+      ASSERT_LE(list->Bounds().right, card.right);
+      const int64_t before = window->PicturesShown();
+      list->SetDirty();
+      run(4);
+      EXPECT_EQ(window->PicturesShown(), before) << percent << " %";
+      ++beneath;
+    }
+    EXPECT_EQ(beneath, 1) << percent << " %";
+  }
+  ExpectCardOpaque("the card over the sampler page");
 }
 
 // Sounds that differ, loaded by keys and clicks in the open browser, fast and slowly: around and beneath the card the

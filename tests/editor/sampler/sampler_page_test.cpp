@@ -615,6 +615,28 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
 
 // The spectrum over the view draws a new picture at most every 66 ms: while it moves, and as it falls after the sound,
 // each frame the view asks for shows something new in it.
+// The wave is a stroke for each column of the view: a frame that draws the window again with the wave as it was, as a
+// preset loaded over the sample does, shows the pixels it left and looks as before; a wave drawn otherwise is drawn.
+TEST_F(SamplerPage, TheWaveDrawnAgainAsItWasShowsThePixelsItLeft) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  const auto strokesOfAWholeFrame = [&] {
+    editor->GetScene().InvalidateControls();
+    const std::uint64_t before = ui::StrokesDrawn();
+    const ui::Image shown = user.Screenshot();
+    return std::pair{ui::StrokesDrawn() - before, shown};
+  };
+  const auto [first, drawn] = strokesOfAWholeFrame();
+  const auto columns = static_cast<std::uint64_t>(View().Bounds().Width()) - 20;
+  ASSERT_GT(first, columns);
+  const auto [again, shown] = strokesOfAWholeFrame();
+  EXPECT_LT(again + columns, first);
+  EXPECT_TRUE(drawn.pixels == shown.pixels);
+  (void)Synth().Params().SetNormalized(kSampStart, 0.25);
+  user.Frame();
+  EXPECT_GT(strokesOfAWholeFrame().first, again + columns) << "the played part moved";
+}
+
 TEST_F(SamplerPage, TheSpectrumOverTheViewAsksOnlyForFramesThatShowItMove) {
   user.Drop({WriteLoop()}, View().Bounds().Centre());
   Settle();

@@ -70,6 +70,32 @@ TEST_F(PresetSelectorTest, TheArrowsStepAroundTheListAndTheNameFollows) {
   user->Screenshot("preset-selector");
 }
 
+// A step takes the folder as it stands, a file put there by hand among the rest, and leaves the index, which reads the
+// presets' headers on a thread of its own, as it was: a step that waited for its scan took over 100 ms of a large
+// library.
+TEST_F(PresetSelectorTest, AStepFindsWhatTheFolderHoldsNowWithoutWaitingForTheIndex) {
+  const std::string one = SavePreset("a", "One", 11);
+  SavePreset("a", "Two", 22);
+  Synth().Presets().Index().ScanNow();
+  const std::string byHand = Synth().Presets().Index().PathFor("a", "One and a half");
+  const Result<Bytes> bytes = platform::ReadFile(one, 1 << 20);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::WriteFileSafely(byHand, *bytes));
+  ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::LoadPreset, one, "One"));
+  user->Frame();
+  const std::uint64_t generation = Synth().Presets().Index().Generation();
+  user->Click({910, 32});
+  user->Frame();
+  EXPECT_EQ(Selector().ShownName(), "One and a half");
+  EXPECT_EQ(Synth().Presets().CurrentPath(), byHand);
+  EXPECT_EQ(Synth().Presets().Index().Generation(), generation);
+  EXPECT_FALSE(Synth().Presets().Index().Find(byHand));
+  user->Click({910, 32});
+  user->Frame();
+  EXPECT_EQ(Selector().ShownName(), "Two");
+  EXPECT_NEAR(Attack(), 22, 1e-6);
+}
+
 TEST_F(PresetSelectorTest, TheMenuListsBanksWithTheCurrentPresetChecked) {
   SavePreset("Bass", "Deep", 5);
   const std::string lead = SavePreset("Lead", "Bright", 7);

@@ -31,6 +31,22 @@ std::vector<std::string> Names(const std::vector<PresetEntry>& entries) {
   return names;
 }
 
+// The folder listed by name alone comes in the index's order, also where banks or names differ only in letter case.
+TEST(PresetIndex, TheFolderListedByNameComesInTheIndexsOrder) {
+  const Library library;
+  for (const char* relative : {"b/Zeta.kvxp", "a/beta.kvxp", "a/deeper/Alpha.KVXP", "root.kvxp", "B/zeta.kvxp",
+                               "a/zz/Beta.kvxp", "a/deeper/beta.kvxp", "A/zz/alpha.kvxp", "a/skipped.kvxp.bak"})
+    library.Add(relative);
+  PresetIndex index(library.presets, library.data);
+  index.ScanNow();
+  std::vector<std::string> indexed, listed;
+  for (const PresetEntry& entry : index.Entries()) indexed.push_back(entry.bank + "/" + entry.name + " " + entry.path);
+  for (const ListedPreset& preset : ListPresetFolder(library.presets))
+    listed.push_back(preset.bank + "/" + preset.name + " " + preset.path);
+  EXPECT_EQ(listed.size(), 8u);
+  EXPECT_EQ(listed, indexed);
+}
+
 TEST(PresetIndex, ListsByBankAndNameWithTheirHeaders) {
   const Library library;
   library.Add("b/Zeta.kvxp");
