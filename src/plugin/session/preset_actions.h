@@ -37,6 +37,9 @@ class PresetActions {
   /// The presets of the folder that the preferences name; made and scanned, in the background, on first use and
   /// after the folder was changed. The reference holds until the next call.
   PresetIndex& Index();
+  /// The same, but one made now is not scanned yet: it counts as scanning (`PresetIndex::ExpectRescan`), and the
+  /// caller calls `Rescan` shortly, when its own work leaves the cores free.
+  PresetIndex& IndexToRescan();
 
   /// Loads a preset file of any form. "MIDI Out" and the user's A=432 stay as they were; the host is told of every
   /// parameter; the undo history starts again with "Preset: " and the file's stem. A file that cannot be used changes
@@ -88,6 +91,8 @@ class PresetActions {
   void ApplyKeepingChoices(std::unique_ptr<SavedState> state, const std::string& label);
   void RememberFailure(const std::string& path);
   void ReportFailedChoice(const std::string& path, const std::string& name, const Error& error);
+  /// Makes the index when there is none or the folder has changed; true when it did.
+  bool IndexMadeNow();
 
   Plugin& plugin_;
   Renderer& audio_;
