@@ -501,7 +501,9 @@ void KVPresetBrowser::WriteForm() {
     ui::ShowMessage(*this, "Save Preset", "The preset could not be saved. " + saved.GetError().message);
     return;
   }
+  // The form's shade goes from the whole card, as when it is cancelled.
   state_.saving = false;
+  SetDirty();
   state_.selectedPath = *saved;
   Refilter();
   KeepSelectionInView();

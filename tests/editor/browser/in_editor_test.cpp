@@ -257,6 +257,31 @@ TEST_F(InEditor, SoundsThatDifferLoadedUnderTheCardEndAsDrawnWhole) {
   }
 }
 
+// The save form, saved or cancelled, leaves the card as its whole drawing shows it: its shade gone from every part.
+TEST_F(InEditor, TheSaveFormLeavesTheCardAsDrawnWhole) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Wait(100);
+  const editor::PresetBrowserLayout layout = Browser().Layout();
+  for (const bool saved : {false, true}) {
+    user->Click(layout.saveButton.Centre());
+    ASSERT_TRUE(Browser().State().saving);
+    user->Wait(100);
+    (void)user->Screenshot();
+    const editor::PresetSaveForm form = Browser().State().form;
+    user->Click((saved ? layout.saveConfirm : layout.saveCancel).Centre());
+    if (!user->MessageText().empty()) user->AnswerMessage(ui::Answer::Yes);  // over the sound of that name
+    ASSERT_FALSE(Browser().State().saving);
+    if (saved) {
+      EXPECT_EQ(Synth().Presets().CurrentPath(), Synth().Presets().Index().PathFor(form.bank, form.name));
+    }
+    while (Synth().Presets().Index().Scanning()) user->Wait(20);
+    user->Wait(100);
+    ExpectAsDrawnWhole(saved ? "saved" : "cancelled");
+  }
+}
+
 // Beside the card a new sound marks only what it changes there: its name in the header, and the oscillators' tabs and
 // the routing rail only when the oscillators switched on or the routes differ. The window then shows what its whole
 // drawing shows.
