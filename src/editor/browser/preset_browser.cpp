@@ -113,10 +113,11 @@ KVPresetBrowser::KVPresetBrowser(EditorContext& context, const ui::Rect& bounds,
 void KVPresetBrowser::Open() {
   state_.open = true;
   state_.selectedPath = presets_.CurrentPath();
-  (void)presets_.Index().ReloadFavourites();  // another instance may have starred some
   // The folder is read again once the card is on the screen: on a machine of few cores the scan would take one of them
-  // from the renderer as it draws the card, however low its priority.
-  presets_.Index().ExpectRescan();
+  // from the renderer as it draws the card, however low its priority. So is an index made now, at the first opening.
+  PresetIndex& index = presets_.IndexToRescan();
+  (void)index.ReloadFavourites();  // another instance may have starred some
+  index.ExpectRescan();
   ticksToRescan_ = kTicksToRescan;
   generationSeen_ = UINT64_MAX;
   Refilter();
@@ -199,7 +200,7 @@ int KVPresetBrowser::SideEntryCount() const {
 void KVPresetBrowser::Refilter(std::optional<int> firstRow) {
   const ListLook before = LookOfList(presets_.CurrentPath());
   if (firstRow) state_.firstRow = *firstRow;
-  PresetIndex& index = presets_.Index();
+  PresetIndex& index = presets_.IndexToRescan();
   generationSeen_ = index.Generation();
   std::vector<std::string> banks = index.Banks(), categories = index.Categories();
   // The side shows the banks and categories, and which of them filter the list.
@@ -500,7 +501,9 @@ void KVPresetBrowser::WriteForm() {
     ui::ShowMessage(*this, "Save Preset", "The preset could not be saved. " + saved.GetError().message);
     return;
   }
+  // The form's shade goes from the whole card, as when it is cancelled.
   state_.saving = false;
+  SetDirty();
   state_.selectedPath = *saved;
   Refilter();
   KeepSelectionInView();

@@ -25,12 +25,18 @@ RouteView::RouteView(EditorContext& context, Pacing pacing)
       pacing_(pacing) {}
 
 bool RouteView::RoutesChanged() {
-  const uint32_t revision = context_.Links().modulation ? context_.Links().modulation->Routes().Revision() : 0;
+  kvmoddrag::ModulationHost* host = context_.Links().modulation;
+  const uint32_t revision = host ? host->Routes().Revision() : 0;
   std::vector<ParamId> binds;
   for (const FilterBind& bind : rows_.Binds()) binds.push_back(bind.param);
   if (revision == revision_ && binds == binds_) return false;
   revision_ = revision;
+  // A new revision may hold the very routes of the last, as a new sound often does: the view shows them as it did.
+  std::vector<ModRoute> routes = host ? host->Routes().CopyModRoutes() : std::vector<ModRoute>();
+  if (taken_ && binds == binds_ && routes == routes_) return false;
+  taken_ = true;
   binds_ = std::move(binds);
+  routes_ = std::move(routes);
   return true;
 }
 

@@ -98,7 +98,10 @@ class RouteView : public ui::Control {
   RouteRows rows_;
   Pacing pacing_;
   uint32_t revision_ = ~0u;
+  // The binds and routes that the rows were last taken from.
+  bool taken_ = false;
   std::vector<ParamId> binds_;
+  std::vector<ModRoute> routes_;
   uint64_t liveDigest_ = 0;
   std::array<float, kNumModDests> shownModulation_{};  // by Index(ModDestId)
   ThumbDrag thumb_;

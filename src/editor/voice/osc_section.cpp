@@ -506,8 +506,9 @@ void OscSection::Sync() {
 }
 
 void OscSection::ParamChanged(ParamId id) {
+  // Its dots show which oscillators are on: a new sound that leaves them as they were draws nothing there.
   for (ParamId on : kOscIds.on)
-    if (id == on && oscTabs_) oscTabs_->SetDirty();
+    if (id == on && oscTabs_) oscTabs_->FollowState();
 }
 
 }  // namespace editor

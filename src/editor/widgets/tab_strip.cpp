@@ -58,20 +58,23 @@ ui::Rect TabStrip::TabCell(int tab) const {
   return {left, b.top + 1, left + w, b.bottom - 1};
 }
 
+void TabStrip::FollowState() {
+  const int disabled = disabledMask ? disabledMask() : 0, active = activeMask ? activeMask() : 0;
+  std::string text = suffix ? suffix() : std::string();
+  if (disabled == disabledBits_ && active == activeBits_ && text == suffixText_) return;
+  disabledBits_ = disabled;
+  activeBits_ = active;
+  suffixText_ = std::move(text);
+  SetDirty();
+}
+
 void TabStrip::Tick() {
   const int64_t now = GetScene().NowMs();
   const double seconds = hasTicked_ ? static_cast<double>(now - lastTickMs_) / 1000 : TabSpring::kMaxStepSeconds;
   lastTickMs_ = now;
   hasTicked_ = true;
 
-  const int disabled = disabledMask ? disabledMask() : 0, active = activeMask ? activeMask() : 0;
-  std::string text = suffix ? suffix() : std::string();
-  if (disabled != disabledBits_ || active != activeBits_ || text != suffixText_) {
-    disabledBits_ = disabled;
-    activeBits_ = active;
-    suffixText_ = std::move(text);
-    SetDirty();
-  }
+  FollowState();
   underline_.target = selected_;
   if (underline_.IsMoving()) underline_.Advance(seconds);
   const double tabWidth = (Bounds().Width() - 4) / std::max(1, TabCount());

@@ -42,6 +42,9 @@ class TabStrip : public Widget {
   /// Fills the right-click menu of a tab; a menu left empty does not open.
   std::function<void(int tab, ui::Menu& menu)> menuBuilder;
 
+  /// Takes the masks and the suffix again, and asks to be drawn only where they changed what it shows; each tick does.
+  void FollowState();
+
   int TabAt(float x) const;
   ui::Rect TabCell(int tab) const;
   int TabCount() const { return static_cast<int>(labels_.size()); }

@@ -57,14 +57,22 @@ PresetActions::PresetActions(Plugin& plugin, Renderer& audio, ParamLinks& links,
 PresetActions::~PresetActions() = default;
 
 PresetIndex& PresetActions::Index() {
+  if (IndexMadeNow()) index_->Rescan();
+  return *index_;
+}
+
+PresetIndex& PresetActions::IndexToRescan() {
+  if (IndexMadeNow()) index_->ExpectRescan();
+  return *index_;
+}
+
+bool PresetActions::IndexMadeNow() {
   Preferences& preferences = preferences_.Stored();
   // Another instance or process may have moved the folder; the comparison does not touch the disk.
-  if (!index_ || index_->Folder() != preferences.Get(preference::kPresets)) {
-    index_.reset();  // Its scan ends before the next begins.
-    index_ = std::make_unique<PresetIndex>(preferences.GetLibraryFolderPath(preference::kPresets), GetUserDataFolder());
-    index_->Rescan();
-  }
-  return *index_;
+  if (index_ && index_->Folder() == preferences.Get(preference::kPresets)) return false;
+  index_.reset();  // Its scan ends before the next begins.
+  index_ = std::make_unique<PresetIndex>(preferences.GetLibraryFolderPath(preference::kPresets), GetUserDataFolder());
+  return true;
 }
 
 std::vector<ListedPreset> PresetActions::ListFolder() {

@@ -37,6 +37,9 @@ class PresetActions {
   /// The presets of the folder that the preferences name; made and scanned, in the background, on first use and
   /// after the folder was changed. The reference holds until the next call.
   PresetIndex& Index();
+  /// The same, but one made now is not scanned yet: it counts as scanning (`PresetIndex::ExpectRescan`), and the
+  /// caller calls `Rescan` shortly, when its own work leaves the cores free.
+  PresetIndex& IndexToRescan();
   /// The presets that the folder holds now, by name, without their headers (`ListPresetFolder`): neither made nor
   /// scanned, the index stays as it is.
   std::vector<ListedPreset> ListFolder();
@@ -91,6 +94,8 @@ class PresetActions {
   void ApplyKeepingChoices(std::unique_ptr<SavedState> state, const std::string& label);
   void RememberFailure(const std::string& path);
   void ReportFailedChoice(const std::string& path, const std::string& name, const Error& error);
+  /// Makes the index when there is none or the folder has changed; true when it did.
+  bool IndexMadeNow();
 
   Plugin& plugin_;
   Renderer& audio_;

@@ -11,12 +11,14 @@
 #include "editor/header/preset_selector.h"
 #include "editor/instruments/instrument_browser.h"
 #include "editor/keys/mini_keys.h"
+#include "editor/routing/routing_rail.h"
 #include "editor/simple/mode_button.h"
 #include "editor/simple/simple_overlay.h"
 #include "editor/simple/simple_strip.h"
 #include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/tab_strip.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
 #include "platform/files.h"
@@ -292,6 +294,100 @@ TEST_F(InEditor, SoundsThatDifferLoadedUnderTheCardEndAsDrawnWhole) {
     user->PressKey(ui::Key::Escape);
     ASSERT_FALSE(Browser().IsOpen()) << where;
     ExpectAsDrawnWhole(where + ", closed at once after a key");
+  }
+}
+
+// The save form, saved or cancelled, leaves the card as its whole drawing shows it: its shade gone from every part.
+TEST_F(InEditor, TheSaveFormLeavesTheCardAsDrawnWhole) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  user->Wait(100);
+  const editor::PresetBrowserLayout layout = Browser().Layout();
+  for (const bool saved : {false, true}) {
+    user->Click(layout.saveButton.Centre());
+    ASSERT_TRUE(Browser().State().saving);
+    user->Wait(100);
+    (void)user->Screenshot();
+    const editor::PresetSaveForm form = Browser().State().form;
+    user->Click((saved ? layout.saveConfirm : layout.saveCancel).Centre());
+    if (!user->MessageText().empty()) user->AnswerMessage(ui::Answer::Yes);  // over the sound of that name
+    ASSERT_FALSE(Browser().State().saving);
+    if (saved) {
+      EXPECT_EQ(Synth().Presets().CurrentPath(), Synth().Presets().Index().PathFor(form.bank, form.name));
+    }
+    while (Synth().Presets().Index().Scanning()) user->Wait(20);
+    user->Wait(100);
+    ExpectAsDrawnWhole(saved ? "saved" : "cancelled");
+  }
+}
+
+// Beside the card a new sound marks only what it changes there: its name in the header, and the oscillators' tabs and
+// the routing rail only when the oscillators switched on or the routes differ. The window then shows what its whole
+// drawing shows.
+TEST_F(InEditor, ASoundLoadedUnderTheCardMarksBesideItOnlyWhatItChanges) {
+  const struct {
+    const char* name;
+    bool osc2On;
+    ModDestId route;
+    bool changesTabs, changesRail;  // from the sound before
+  } sounds[] = {{"Plain", false, ModDestId::Off, false, false},
+                {"Plain Too", false, ModDestId::Off, false, false},
+                {"Two Oscillators", true, ModDestId::Off, true, false},
+                {"Routed", true, ModDestId::Osc2FineTune, false, true},
+                {"Routed Too", true, ModDestId::Osc2FineTune, false, false}};
+  for (const auto& s : sounds) {
+    Synth().EditParam(kOsc2On, GetParamInfo(kOsc2On).FromNormalized(s.osc2On ? 1 : 0), ParamSource::Ui);
+    Synth().EditParam(kAttack, GetParamInfo(kAttack).FromNormalized(std::string_view(s.name).size() / 20.0),
+                      ParamSource::Ui);
+    Synth().Engine().Inputs().routes.ClearMatrix();
+    if (s.route != ModDestId::Off) Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, s.route, 0.5f);
+    ASSERT_TRUE(Synth().Presets().Save("Keys", s.name, {}));
+  }
+  // Loads it as a click on its row does, and gives the editor the frames that take the new sound.
+  const auto load = [&](const char* name) {
+    const auto row = std::ranges::find(Browser().Rows(), name, &PresetEntry::name) - Browser().Rows().begin();
+    ASSERT_LT(row, Browser().Layout().VisibleRows()) << name;
+    user->Click(Browser().Layout().Row(static_cast<int>(row)).Centre());
+    for (int i = 0; i < 6; ++i) {
+      host.Idle();
+      user->Frame();
+    }
+    ASSERT_EQ(editor->Controls().header.presets->ShownName(), name);
+  };
+  const auto marked = [&](const ui::Control* control) {
+    const ui::DirtyRegion dirt = editor->GetScene().DirtyBeside(&Browser(), false);
+    return std::ranges::any_of(dirt.Rects(), [&](const ui::Rect& r) { return r.Intersects(control->DrawArea()); });
+  };
+  // The voice page's oscillator tabs, the strip of three whose dots light, and the rail beside the page.
+  const std::vector<editor::TabStrip*> strips = editor->GetScene().Root().All<editor::TabStrip>();
+  const auto oscTabs =
+      std::ranges::find_if(strips, [](const editor::TabStrip* strip) { return strip->TabCount() == 3; });
+  const std::vector<editor::RoutingRail*> rails = editor->GetScene().Root().All<editor::RoutingRail>();
+  ASSERT_TRUE(oscTabs != strips.end() && !rails.empty());
+  const editor::TabStrip* tabs = *oscTabs;
+  const editor::RoutingRail* rail = rails.front();
+  user->Click(editor->Controls().header.presets->IconRect().Centre());
+  while (Synth().Presets().Index().Scanning()) user->Wait(20);
+  load(sounds[0].name);
+  user->Wait(200);
+  ExpectAsDrawnWhole("the first sound");
+  const ui::Rect opaque = Browser().OpaqueArea();
+  const ui::Rect name = editor->Controls().header.presets->DrawArea();
+  for (const auto& s : sounds) {
+    if (&s == &sounds[0]) continue;
+    (void)user->TakeRepaint();
+    load(s.name);
+    const ui::DirtyRegion beside = editor->GetScene().DirtyBeside(&Browser(), false);
+    // A sound that changes only what the card hides marks nothing else beside it.
+    for (const ui::Rect& r : beside.Rects())
+      if (!s.changesTabs && !s.changesRail && !opaque.Contains(r) && !name.Contains(r))
+        ADD_FAILURE() << s.name << ": marked beside the card at " << r.left << "," << r.top << " " << r.Width() << " x "
+                      << r.Height();
+    EXPECT_EQ(marked(tabs), s.changesTabs) << s.name << ": the oscillators' tabs";
+    EXPECT_EQ(marked(rail), s.changesRail) << s.name << ": the routing rail";
+    user->Wait(200);
+    ExpectAsDrawnWhole(s.name);
   }
 }
 

@@ -121,27 +121,37 @@ TEST_F(PresetBrowserTest, ASavedPresetIsFoundBySearchLoadedAndStarred) {
 }
 
 // Opening reads the folder again once the card's first frame is drawn, not while it is: on a machine of few cores the
-// scan would take one of them from the renderer. From the opening on the list counts as being read, and a browser
-// closed at once still reads it.
+// scan would take one of them from the renderer. So does the first opening after the folder was moved, which makes the
+// list anew. From the opening on the list counts as being read, and a browser closed at once still reads it.
 TEST_F(PresetBrowserTest, OpeningReadsTheFolderAgainAfterTheCardsFirstFrame) {
-  PresetIndex& index = synth.Presets().Index();
-  for (const char* name : {"Late", "Later"}) {
-    const std::string path = index.PathFor("User", name);
+  const struct {
+    const char* name;
+    bool movedFolder, closedAtOnce;
+  } cases[] = {{"Late", false, false}, {"Later", false, true}, {"Elsewhere", true, false}};
+  for (const auto& c : cases) {
+    if (c.movedFolder) {
+      ASSERT_TRUE(synth.UserPreferences().Stored().Set(preference::kPresets, library / c.name));
+    }
+    const std::string path =
+        PresetIndex(synth.UserPreferences().Stored().Get(preference::kPresets), "").PathFor("User", c.name);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(platform::WriteFileSafely(path, AsBytes("no preset here")));
-    const auto listed = [&] { return index.Find(path).has_value(); };
     browser.Open();
-    EXPECT_TRUE(index.Scanning()) << name;
+    PresetIndex& index = synth.Presets().Index();
+    const auto listed = [&] { return index.Find(path).has_value(); };
+    EXPECT_TRUE(index.Scanning()) << c.name;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_FALSE(listed()) << name << ": read before the card's first frame";
-    if (name == std::string("Later")) {
+    EXPECT_FALSE(listed()) << c.name << ": read before the card's first frame";
+    if (c.closedAtOnce) {
       browser.Close();
     } else {
       user.Frame();
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
-      EXPECT_FALSE(listed()) << name << ": read while the card's first frame was drawn";
+      EXPECT_FALSE(listed()) << c.name << ": read while the card's first frame was drawn";
     }
     WaitForScan();
-    EXPECT_TRUE(listed()) << name;
+    EXPECT_TRUE(listed()) << c.name;
+    browser.Close();
   }
 }
 
