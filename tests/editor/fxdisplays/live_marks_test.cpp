@@ -12,6 +12,7 @@
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/peak_meters.h"
 #include "editor/keys/mini_keys.h"
+#include "editor/modsources/env_editor.h"
 #include "editor/pacing/animation_pacing.h"
 #include "editor/pages/display_kind.h"
 #include "editor/pages/display_registry.h"
@@ -312,6 +313,39 @@ TEST_F(LiveMarks, AChordDrawsAgainOnlyTheKeysItLightsOrLetsGo) {
     editor->GetScene().InvalidateAll();
     EXPECT_TRUE(PixelsIn(shown, keyboard) == PixelsIn(user.Screenshot(), keyboard)) << (down ? "pressed" : "let go");
   }
+}
+
+// A note's playhead running along the envelopes of the page: once it shows, each step draws again the columns that its
+// marker, its trail and the played curve's end cross, and the editors then show what they show drawn whole.
+TEST_F(LiveMarks, APlayheadMovingOnDrawsAgainOnlyTheColumnsItCrosses) {
+  editor->Controls().pages.Show(0);
+  std::vector<const editor::EnvelopeEditor*> envelopes;
+  for (const editor::EnvelopeEditor* each : editor->GetScene().Root().All<editor::EnvelopeEditor>())
+    if (each->IsVisible()) envelopes.push_back(each);
+  ASSERT_FALSE(envelopes.empty());
+  PlayFrames(5);
+  user.Screenshot();
+  host.NoteOn(60, 100);
+  int narrow = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame == 30) host.NoteOff(60);
+    host.Render(1600);
+    user.Frame(33);
+    const ui::DirtyRegion dirty = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+    for (const editor::EnvelopeEditor* envelope : envelopes) {
+      const ui::Rect box = envelope->Bounds();
+      float marked = 0;
+      for (const ui::Rect& r : dirty.Rects())
+        if (const ui::Rect in = r.Intersection(box); !in.IsEmpty()) marked += in.Width() * in.Height();
+      narrow += marked > 0 && marked < box.Width() * box.Height() / 2;
+    }
+    const ui::Image shown = user.Screenshot();
+    editor->GetScene().InvalidateAll();
+    const ui::Image whole = user.Screenshot();
+    for (const editor::EnvelopeEditor* envelope : envelopes)
+      EXPECT_TRUE(PixelsIn(shown, envelope->Bounds()) == PixelsIn(whole, envelope->Bounds())) << "frame " << frame;
+  }
+  EXPECT_GT(narrow, 5);
 }
 
 }  // namespace
