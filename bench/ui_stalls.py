@@ -710,7 +710,7 @@ CUTOFF_KNOB = (53, 568)
 PREFERENCES, PREFERENCES_CANCEL = (50, 12), (1032, 769)
 ADD_ROUTE, NEW_ROUTE_SOURCE, SOURCE_LFO, SOURCE_LFO1 = (85, 134), (183, 217), (82, 291), (207, 291)
 ADD_EFFECT, ADD_DELAY = (266, 156), (264, 273)
-CHORD = ("a", "d", "g")  # C, E and G on the computer keyboard
+CHORD = ("z", "c", "b")  # C, E and G on the computer keyboard's lower row
 DISK_STREAM = (1308, 405)
 # Where the sample view shows its loading bar, whichever way the page is laid out, and the bar's colours in the
 # default skin: its filled part, and the rest of it over the view's background.

@@ -1,6 +1,7 @@
 #include "editor/keys/mini_keys.h"
 
 #include <string>
+#include <utility>
 
 #include "editor/zones/zone_selection.h"
 #include "plugin/ostralune.h"
@@ -94,15 +95,24 @@ void MiniKeys::Tick() {
   const bool viewChanged =
       strip != shownStrip_ || (strip && (view.firstKey != shownStart_ || view.visibleKeys != shownWidth_));
   const int carried = CarriedOntoKey();
-  if (held == shownHeld_ && mapped == mapped_ && !viewChanged && view.highlightedKey == shownHighlight_ &&
-      carried == shownCarried_)
-    return;
+  const bool onlyHeldChanged =
+      mapped == mapped_ && !viewChanged && view.highlightedKey == shownHighlight_ && carried == shownCarried_;
+  if (onlyHeldChanged) {
+    if (held == shownHeld_) return;
+    return MarkKeysChanged(std::exchange(shownHeld_, held) ^ held);
+  }
   shownHeld_ = held;
   shownCarried_ = carried;
   mapped_ = std::move(mapped);
   shownStrip_ = strip, shownStart_ = view.firstKey, shownWidth_ = view.visibleKeys;
   shownHighlight_ = view.highlightedKey;
   SetDirty();
+}
+
+// A chord lights a few keys of many: each is drawn again with its glow, and the keys its glow reaches with it.
+void MiniKeys::MarkKeysChanged(const KeySet& changed) {
+  for (const PianoKey& key : Keys())
+    if (changed.test(static_cast<size_t>(key.note))) SetAreaDirty(key.rect.Inset(-kKeyReach));
 }
 
 void MiniKeys::OnMouseDown(const ui::MouseEvent& event) {

@@ -39,6 +39,7 @@ class MiniKeys final : public editor::Widget {
  private:
   std::vector<PianoKey> Keys() const;
   void DrawKey(ui::Canvas& canvas, const PianoKey& key, bool strip) const;
+  void MarkKeysChanged(const KeySet& changed);
   bool IsUnmapped(int note) const { return mapped_ && !mapped_->test(static_cast<size_t>(note)); }
   /// As one step of the history.
   void EraseZonesOf(int note);

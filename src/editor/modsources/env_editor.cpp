@@ -24,6 +24,9 @@ using LoopHandle = MultiPointPlot::LoopHandle;
 
 constexpr int kMultiPointMode = 1;
 constexpr int kPlayheadFrameMs = 33;
+/// How far beside its point the playhead's drawing reaches: its outer ring with a pixel of soft edge, and the round
+/// end of the thickest stroke where the played curve meets the rest, with room.
+constexpr float kPlayheadReach = 10;
 constexpr float kPanZoomFrom = 1.01f;
 constexpr int kSegmentPieces = 32;
 constexpr float kCornerRadius = 6;
@@ -311,11 +314,26 @@ void EnvelopeEditor::FollowPlayhead() {
   if (playhead_ == now && trailCount_ == static_cast<int>(trail_.size()) &&
       std::ranges::all_of(trail_, [&](const ui::Point& p) { return p == *now; }))
     return;
+  // Where a playhead was drawn and moves on, only the columns that its marker, its trail and the split between the
+  // played and the unplayed curve cross change; its first showing lights the whole curve.
+  const bool moving = playhead_.has_value();
+  float left = now->x, right = now->x;
+  const auto take = [&] {
+    const int ring = static_cast<int>(trail_.size());
+    for (int i = 0; i < trailCount_; ++i) {
+      const float x = trail_[static_cast<size_t>((trailHead_ - i + ring) % ring)].x;
+      left = std::min(left, x), right = std::max(right, x);
+    }
+    if (playhead_) left = std::min(left, playhead_->x), right = std::max(right, playhead_->x);
+  };
+  take();
   playhead_ = now;
   trailHead_ = (trailHead_ + 1) % static_cast<int>(trail_.size());
   trail_[static_cast<size_t>(trailHead_)] = *now;
   trailCount_ = std::min(trailCount_ + 1, static_cast<int>(trail_.size()));
-  SetDirty();
+  take();
+  if (!moving) return SetDirty();
+  SetAreaDirty({left - kPlayheadReach, Bounds().top, right + kPlayheadReach, Bounds().bottom});
 }
 
 void EnvelopeEditor::Store() {

@@ -11,6 +11,8 @@
 
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/fxdisplays/peak_meters.h"
+#include "editor/keys/mini_keys.h"
+#include "editor/modsources/env_editor.h"
 #include "editor/pacing/animation_pacing.h"
 #include "editor/pages/display_kind.h"
 #include "editor/pages/display_registry.h"
@@ -283,6 +285,67 @@ TEST_F(LiveMarks, UnderADroneEachRectangleDrawnShowsSomethingNew) {
       ADD_FAILURE() << shown << ": " << count << " rectangles drawn showed what was there, around " << name;
     host.NoteOff(note);
   }
+}
+
+// A chord on a keyboard of many keys: each key it lights or lets go is drawn again with its glow, not the keyboard
+// whole, and the keyboard then shows what it shows drawn whole.
+TEST_F(LiveMarks, AChordDrawsAgainOnlyTheKeysItLightsOrLetsGo) {
+  editor->Controls().pages.Show(0);
+  const MiniKeys* keys = nullptr;
+  for (const MiniKeys* each : editor->GetScene().Root().All<MiniKeys>())
+    if (each->IsVisible()) keys = each;
+  ASSERT_NE(keys, nullptr);
+  const ui::Rect keyboard = keys->Bounds();
+  PlayFrames(5);
+  user.Screenshot();
+  const int chord[] = {60, 64, 67};
+  for (const bool down : {true, false}) {
+    for (const int note : chord) down ? host.NoteOn(note, 100) : host.NoteOff(note);
+    host.Render(256);
+    user.Frame(33);
+    float marked = 0;
+    const ui::DirtyRegion dirty = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+    for (const ui::Rect& r : dirty.Rects())
+      if (const ui::Rect in = r.Intersection(keyboard); !in.IsEmpty()) marked += in.Width() * in.Height();
+    EXPECT_GT(marked, 0) << (down ? "pressed" : "let go");
+    EXPECT_LT(marked, keyboard.Width() * keyboard.Height() / 8) << (down ? "pressed" : "let go");
+    const ui::Image shown = user.Screenshot();
+    editor->GetScene().InvalidateAll();
+    EXPECT_TRUE(PixelsIn(shown, keyboard) == PixelsIn(user.Screenshot(), keyboard)) << (down ? "pressed" : "let go");
+  }
+}
+
+// A note's playhead running along the envelopes of the page: once it shows, each step draws again the columns that its
+// marker, its trail and the played curve's end cross, and the editors then show what they show drawn whole.
+TEST_F(LiveMarks, APlayheadMovingOnDrawsAgainOnlyTheColumnsItCrosses) {
+  editor->Controls().pages.Show(0);
+  std::vector<const editor::EnvelopeEditor*> envelopes;
+  for (const editor::EnvelopeEditor* each : editor->GetScene().Root().All<editor::EnvelopeEditor>())
+    if (each->IsVisible()) envelopes.push_back(each);
+  ASSERT_FALSE(envelopes.empty());
+  PlayFrames(5);
+  user.Screenshot();
+  host.NoteOn(60, 100);
+  int narrow = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    if (frame == 30) host.NoteOff(60);
+    host.Render(1600);
+    user.Frame(33);
+    const ui::DirtyRegion dirty = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+    for (const editor::EnvelopeEditor* envelope : envelopes) {
+      const ui::Rect box = envelope->Bounds();
+      float marked = 0;
+      for (const ui::Rect& r : dirty.Rects())
+        if (const ui::Rect in = r.Intersection(box); !in.IsEmpty()) marked += in.Width() * in.Height();
+      narrow += marked > 0 && marked < box.Width() * box.Height() / 2;
+    }
+    const ui::Image shown = user.Screenshot();
+    editor->GetScene().InvalidateAll();
+    const ui::Image whole = user.Screenshot();
+    for (const editor::EnvelopeEditor* envelope : envelopes)
+      EXPECT_TRUE(PixelsIn(shown, envelope->Bounds()) == PixelsIn(whole, envelope->Bounds())) << "frame " << frame;
+  }
+  EXPECT_GT(narrow, 5);
 }
 
 }  // namespace
