@@ -58,7 +58,8 @@ void Layer::Draw(Canvas& canvas, const Rect& rect, uint64_t key, const std::func
 }
 
 struct KeptPixels::Picture {
-  explicit Picture(Gpu& gpu) : framebuffer(gpu) {}
+  // Only copied into and shown: colour alone.
+  explicit Picture(Gpu& gpu) : framebuffer(gpu, Framebuffer::Stencil::Lent) {}
 
   Framebuffer framebuffer;
   std::string look;

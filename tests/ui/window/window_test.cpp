@@ -643,6 +643,45 @@ TEST(Window, ACoverOpenedAfterAPageWasDrawnAheadMakesNoNewPicture) {
   }
 }
 
+// The pictures of pages drawn ahead are kept to be shown: each holds its colours, and none a depth and stencil of its
+// own, which would double what it holds.
+TEST(Window, PagesDrawnAheadHoldOnlyTheirColours) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(1000, 700, params);
+  AddFill(scene.Root(), scene.Bounds(), kRed);
+  Control& pages = scene.Root().Add<Control>(scene.Bounds());
+  constexpr int kHiddenPages = 4;
+  for (int i = 0; i <= kHiddenPages; ++i) {
+    Control& page = pages.Add<Control>(scene.Bounds());
+    AddFill(page, {10, 10, 990, 690}, i == 0 ? kWhite : kBlue.WithAlpha(40 * i));
+    page.SetPreparedWhileHidden(true);
+    page.SetHidden(i > 0);
+  }
+  constexpr Color kGreen = Rgb(20, 200, 30);
+  // Nothing is drawn ahead beneath it.
+  Card& card = scene.Root().Add<Card>(Rect{5, 5, 995, 695}, [](Canvas& canvas) {
+    canvas.FillRect({5, 5, 995, 695}, kGreen);
+  });
+  card.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({500, 350}) != kGreen; ++i) PumpFrames(*window, 1);
+  PumpFrames(*window, 20);
+  const long long before = test::MeasureProcessUsage().residentBytes;
+  card.SetHidden(true);
+  PumpFrames(*window, 150);        // the window rests, and the hidden pages are drawn ahead
+  scene.Invalidate({0, 0, 4, 4});  // a frame, and the driver lets go of what the last drawing ahead drew with
+  PumpFrames(*window, 5);
+  const long long grown = test::MeasureProcessUsage().residentBytes - before;
+  // The first page is drawn ahead in the picture that lay beneath the card; the others each need one of 1500 x 1050
+  // pixels of four bytes.
+  constexpr long long kColours = 1500LL * 1050 * 4;
+  constexpr long long kNew = kHiddenPages - 1;
+  EXPECT_GT(grown, kColours * kNew * 3 / 4) << "the pages were not drawn ahead";
+  EXPECT_LT(grown, kColours * kNew * 3 / 2) << grown * 100 / kColours << " % of a picture's colours";
+}
+
 /// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
 struct Dome : Control {
   using Control::Control;
