@@ -19,6 +19,8 @@ class DepthStencil {
 
   /// Keeps the contents when the size stays. A size of 0 frees the storage.
   void SetSize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
   unsigned Id() const { return renderbuffer_; }
 
  private:

@@ -699,6 +699,35 @@ struct Dome : Control {
   mutable int rendered = 0;
 };
 
+// Each picture a pass renders is kept and shown from its colours: the passes render in turn with one depth and stencil,
+// so that many pictures hold little more than their colours.
+TEST(Window, PicturesRenderedApartHoldOnlyTheirColours) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(1000, 700, params);
+  AddFill(scene.Root(), scene.Bounds(), kBlue);
+  constexpr int kDomes = 12;
+  Control& domes = scene.Root().Add<Control>(scene.Bounds());
+  for (int i = 0; i < kDomes; ++i) {
+    const float x = static_cast<float>(i % 4) * 240, y = static_cast<float>(i / 4) * 230;
+    domes.Add<Dome>(Rect{x, y, x + 220, y + 220}).color = Rgb(200, 10, 20 + i);
+  }
+  domes.SetHidden(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({500, 350}) != kBlue; ++i) PumpFrames(*window, 1);
+  PumpFrames(*window, 20);
+  const long long before = test::MeasureProcessUsage().residentBytes;
+  domes.SetHidden(false);
+  for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({110, 110}) == kBlue; ++i) PumpFrames(*window, 1);
+  PumpFrames(*window, 20);
+  const long long grown = test::MeasureProcessUsage().residentBytes - before;
+  // Two texels a unit, at 1.5 pixels a unit rounded up: 440 x 440 texels of four bytes each.
+  constexpr long long kColours = 440LL * 440 * 4 * kDomes;
+  EXPECT_GT(grown, kColours * 3 / 4) << "the pictures were not made";
+  EXPECT_LT(grown, kColours * 3 / 2) << grown * 100 / kColours << " % of the pictures' colours";
+}
+
 // What a control out of sight would make at its first drawing it makes while the window rests, so that its showing
 // makes nothing; when the scene is drawn anew for a change it shows, it makes its picture again ahead.
 TEST(Window, AHiddenControlMakesItsPictureWhileTheWindowRestsAndShowsItUnmade) {
