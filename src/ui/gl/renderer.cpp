@@ -307,14 +307,14 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   if (!scene.NextAhead()) EndAhead();
 }
 
-// Once the last page is drawn, a picture left unfinished waits as the spare, and the stencil it drew with goes.
+// Once the last page is drawn, a picture left unfinished waits as the spare. The stencil it drew with stays for the next
+// page drawn ahead: made again, it would cost the window's thread its pages at the next change of page.
 void Renderer::EndAhead() {
   if (ahead_) {
     ahead_->picture.GiveBackStencil();
     KeepSpare(ahead_->picture);
   }
   ahead_.reset();
-  aheadStencil_.SetSize(0, 0);
 }
 
 DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) {

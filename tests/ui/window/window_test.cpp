@@ -651,10 +651,10 @@ TEST(Window, PagesDrawnAheadHoldOnlyTheirColours) {
   Scene scene(1000, 700, params);
   AddFill(scene.Root(), scene.Bounds(), kRed);
   Control& pages = scene.Root().Add<Control>(scene.Bounds());
-  constexpr int kHiddenPages = 4;
+  constexpr int kHiddenPages = 6;
   for (int i = 0; i <= kHiddenPages; ++i) {
     Control& page = pages.Add<Control>(scene.Bounds());
-    AddFill(page, {10, 10, 990, 690}, i == 0 ? kWhite : kBlue.WithAlpha(40 * i));
+    AddFill(page, {10, 10, 990, 690}, i == 0 ? kWhite : kBlue.WithAlpha(30 * i));
     page.SetPreparedWhileHidden(true);
     page.SetHidden(i > 0);
   }
@@ -670,12 +670,10 @@ TEST(Window, PagesDrawnAheadHoldOnlyTheirColours) {
   PumpFrames(*window, 20);
   const long long before = test::MeasureProcessUsage().residentBytes;
   card.SetHidden(true);
-  PumpFrames(*window, 150);        // the window rests, and the hidden pages are drawn ahead
-  scene.Invalidate({0, 0, 4, 4});  // a frame, and the driver lets go of what the last drawing ahead drew with
-  PumpFrames(*window, 5);
+  PumpFrames(*window, 150);  // the window rests, and the hidden pages are drawn ahead
   const long long grown = test::MeasureProcessUsage().residentBytes - before;
   // The first page is drawn ahead in the picture that lay beneath the card; the others each need one of 1500 x 1050
-  // pixels of four bytes.
+  // pixels of four bytes, and all draw with one depth and stencil of as many.
   constexpr long long kColours = 1500LL * 1050 * 4;
   constexpr long long kNew = kHiddenPages - 1;
   EXPECT_GT(grown, kColours * kNew * 3 / 4) << "the pages were not drawn ahead";
