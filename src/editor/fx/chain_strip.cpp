@@ -105,6 +105,31 @@ void ChainStrip::DrawChip(ui::Canvas& canvas, const ui::Rect& chip, std::string_
   canvas.Text(label, chip, {.size = ChipTextSize(label, chip), .color = text, .font = ui::Font::Bold});
 }
 
+ChainStrip::Look ChainStrip::LookNow() const {
+  Look look;
+  for (const FxId id : ChipOrder()) {
+    const FxSendInfo* sends = FindFxSends(id);
+    Chip& chip = look.chips.emplace_back(Chip{id});
+    chip.drawn = FindFxCard(id) && sends;
+    chip.routed = chip.drawn && params_ && IsFxInUse(*params_, *sends);
+    chip.on = chip.drawn && params_ && params_->IsOn(sends->onSwitch) && params_->IsOn(kFxAllOn);
+  }
+  if (dragging_) look.dragged = dragTo_;
+  // The arpeggiators: outlined while a source is sent to them, lit while one plays, dim while both are off.
+  look.arpRouted = params_ && (std::ranges::any_of(kArpOscSends, [this](ParamId id) { return params_->IsOn(id); }) ||
+                               params_->IsOn(kArpSamplerSend));
+  look.arpRunning = params_ && ArpActivityMask(*params_) != 0;
+  look.arpOn = params_ && (params_->IsOn(kArpOn) || params_->IsOn(kArp2On));
+  return look;
+}
+
+void ChainStrip::Follow() {
+  if (Look look = LookNow(); look != shown_) {
+    shown_ = std::move(look);
+    SetDirty();
+  }
+}
+
 void ChainStrip::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   if (r.IsEmpty()) return;
@@ -112,26 +137,21 @@ void ChainStrip::Draw(ui::Canvas& canvas) const {
   canvas.Text("FX CHAIN \xE2\x80\x94 click: on / off  \xC2\xB7  drag: reorder",
               {r.left + 2, r.top, r.right, r.top + kCaptionHeight},
               {.size = 9, .color = text, .align = ui::Align::Left});
-  const std::vector<FxId> chips = ChipOrder();
-  const int count = static_cast<int>(chips.size());
-  // The arpeggiators: outlined while a source is sent to them, lit while one plays, dim while both are off.
-  const bool routed = params_ && (std::ranges::any_of(kArpOscSends, [this](ParamId id) { return params_->IsOn(id); }) ||
-                                  params_->IsOn(kArpSamplerSend));
-  const bool running = params_ && ArpActivityMask(*params_) != 0;
-  const bool arpOn = params_ && (params_->IsOn(kArpOn) || params_->IsOn(kArp2On));
+  const Look look = LookNow();
+  const int count = static_cast<int>(look.chips.size());
   const ui::Rect arp = ArpChipRect(count);
-  DrawChip(canvas, arp, kArpChipLabel, kArpChipColour, routed, routed && running, arpOn, false);
+  DrawChip(canvas, arp, kArpChipLabel, kArpChipColour, look.arpRouted, look.arpRouted && look.arpRunning, look.arpOn,
+           false);
   const float separator = arp.right + kArpChipGap / 2 + 1;
   canvas.Line({separator, arp.top + 3}, {separator, arp.bottom - 3},
               Skin(SkinRole::Frame, ui::Argb(150, 150, 160, 190)), ui::Pen(1));
   for (int i = 0; i < count; ++i) {
-    const FxCardInfo* card = FindFxCard(chips[static_cast<size_t>(i)]);
-    const FxSendInfo* sends = FindFxSends(chips[static_cast<size_t>(i)]);
-    if (!card || !sends) continue;
+    const Chip& state = look.chips[static_cast<size_t>(i)];
+    if (!state.drawn) continue;
+    const FxCardInfo* card = FindFxCard(state.id);
     const ui::Rect chip = ChipRect(i, count);
-    const bool on = params_ && params_->IsOn(sends->onSwitch) && params_->IsOn(kFxAllOn);
-    const bool routed = params_ && IsFxInUse(*params_, *sends);
-    DrawChip(canvas, chip, card->chip, card->chipColour, routed, routed && on, on, dragging_ && i == dragTo_);
+    DrawChip(canvas, chip, card->chip, card->chipColour, state.routed, state.routed && state.on, state.on,
+             look.dragged == i);
     // The link to the next chip, in the gap between them.
     if (i + 1 < count)
       canvas.Line({chip.right, chip.Centre().y}, {chip.right + 2, chip.Centre().y},
@@ -153,7 +173,7 @@ void ChainStrip::OnMouseDown(const ui::MouseEvent& event) {
   moved_ = false;
   dragFrom_ = dragTo_ = chip;
   pressAt_ = event.pos;
-  SetDirty();
+  Follow();
 }
 
 void ChainStrip::OnMouseDrag(const ui::MouseEvent& event) {
@@ -165,14 +185,14 @@ void ChainStrip::OnMouseDrag(const ui::MouseEvent& event) {
   if (event.pos.x < ChipRect(0, count).left) target = 0;
   if (target >= 0 && target != dragTo_) {
     dragTo_ = target;
-    SetDirty();
+    Follow();
   }
 }
 
 void ChainStrip::OnMouseUp(const ui::MouseEvent& event) {
   if (std::exchange(arpPressed_, false)) {
     if (params_ && ArpChipRect(static_cast<int>(InRack().size())).Contains(event.pos)) arps_.Toggle(*params_);
-    return SetDirty();
+    return Follow();
   }
   if (dragging_) {
     if (dragTo_ == dragFrom_ && !moved_) {
@@ -188,7 +208,7 @@ void ChainStrip::OnMouseUp(const ui::MouseEvent& event) {
   }
   dragging_ = moved_ = false;
   dragFrom_ = dragTo_ = -1;
-  SetDirty();
+  Follow();
 }
 
 void ChainStrip::Reorder(const std::vector<FxId>& chips) {

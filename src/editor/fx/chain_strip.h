@@ -31,6 +31,9 @@ class ChainStrip final : public Widget {
   /// After the order changed here.
   std::function<void()> onOrderChanged;
 
+  /// Asks to be drawn again if what it shows has changed: the order, a chip's switch or routing, a drag.
+  void Follow();
+
   /// The chips as they are drawn, in order, with the effect each stands for; a drag shows its preview.
   std::vector<FxId> ChipOrder() const;
   ui::Rect ChipRect(int index, int count) const;
@@ -42,6 +45,20 @@ class ChainStrip final : public Widget {
   void OnMouseUp(const ui::MouseEvent& event) override;
 
  private:
+  /// What the strip draws: the chips in order with their effects' state, the chip a drag is over, the arpeggiators'.
+  struct Chip {
+    FxId id;
+    bool drawn = false, routed = false, on = false;  // drawn: an effect with a card
+    bool operator==(const Chip&) const = default;
+  };
+  struct Look {
+    std::vector<Chip> chips;
+    int dragged = -1;
+    bool arpRouted = false, arpRunning = false, arpOn = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look LookNow() const;
+
   std::vector<FxId> InRack() const;
   int ChipAt(float x, int count) const;
   float ChipWidth(int count) const;
@@ -57,6 +74,7 @@ class ChainStrip final : public Widget {
   int dragFrom_ = -1, dragTo_ = -1;
   ui::Point pressAt_;
   std::vector<FxId> captured_;
+  Look shown_;  // when it last asked to be drawn
 };
 
 }  // namespace editor

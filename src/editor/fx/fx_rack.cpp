@@ -544,7 +544,7 @@ void FxRackSection::Layout(const ui::Rect& area) {
   ParamEdits* params = Links().params;
   // The chain takes the strip's upper part, under its title: the rack's buttons stand in the lower part.
   Place(chain_, {strip.left + 8, strip.top + 16, strip.right - 8, strip.top + 44});
-  chain_->SetDirty();
+  chain_->Follow();
 
   const FxOrder order = Links().matrix ? Links().matrix->EffectOrder() : FxOrder();
   laidOutOrder_ = order;
@@ -620,7 +620,7 @@ void FxRackSection::Sync() {
   GreyImpulseMix();
   SyncEqSlope();
   FollowOrder();
-  chain_->SetDirty();
+  chain_->Follow();
 }
 
 void FxRackSection::FollowOrder() {
@@ -649,13 +649,13 @@ void FxRackSection::ParamChanged(ParamId id) {
   if (id == kFxAllOn) {
     for (Card& card : cards_)
       if (card.panel) card.panel->SetDirty();
-    return chain_->SetDirty();
+    return chain_->Follow();
   }
-  if (id == kArpOn || id == kArp2On || id == kArpMode || id == kArp2Mode) return chain_->SetDirty();
+  if (id == kArpOn || id == kArp2On || id == kArpMode || id == kArp2Mode) return chain_->Follow();
   for (const FxSendInfo& sends : kFxSends)
     if (id == sends.onSwitch) {
       if (Panel* panel = cards_[sends.id].panel) panel->SetDirty();
-      return chain_->SetDirty();
+      return chain_->Follow();
     }
   if (id >= kEqB0Type && id < FxEqBandParam(kFxEqBands, kEqB0On) && (id - kEqB0Type) % kFxEqBandStride == 0)
     return SyncEqSlope();

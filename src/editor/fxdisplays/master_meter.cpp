@@ -61,15 +61,25 @@ void MasterMeter::Tick() {
   SetDirty();
 }
 
-// What it showed when it went out of sight is long past: it starts again from what sounds now.
+// What it showed when it went out of sight is long past: it starts again from what sounds now. A meter that comes
+// back as it was drawn, at rest, shows what it would draw now.
 void MasterMeter::OnVisibilityChanged(bool visible) {
   if (!visible) return;
+  const Shown before = ShownNow();
   clock_.Restart();
   for (MeterChannel& channel : channels_) channel.Restart();
   rms_ = {kMeterFloorDb, kMeterFloorDb};
   reductionDb_ = 0;
   correlation_ = 0;
-  SetDirty();
+  if (ShownNow() != before) SetDirty();
+}
+
+MasterMeter::Shown MasterMeter::ShownNow() const {
+  Shown shown{.rms = rms_, .peakReadout = peakReadout_, .reductionDb = reductionDb_, .correlation = correlation_};
+  for (int channel = 0; channel < 2; ++channel)
+    shown.channels[channel] = {channels_[channel].Bar(), channels_[channel].Hold(),
+                               static_cast<float>(channels_[channel].Clipped())};
+  return shown;
 }
 
 void MasterMeter::Advance() {

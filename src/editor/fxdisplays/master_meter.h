@@ -32,6 +32,14 @@ class MasterMeter : public Widget {
   bool Resting() const;
   /// One step of the ballistics, with a frame taken from the source.
   void Advance();
+  /// What the meter draws from: each channel's bar, held peak and clip light, the RMS marks and the readouts.
+  struct Shown {
+    std::array<std::array<float, 3>, 2> channels{};
+    std::array<float, 2> rms{};
+    float peakReadout = 0, reductionDb = 0, correlation = 0;
+    bool operator==(const Shown&) const = default;
+  };
+  Shown ShownNow() const;
 
   FrameSource source_;
   DrawClock clock_;

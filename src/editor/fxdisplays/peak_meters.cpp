@@ -58,13 +58,13 @@ PeakMeter::Ends PeakMeter::DrawnEnds() const {
   return ends;
 }
 
-// What it showed when it went out of sight is long past: it starts again from what sounds now.
+// What it showed when it went out of sight is long past: it starts again from what sounds now. A meter that comes
+// back as it was drawn, at rest, shows what it would draw now.
 void PeakMeter::OnVisibilityChanged(bool visible) {
   if (!visible) return;
   clock_.Restart();
   for (MeterChannel& channel : channels_) channel.Restart();
-  shownEnds_ = DrawnEnds();
-  SetDirty();
+  if (const Ends ends = DrawnEnds(); std::exchange(shownEnds_, ends) != ends) SetDirty();
 }
 
 void PeakMeter::OnMouseDown(const ui::MouseEvent& /*event*/) {

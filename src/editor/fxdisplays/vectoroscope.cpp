@@ -26,6 +26,8 @@ void Vectoroscope::Tick() {
   const OutputMonitors* output = Context().Links().output;
   if (!IsVisible() || !output || Context().Hooks().IsCoveredByOverlay(*this)) return;
   written_ = output->capture.LastWritten();
+  // A frame may come before the sound card's next block: the figure then stands as it is, at the size it had.
+  const bool arrived = static_cast<uint32_t>(written_) != static_cast<uint32_t>(lastSeen_);
   if (IsFreshOutput(*output, written_, lastSeen_)) {
     framesSinceFresh_ = 0;
     fade_ = 1;
@@ -35,7 +37,7 @@ void Vectoroscope::Tick() {
   }
   lastSeen_ = written_;
   const bool idle = written_ == 0 || (framesSinceFresh_ > 0 && fade_ < kFadedOut);
-  if (!idle) {
+  if (!idle && arrived) {
     std::array<float, kShownSamples> left, right;
     float peak = 0;
     if (CopyNewestOutput(*output, written_, left, right))

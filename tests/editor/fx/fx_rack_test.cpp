@@ -665,18 +665,21 @@ TEST_F(FxRack, ACardsTitleShowsItsSwitchWhicheverControlMovesIt) {
       {"card's own switch", [&] { return Card(FxId::Delay).power->Bounds().Centre(); }},
       {"ALL FX", [&] { return Rack().AllOn()->Bounds().Centre(); }},
   };
-  // As a fresh window draws it, with room for the off mark and the frame beside the plate.
+  // As a fresh window draws it, with room for the off mark and the frame beside the plate; and the chain's chip.
   const ui::Rect on = panel.TitlePlate();
   const ui::Rect plate{on.left, on.top, on.right + 60, on.bottom};
-  const std::vector<ui::Color> fresh = title(plate);
+  const ui::Rect chipPlate = ui::Rect::Sized(chip().x - 12, chip().y - 6, 24, 12);
+  const std::vector<ui::Color> fresh = title(plate), freshChip = title(chipPlate);
   for (const auto& each : switches) {
     SCOPED_TRACE(each.control);
     user.Click(each.where());
     ASSERT_TRUE(panel.IsOff());
     EXPECT_GT(changed(title(plate), fresh), 20) << "the title does not show the effect off";
+    EXPECT_GT(changed(title(chipPlate), freshChip), 20) << "the chip does not show the effect off";
     user.Click(each.where());
     ASSERT_FALSE(panel.IsOff());
     EXPECT_EQ(changed(title(plate), fresh), 0) << "the title still shows the effect off";
+    EXPECT_EQ(changed(title(chipPlate), freshChip), 0) << "the chip still shows the effect off";
   }
 }
 

@@ -234,21 +234,32 @@ TEST_F(LiveMarks, ThePeakMetersUnderACreepingLevelMarkOnlyMovesThatShow) {
 // A note held as a drone, the voice page as it shows, and then the Lissajous view over it: frames come at uneven times
 // and the host plays in small blocks, as in a program, and each rectangle drawn shows something new there. The steady
 // level leaves the peak bars' ends under their held peaks' lines, and the envelopes' playheads stand still at their
-// sustain.
+// sustain. Then a low note, played by a sound card whose blocks are longer than a frame: a frame may find no new sound.
 TEST_F(LiveMarks, UnderADroneEachRectangleDrawnShowsSomethingNew) {
   editor->Context().Links().quality.loadPercent = [] { return 20.0f; };
-  host.NoteOn(60, 100);
   uint32_t seed = 1;
+  int block = 256;
+  double owed = 0;
   const auto frame = [&] {
     seed = seed * 1103515245u + 12345u;
     const int ms = 10 + static_cast<int>((seed >> 16) % 14);
-    for (int left = ms * 48; left > 0; left -= 256) host.Render(256);
+    for (owed += ms * 48; owed >= block; owed -= block) host.Render(block);
     user.Frame(ms);
   };
-  for (int i = 0; i < 200; ++i) frame();
   auto* lissajous = dynamic_cast<editor::LissajousPopup*>(editor->Controls().overlays.lissajous);
   ASSERT_NE(lissajous, nullptr);
-  for (const char* shown : {"the voice page", "the Lissajous view"}) {
+  const struct {
+    const char* shown;
+    int note, block;
+    bool lissajous;
+  } rounds[] = {{"the voice page", 60, 256, false},
+                {"the Lissajous view", 60, 256, true},
+                {"the voice page, a low note in long blocks", 48, 1024, false}};
+  for (const auto& [shown, note, blockFrames, overlay] : rounds) {
+    block = blockFrames;
+    host.NoteOn(note, 100);
+    if (lissajous->IsHidden() == overlay) lissajous->Toggle();
+    for (int i = 0; i < 200; ++i) frame();
     ui::Image last = user.Screenshot();
     std::map<std::string, int> unchanged;
     for (int i = 0; i < 400; ++i) {
@@ -270,8 +281,7 @@ TEST_F(LiveMarks, UnderADroneEachRectangleDrawnShowsSomethingNew) {
     }
     for (const auto& [name, count] : unchanged)
       ADD_FAILURE() << shown << ": " << count << " rectangles drawn showed what was there, around " << name;
-    lissajous->Toggle();
-    for (int i = 0; i < 30; ++i) frame();
+    host.NoteOff(note);
   }
 }
 

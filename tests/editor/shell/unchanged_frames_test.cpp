@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -444,6 +445,104 @@ TEST_F(UnchangedFrames, EachPageComesBackAsItsControlsKeptIt) {
     for (const std::string& text : drawn) texts += " \"" + text + "\"";
     EXPECT_TRUE(drawn.empty()) << "page " << page << ", drawn anew:" << texts;
     ExpectAsDrawnWhole("page " + std::to_string(page));
+  }
+}
+
+// The effects page, drawn ahead while the voice page showed, comes back as that picture: its chain strip and its
+// output meters, which show what they showed when drawn, are not drawn again as the page is shown.
+TEST_F(UnchangedFrames, TheEffectsPageComesBackAsItWasDrawnAhead) {
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  const int fx = editor::PageIndex(editor::PageKind::Fx), voice = editor::PageIndex(editor::PageKind::Voice);
+  for (const int page : {fx, voice}) {
+    user.Click(pages.TabCell(page).Centre());
+    (void)Over(90);
+  }
+  ui::Control& shown = editor->Controls().pages.Page(editor::PageKind::Fx);
+  std::vector<std::string> drawn;
+  {
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      if (!shown.IsHidden() && shown.Bounds().Contains(text.box.Centre())) drawn.emplace_back(text.text);
+    });
+    user.Click(pages.TabCell(fx).Centre());
+    (void)Over(90);
+  }
+  std::string texts;
+  for (const std::string& text : drawn) texts += " \"" + text + "\"";
+  EXPECT_TRUE(drawn.empty()) << "drawn anew:" << texts;
+  ExpectAsDrawnWhole("the effects page");
+}
+
+// The host turns parameters while their page is hidden behind another, or while a cover lies over them, through the
+// processor's queue as automation comes and through the controller as a host's own controls set them: the page shown
+// again, or the cover closed, shows the new values as the window drawn whole does, at the smallest, the plain and the
+// largest scale. The filter's model lays its panel out anew.
+TEST_F(UnchangedFrames, WhatTheHostChangesUnseenShowsOnceInSight) {
+  const auto click = [&](int page) { user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre()); };
+  bool throughController = false;
+  const auto turn = [&](std::initializer_list<std::pair<ParamId, double>> toNormalized) {
+    // The host's ticks go on, so that a value automated a moment ago is not taken back from the controller's side.
+    host.Idle(12);
+    for (const auto& [id, normalized] : toNormalized)
+      if (throughController)
+        Call(host.EditController(), &v3_edit_controller::set_parameter_normalised, id, normalized);
+      else
+        host.Set(id, Call(host.EditController(), &v3_edit_controller::normalised_parameter_to_plain, id, normalized));
+    (void)Over(30);
+  };
+  // Rounding may differ by a level where a picture is put together from parts.
+  const auto expectWhole = [&](const std::string& step) {
+    const ui::Image shown = window_->Screenshot();
+    editor->GetScene().InvalidateAll();
+    (void)Over(2);
+    const ui::Image whole = window_->Screenshot();
+    ASSERT_EQ(shown.pixels.size(), whole.pixels.size()) << step;
+    int unlike = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i) {
+      const ui::Color a = shown.pixels[i], b = whole.pixels[i];
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
+    }
+    EXPECT_EQ(unlike, 0) << step << ": " << Differences(shown, whole, editor->GetScene().Bounds());
+  };
+  const int voice = editor::PageIndex(editor::PageKind::Voice), sampler = editor::PageIndex(editor::PageKind::Sampler);
+  const struct {
+    float scale;
+    bool throughController;
+  } cases[] = {{0.7f, false}, {1, true}, {1.56f, false}};
+  double a = 0.2, b = 0.8;
+  for (const auto& c : cases) {
+    const std::string at = " at " + std::to_string(c.scale) + (c.throughController ? ", by the controller" : "");
+    throughController = c.throughController;
+    editor->GetScene().SetDrawScale(c.scale);
+    (void)Over(60);
+    std::swap(a, b);
+    const ui::Image before = window_->Screenshot();
+    click(sampler);
+    (void)Over(90);
+    turn({{kFilterCutoff, a}, {kOsc1Level, b}, {kFilterModel, a}});
+    click(voice);
+    (void)Over(60);
+    expectWhole("the voice page shown after the host turned it" + at);
+    ASSERT_NE(Differences(before, window_->Screenshot(), editor->GetScene().Bounds()), "") << "the host's turn" << at;
+    turn({{kSampCutoff, a}});
+    click(sampler);
+    (void)Over(60);
+    expectWhole("the sampler page shown after the host turned it" + at);
+    click(voice);
+    (void)Over(60);
+
+    user.Click(editor->Controls().header.presets->IconRect().Centre());
+    (void)Over(60);
+    turn({{kFilterCutoff, b}, {kOsc1Level, a}, {kFilterModel, b}});
+    user.Click(editor->Controls().header.presets->IconRect().Centre());
+    (void)Over(60);
+    expectWhole("the preset browser closed after the host turned what it covered" + at);
+
+    user.Click(editor->GetScene().Root().All<editor::OscWaveDisplay>().front()->TitleBox().Centre());
+    (void)Over(60);
+    turn({{kFilterCutoff, a}, {kOsc1Level, b}});
+    user.PressKey(ui::Key::Escape);
+    (void)Over(60);
+    expectWhole("the wave browser closed after the host turned what it covered" + at);
   }
 }
 
