@@ -1,5 +1,6 @@
 #include "ui/layer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "ui/canvas.h"
@@ -58,7 +59,8 @@ void Layer::Draw(Canvas& canvas, const Rect& rect, uint64_t key, const std::func
 }
 
 struct KeptPixels::Picture {
-  explicit Picture(Gpu& gpu) : framebuffer(gpu) {}
+  // Only copied into and shown: colour alone.
+  explicit Picture(Gpu& gpu) : framebuffer(gpu, Framebuffer::Stencil::Lent) {}
 
   Framebuffer framebuffer;
   std::string look;
@@ -90,6 +92,10 @@ void KeptPixels::Draw(Canvas& canvas, const Rect& rect, const Look& look, int64_
     const auto recorded = canvas.RecordAs(rect, shown);
     draw(canvas);
   }
+  // Where an opaque ground drawn later hides part of it, what lies beneath was drawn only around that ground, and the
+  // pixels there are not what shows: the picture kept of it uncovered is left to serve once it shows whole again.
+  if (std::ranges::any_of(canvas.GroundsAhead(), [&rect](const Rect& ground) { return ground.Intersects(rect); }))
+    return;
   // Drawn the same twice in a row, it is likely to be drawn so again.
   const bool again = key == picture.drawn;
   picture.drawn = key;

@@ -483,7 +483,7 @@ struct Ground : Sketch {
 
 // The window's ground is drawn around the opaque grounds drawn after it, so each of them, and each repaint's clip, cuts
 // it into other parts; beneath a kept drawing it leaves the same all the same, and the drawing comes back from its
-// pixels until a ground reaches beneath it.
+// pixels but while a ground reaches beneath it, and again once that ground has gone.
 TEST_F(Drawing, KeptPixelsComeBackHoweverTheGroundBeneathIsCutAroundOthers) {
   scene.SetDrawScale(1.37f);
   const Rect window = scene.Bounds();
@@ -524,11 +524,12 @@ TEST_F(Drawing, KeptPixelsComeBackHoweverTheGroundBeneathIsCutAroundOthers) {
          beside.SetBounds({170.4f, 100.6f, 400.2f, 140.3f}), scene.InvalidateAll();
        },
        1},
+      // What it drew over the ground cut around the one above was not kept in place of what it kept before.
       {"moved back",
        [&] {
          beside.SetBounds({300.4f, 100.6f, 400.2f, 140.3f}), scene.InvalidateAll();
        },
-       1},
+       0},
       {"the same again, moved back", [&] { scene.InvalidateAll(); }, 0},
   };
   const Rect pixels = area.Scaled(scene.DrawScale()).RoundedOut();

@@ -9,6 +9,22 @@
 
 namespace ui {
 
+DepthStencil::~DepthStencil() {
+  if (renderbuffer_) gl::glDeleteRenderbuffers(1, &renderbuffer_);
+}
+
+void DepthStencil::SetSize(int width, int height) {
+  width = std::max(0, width);
+  height = std::max(0, height);
+  if (renderbuffer_ && width == width_ && height == height_) return;
+  if (!renderbuffer_) gl::glGenRenderbuffers(1, &renderbuffer_);
+  gl::glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer_);
+  gl::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  gl::glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  width_ = width;
+  height_ = height;
+}
+
 bool Framebuffer::SetSize(int width, int height) {
   if (framebuffer_ && width == width_ && height == height_) return true;
   Release();
@@ -16,14 +32,17 @@ bool Framebuffer::SetSize(int width, int height) {
 
   texture_ = nvgCreateImageRGBA(gpu_.Vg(), width, height, NVG_IMAGE_FLIPY | NVG_IMAGE_PREMULTIPLIED, nullptr);
   if (!texture_) return false;
-  gl::glGenRenderbuffers(1, &depthAndStencil_);
-  gl::glBindRenderbuffer(GL_RENDERBUFFER, depthAndStencil_);
-  gl::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  if (ownsStencil_) {
+    gl::glGenRenderbuffers(1, &depthAndStencil_);
+    gl::glBindRenderbuffer(GL_RENDERBUFFER, depthAndStencil_);
+    gl::glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  }
   gl::glGenFramebuffers(1, &framebuffer_);
   gl::glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   gl::glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                              gl::TextureOfImage(gpu_.Vg(), texture_), 0);
-  gl::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthAndStencil_);
+  if (ownsStencil_)
+    gl::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthAndStencil_);
   if (gl::glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
     Release();
     return false;
@@ -36,9 +55,9 @@ bool Framebuffer::SetSize(int width, int height) {
 void Framebuffer::Release() {
   if (!texture_) return;
   gl::glDeleteFramebuffers(1, &framebuffer_);
-  gl::glDeleteRenderbuffers(1, &depthAndStencil_);
+  if (depthAndStencil_) gl::glDeleteRenderbuffers(1, &depthAndStencil_);
   nvgDeleteImage(gpu_.Vg(), texture_);
-  framebuffer_ = depthAndStencil_ = 0;
+  framebuffer_ = depthAndStencil_ = lent_ = 0;
   texture_ = width_ = height_ = 0;
 }
 
@@ -48,6 +67,24 @@ void Framebuffer::Swap(Framebuffer& other) {
   std::swap(texture_, other.texture_);
   std::swap(framebuffer_, other.framebuffer_);
   std::swap(depthAndStencil_, other.depthAndStencil_);
+  std::swap(ownsStencil_, other.ownsStencil_);
+  std::swap(lent_, other.lent_);
+}
+
+void Framebuffer::DrawWith(const DepthStencil& shared) {
+  if (ownsStencil_ || !framebuffer_ || lent_ == shared.Id()) return;
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, shared.Id());
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  lent_ = shared.Id();
+}
+
+void Framebuffer::GiveBackStencil() {
+  if (!lent_) return;
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  gl::glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+  gl::glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  lent_ = 0;
 }
 
 void Framebuffer::BindAndClear(Color color) {

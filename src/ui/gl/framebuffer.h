@@ -7,11 +7,35 @@
 
 namespace ui {
 
-/// An off-screen picture with depth and stencil, whose colours are premultiplied. Every call changes OpenGL's
-/// bindings, so a canvas must be suspended around them.
+/// A depth and stencil buffer that pictures draw with in turn, for pictures each of whose drawings clears what it draws
+/// over first: a picture kept to be shown needs none of its own. It keeps its name while its size changes, so the
+/// pictures it is lent to see the new one.
+class DepthStencil {
+ public:
+  DepthStencil() = default;
+  ~DepthStencil();
+  DepthStencil(const DepthStencil&) = delete;
+  DepthStencil& operator=(const DepthStencil&) = delete;
+
+  /// Keeps the contents when the size stays. A size of 0 frees the storage.
+  void SetSize(int width, int height);
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  unsigned Id() const { return renderbuffer_; }
+
+ private:
+  unsigned renderbuffer_ = 0;
+  int width_ = 0, height_ = 0;
+};
+
+/// An off-screen picture whose colours are premultiplied, with depth and stencil of its own or lent
+/// (`Stencil::Lent`: none until `DrawWith`, as a picture only copied into and shown needs). Every call changes
+/// OpenGL's bindings, so a canvas must be suspended around them.
 class Framebuffer {
  public:
-  explicit Framebuffer(Gpu& gpu) : gpu_(gpu) {}
+  enum class Stencil { Own, Lent };
+
+  explicit Framebuffer(Gpu& gpu, Stencil stencil = Stencil::Own) : gpu_(gpu), ownsStencil_(stencil == Stencil::Own) {}
   ~Framebuffer() { Release(); }
   Framebuffer(const Framebuffer&) = delete;
   Framebuffer& operator=(const Framebuffer&) = delete;
@@ -39,6 +63,10 @@ class Framebuffer {
 
   /// Trades pictures with `other`, made on the same graphics context.
   void Swap(Framebuffer& other);
+  /// For a picture whose stencil is lent: draws with `shared` from now on, until another is lent.
+  void DrawWith(const DepthStencil& shared);
+  /// Gives back what `DrawWith` lent: the picture is only shown or copied from now on.
+  void GiveBackStencil();
   /// Lets the picture go; `SetSize` makes another.
   void Release();
 
@@ -53,6 +81,8 @@ class Framebuffer {
   int width_ = 0, height_ = 0;
   int texture_ = 0;
   unsigned framebuffer_ = 0, depthAndStencil_ = 0;
+  bool ownsStencil_ = true;
+  unsigned lent_ = 0;  // the depth and stencil lent that is attached
 };
 
 /// Leaves OpenGL to the code in its scope.

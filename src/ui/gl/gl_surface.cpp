@@ -1,7 +1,10 @@
 #include "ui/gl/gl_surface.h"
 
+#include <algorithm>
+
 #include "ui/gl/framebuffer.h"
 #include "ui/gl/gl.h"
+#include "ui/gl/gl_object.h"
 
 namespace ui {
 namespace {
@@ -15,10 +18,19 @@ void SetPassState() {
   gl::glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// The pictures kept are shown from their colours alone: the passes render in turn with the window's one depth and
+// stencil, as large as the largest of them, each clearing it first.
+DepthStencil& PassStencil(Canvas& canvas, int width, int height) {
+  DepthStencil& shared = SharedGlObject<DepthStencil>(canvas);
+  shared.SetSize(std::max(shared.Width(), width), std::max(shared.Height(), height));
+  return shared;
+}
+
 }  // namespace
 
 struct GlSurface::Picture {
-  explicit Picture(Gpu& gpu) : framebuffer(gpu) {}
+  // The depth and stencil a pass renders with is the window's one, lent while it renders (`PassStencil`).
+  explicit Picture(Gpu& gpu) : framebuffer(gpu, Framebuffer::Stencil::Lent) {}
 
   Framebuffer framebuffer;
   uint64_t key = 0;
@@ -49,9 +61,11 @@ const GlSurface::Picture* GlSurface::Make(Canvas& canvas, const Rect& rect, cons
   if (setup.key != picture.key || width != framebuffer.Width() || height != framebuffer.Height()) {
     const SuspendedCanvas suspended(canvas);
     if (!framebuffer.SetSize(width, height)) return nullptr;
+    framebuffer.DrawWith(PassStencil(canvas, width, height));
     framebuffer.BindAndClear(setup.background);
     SetPassState();
     render(width, height);
+    framebuffer.GiveBackStencil();
     if (factor > 2) framebuffer.GenerateMipmaps();
     picture.key = setup.key;
     picture.contents = Canvas::NewContents();

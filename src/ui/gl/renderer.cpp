@@ -70,7 +70,8 @@ void AddOutside(DirtyRegion& region, const Rect& rect, const Rect& hole) {
 
 }  // namespace
 
-Renderer::Renderer(std::unique_ptr<Gpu> gpu) : gpu_(std::move(gpu)), picture_(*gpu_), spare_(*gpu_) {}
+Renderer::Renderer(std::unique_ptr<Gpu> gpu)
+    : gpu_(std::move(gpu)), picture_(*gpu_, Framebuffer::Stencil::Lent), spare_(*gpu_, Framebuffer::Stencil::Lent) {}
 
 Renderer::~Renderer() {
   if (aheadDrawnByRenderer_) gl::glDeleteSync(static_cast<GLsync>(aheadDrawnByRenderer_));
@@ -86,6 +87,8 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     coversDrawn_.clear();
     aroundCover_ = {};
     if (!picture_.SetSize(width, height)) return false;
+    stencil_.SetSize(width, height);
+    picture_.DrawWith(stencil_);
     picture_.BindAndClear(kBlack);
     shownChange_.Add(picture_.Target({}, 1).pixels);
     viewport_ = viewport;
@@ -247,11 +250,7 @@ bool Renderer::ShowAhead(const Scene::AheadPicture& shown, const DirtyRegion& di
 
 void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   const std::optional<Scene::Ahead> next = scene.NextAhead();
-  if (!next) {
-    if (ahead_) KeepSpare(ahead_->picture);
-    ahead_.reset();
-    return;
-  }
+  if (!next) return EndAhead();
   // Not while the renderer's threads still draw the last part, which a kept drawing's copy would wait for.
   if (aheadDrawnByRenderer_) {
     const auto fence = static_cast<GLsync>(std::exchange(aheadDrawnByRenderer_, nullptr));
@@ -271,6 +270,8 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
     ahead_.reset();
     return scene.PassAhead();
   }
+  if (fresh) aheadStencil_.SetSize(ahead_->picture.Width(), ahead_->picture.Height());
+  ahead_->picture.DrawWith(aheadStencil_);
   // Drawn inside what the change from the page shown repaints, the pixels of both pages, so that every drawing there is
   // clipped as it is then.
   RenderTarget target = ahead_->picture.Target(viewport_.origin, viewport_.scale);
@@ -292,13 +293,20 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   if (whole) {
     std::erase_if(keptAhead_, [&next](const auto& kept) { return kept.first == next->page; });
     ahead_->drawn.clear();
+    ahead_->picture.GiveBackStencil();
     keptAhead_.emplace_back(next->page, std::move(ahead_));
   }
-  // Once the last page is drawn, a picture left unfinished waits as the spare.
-  if (ahead_ && !scene.NextAhead()) {
+  if (!scene.NextAhead()) EndAhead();
+}
+
+// Once the last page is drawn, a picture left unfinished waits as the spare. The stencil it drew with stays for the next
+// page drawn ahead: made again, it would cost the window's thread its pages at the next change of page.
+void Renderer::EndAhead() {
+  if (ahead_) {
+    ahead_->picture.GiveBackStencil();
     KeepSpare(ahead_->picture);
-    ahead_.reset();
   }
+  ahead_.reset();
 }
 
 DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) {
@@ -374,6 +382,7 @@ void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, c
   target.whole = whole.pixels;
   if (target.pixels.IsEmpty()) return;
   if (&picture == &picture_) shownChange_.Add(target.pixels);
+  picture.DrawWith(stencil_);
   Canvas canvas(*gpu_, target, scene.LargeLabels());
   ClearToBlack(target);
   scene.DrawWithout(canvas, without);
@@ -388,6 +397,7 @@ void Renderer::DrawOver(const Rect& pixels, Scene& scene, const Control& first) 
   target.beneathUnknown = true;
   if (target.pixels.IsEmpty()) return;
   shownChange_.Add(target.pixels);
+  picture_.DrawWith(stencil_);
   Canvas canvas(*gpu_, target, scene.LargeLabels());
   ClearStencil(target);
   scene.DrawFrom(canvas, &first);

@@ -36,7 +36,7 @@ class Renderer {
   /// While a control covers most of the window: the picture of what it hides, as the window would show it without
   /// that control, so that closing it costs a copy and the repainting of what changed beneath it meanwhile.
   struct Beneath {
-    explicit Beneath(Gpu& gpu) : picture(gpu) {}
+    explicit Beneath(Gpu& gpu) : picture(gpu, Framebuffer::Stencil::Lent) {}
 
     ControlRef cover;
     const Control* shown = nullptr;  // the cover as it was kept, for comparing once it has been removed
@@ -75,8 +75,13 @@ class Renderer {
   void RefreshBeneath(Scene& scene);
   /// The next part of a hidden page drawn ahead (`Scene::DrawAhead`).
   void DrawAhead(Scene& scene, int64_t untilMs);
+  void EndAhead();
 
   std::unique_ptr<Gpu> gpu_;
+  // The pictures kept only hold colour. Those repainted (the picture shown, and the one beneath a cover) clear what
+  // they draw over first, so they share one depth and stencil; a page drawn ahead in parts keeps what its last part
+  // left in its own until it is drawn whole.
+  DepthStencil stencil_, aheadStencil_;
   Framebuffer picture_;
   Viewport viewport_;
   std::unique_ptr<Beneath> beneath_;
@@ -85,7 +90,7 @@ class Renderer {
   Framebuffer spare_;
   /// Where a hidden page is drawn ahead, with what was drawn there so far; only while one is left to draw.
   struct Ahead {
-    explicit Ahead(Gpu& gpu) : picture(gpu) {}
+    explicit Ahead(Gpu& gpu) : picture(gpu, Framebuffer::Stencil::Lent) {}
 
     Framebuffer picture;
     std::vector<Canvas::Drawn> drawn;

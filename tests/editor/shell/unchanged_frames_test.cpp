@@ -547,3 +547,41 @@ TEST_F(UnchangedFrames, WhatTheHostChangesUnseenShowsOnceInSight) {
 }
 
 }  // namespace
+
+namespace {
+
+// Closing the wave browser draws none of the page's knobs that lie in what it uncovers anew, also those that a repaint
+// while it lay over them drew in part beneath it: they come back from the pixels they kept, and the page looks as
+// drawn whole.
+TEST_F(UnchangedFrames, TheWaveBrowserClosedGivesBackTheKnobsItCoveredAsTheyKeptThem) {
+  auto* wave = editor->GetScene().Root().All<editor::OscWaveDisplay>().front();
+  user.Click(wave->TitleBox().Centre());
+  (void)Over(60);
+  const auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(waves, nullptr);
+  user.Click(waves->CategoryRow(0).Centre());  // All: the cards' panel grows over more of the page
+  (void)Over(60);
+  user.MoveTo({waves->DrawArea().right + 100, waves->Panel().panel.Centre().y});
+  (void)Over(60);
+  const ui::Rect uncovered = waves->DrawArea();
+  std::vector<const ui::Control*> inside;
+  for (const ui::Control* knob : editor->Controls().pages.VoicePage().All<editor::Knob>())
+    if (knob->IsVisible() && uncovered.Contains(knob->DrawArea())) inside.push_back(knob);
+  ASSERT_GT(inside.size(), 8u);
+  std::string drawn;
+  {
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      if (editor->Controls().pages.VoicePage().IsHidden()) return;  // a page drawn ahead in its place
+      if (std::ranges::any_of(inside,
+                              [&](const ui::Control* knob) { return knob->Bounds().Contains(text.box.Centre()); }))
+        drawn += " \"" + std::string(text.text) + "\"";
+    });
+    user.PressKey(ui::Key::Escape);
+    (void)Over(30);
+  }
+  ASSERT_FALSE(waves->IsVisible());
+  EXPECT_TRUE(drawn.empty()) << "drawn anew:" << drawn;
+  ExpectAsDrawnWhole("the wave browser closed");
+}
+
+}  // namespace

@@ -643,6 +643,43 @@ TEST(Window, ACoverOpenedAfterAPageWasDrawnAheadMakesNoNewPicture) {
   }
 }
 
+// The pictures of pages drawn ahead are kept to be shown: each holds its colours, and none a depth and stencil of its
+// own, which would double what it holds.
+TEST(Window, PagesDrawnAheadHoldOnlyTheirColours) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(1000, 700, params);
+  AddFill(scene.Root(), scene.Bounds(), kRed);
+  Control& pages = scene.Root().Add<Control>(scene.Bounds());
+  constexpr int kHiddenPages = 6;
+  for (int i = 0; i <= kHiddenPages; ++i) {
+    Control& page = pages.Add<Control>(scene.Bounds());
+    AddFill(page, {10, 10, 990, 690}, i == 0 ? kWhite : kBlue.WithAlpha(30 * i));
+    page.SetPreparedWhileHidden(true);
+    page.SetHidden(i > 0);
+  }
+  constexpr Color kGreen = Rgb(20, 200, 30);
+  // Nothing is drawn ahead beneath it.
+  Card& card = scene.Root().Add<Card>(Rect{5, 5, 995, 695}, [](Canvas& canvas) {
+    canvas.FillRect({5, 5, 995, 695}, kGreen);
+  });
+  card.SetCoversBeneath(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({500, 350}) != kGreen; ++i) PumpFrames(*window, 1);
+  PumpFrames(*window, 20);
+  const long long before = test::MeasureProcessUsage().residentBytes;
+  card.SetHidden(true);
+  PumpFrames(*window, 150);  // the window rests, and the hidden pages are drawn ahead
+  const long long grown = test::MeasureProcessUsage().residentBytes - before;
+  // The first page is drawn ahead in the picture that lay beneath the card; the others each need one of 1500 x 1050
+  // pixels of four bytes, and all draw with one depth and stencil of as many.
+  constexpr long long kColours = 1500LL * 1050 * 4;
+  constexpr long long kNew = kHiddenPages - 1;
+  EXPECT_GT(grown, kColours * kNew * 3 / 4) << "the pages were not drawn ahead";
+  EXPECT_LT(grown, kColours * kNew * 3 / 2) << grown * 100 / kColours << " % of a picture's colours";
+}
+
 /// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
 struct Dome : Control {
   using Control::Control;
@@ -659,6 +696,35 @@ struct Dome : Control {
   Color color = kRed;
   mutable int rendered = 0;
 };
+
+// Each picture a pass renders is kept and shown from its colours: the passes render in turn with one depth and stencil,
+// so that many pictures hold little more than their colours.
+TEST(Window, PicturesRenderedApartHoldOnlyTheirColours) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(1000, 700, params);
+  AddFill(scene.Root(), scene.Bounds(), kBlue);
+  constexpr int kDomes = 12;
+  Control& domes = scene.Root().Add<Control>(scene.Bounds());
+  for (int i = 0; i < kDomes; ++i) {
+    const float x = static_cast<float>(i % 4) * 240, y = static_cast<float>(i / 4) * 230;
+    domes.Add<Dome>(Rect{x, y, x + 220, y + 220}).color = Rgb(200, 10, 20 + i);
+  }
+  domes.SetHidden(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({500, 350}) != kBlue; ++i) PumpFrames(*window, 1);
+  PumpFrames(*window, 20);
+  const long long before = test::MeasureProcessUsage().residentBytes;
+  domes.SetHidden(false);
+  for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({110, 110}) == kBlue; ++i) PumpFrames(*window, 1);
+  PumpFrames(*window, 20);
+  const long long grown = test::MeasureProcessUsage().residentBytes - before;
+  // Two texels a unit, at 1.5 pixels a unit rounded up: 440 x 440 texels of four bytes each.
+  constexpr long long kColours = 440LL * 440 * 4 * kDomes;
+  EXPECT_GT(grown, kColours * 3 / 4) << "the pictures were not made";
+  EXPECT_LT(grown, kColours * 3 / 2) << grown * 100 / kColours << " % of the pictures' colours";
+}
 
 // What a control out of sight would make at its first drawing it makes while the window rests, so that its showing
 // makes nothing; when the scene is drawn anew for a change it shows, it makes its picture again ahead.
