@@ -299,8 +299,8 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
   if (!scene.NextAhead()) EndAhead();
 }
 
-// Once the last page is drawn, a picture left unfinished waits as the spare. The stencil it drew with stays for the next
-// page drawn ahead: made again, it would cost the window's thread its pages at the next change of page.
+// Once the last page is drawn, a picture left unfinished waits as the spare. The stencil it drew with stays for the
+// next page drawn ahead: made again, it would cost the window's thread its pages at the next change of page.
 void Renderer::EndAhead() {
   if (ahead_) {
     ahead_->picture.GiveBackStencil();
