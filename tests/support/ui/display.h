@@ -34,5 +34,8 @@ constexpr bool kResidentMemoryShowsLeaks = false;
 #else
 constexpr bool kResidentMemoryShowsLeaks = true;
 #endif
+/// False there too: its allocator serves new blocks from memory it already holds, so what resident memory grows by
+/// says little of what was allocated.
+constexpr bool kResidentMemoryShowsSizes = kResidentMemoryShowsLeaks;
 
 }  // namespace test

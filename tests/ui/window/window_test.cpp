@@ -646,6 +646,7 @@ TEST(Window, ACoverOpenedAfterAPageWasDrawnAheadMakesNoNewPicture) {
 // The pictures of pages drawn ahead are kept to be shown: each holds its colours, and none a depth and stencil of its
 // own, which would double what it holds.
 TEST(Window, PagesDrawnAheadHoldOnlyTheirColours) {
+  if (!test::kResidentMemoryShowsSizes) GTEST_SKIP() << "resident memory does not follow what is allocated here";
   test::HoldDisplay();
   test::FakeParams params;
   Scene scene(1000, 700, params);
@@ -658,7 +659,7 @@ TEST(Window, PagesDrawnAheadHoldOnlyTheirColours) {
     page.SetPreparedWhileHidden(true);
     page.SetHidden(i > 0);
   }
-  constexpr Color kGreen = Rgb(20, 200, 30);
+  static constexpr Color kGreen = Rgb(20, 200, 30);
   // Nothing is drawn ahead beneath it.
   Card& card = scene.Root().Add<Card>(Rect{5, 5, 995, 695}, [](Canvas& canvas) {
     canvas.FillRect({5, 5, 995, 695}, kGreen);
@@ -700,6 +701,7 @@ struct Dome : Control {
 // Each picture a pass renders is kept and shown from its colours: the passes render in turn with one depth and stencil,
 // so that many pictures hold little more than their colours.
 TEST(Window, PicturesRenderedApartHoldOnlyTheirColours) {
+  if (!test::kResidentMemoryShowsSizes) GTEST_SKIP() << "resident memory does not follow what is allocated here";
   test::HoldDisplay();
   test::FakeParams params;
   Scene scene(1000, 700, params);
