@@ -165,6 +165,8 @@ class KVPresetBrowser final : public Widget {
     ListLook before;
     bool withHeader = false;
   };
+  /// Whether the list holds no preset but Init, and shows instead why.
+  bool ShowsMessage() const { return rows_.size() <= 1 && (rows_.empty() || IsInit(rows_.front())); }
   ListLook LookOfList(std::string_view current) const;
   int SelectedRowFor(std::string_view current) const;
   /// Of the list's rows, the footer's description and the header's count and search, what differs from `before`: what
@@ -194,6 +196,7 @@ class KVPresetBrowser final : public Widget {
   std::vector<PresetEntry> rows_;
   std::vector<std::string> banks_, categories_;
   std::uint64_t generationSeen_ = UINT64_MAX;
+  bool scanningSeen_ = false;  // whether the folder was being read when the list was last marked for it
   std::string currentPathSeen_;
   std::optional<Unmarked> unmarked_;
   ui::Point hover_{-1, -1};

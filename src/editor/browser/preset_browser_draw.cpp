@@ -180,7 +180,7 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
         std::pair{headColumns.category, "CATEGORY"}, std::pair{headColumns.author, "AUTHOR"}})
     CellText(canvas, title, cell, 10.5f, Pal(Col::Highlight0), ui::Font::Bold);
 
-  if (rows_.size() <= 1 && (rows_.empty() || IsInit(rows_.front()))) {
+  if (ShowsMessage()) {
     const std::string why =
         presets_.Index().Scanning() ? "Reading the presets folder..."
         : state_.search.empty() && !state_.favouritesOnly && state_.bank.empty() && state_.category.empty()

@@ -532,6 +532,28 @@ TEST_F(InEditor, AScanThatFindsANewBankDrawsTheSideAndWhatTheListChanged) {
   ExpectAsDrawnWhole("the new bank listed");
 }
 
+// A read of the folder that finds nothing new changes no row, but the empty list's message, which said the folder was
+// being read, says what the read found: no presets at all, or none that the search matches.
+TEST_F(InEditor, AnEmptyListSaysWhatTheReadOfTheFolderFound) {
+  const auto open = [&](std::string_view step) {
+    // The card's first frame is drawn while the folder counts as being read.
+    user->Press(editor->Controls().header.presets->IconRect().Centre());
+    (void)user->Screenshot();
+    user->Release();
+    ASSERT_TRUE(Browser().IsOpen()) << step;
+    while (Synth().Presets().Index().Scanning()) user->Wait(20);
+    user->Wait(80);
+    ExpectAsDrawnWhole(step);
+  };
+  open("an empty folder, first opened");
+  user->Click(Browser().Layout().search.Centre());
+  user->Type("Nothing");
+  user->PressKey(ui::Key::Enter);
+  Browser().Close();
+  user->Wait(40);
+  open("a search that matches nothing, opened again");
+}
+
 // A bank or a category chosen in the side lights it and puts out the one lit before, as the side drawn whole shows.
 TEST_F(InEditor, ABankChosenInTheSideMovesItsLight) {
   for (const char* bank : {"Keys", "Pads"}) ASSERT_TRUE(Synth().Presets().Save(bank, std::string(bank) + " One", {}));
