@@ -185,7 +185,12 @@ class KVPresetBrowser final : public Widget {
   void DrawList(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawFooter(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawForm(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
-  void DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent) const;
+  void DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent,
+                  bool ofForm = false) const;
+  /// Whether the pointer lights `box`: beneath the save form's shade nothing of the card is lit, as `LitAt` has it.
+  bool LitByPointer(const ui::Rect& box, bool ofForm = false) const {
+    return ofForm == state_.saving && box.Contains(hover_);
+  }
   ui::Color CardColor() const;
   /// The ground of the list and of the side.
   ui::Color ListGround() const;

@@ -298,6 +298,7 @@ TEST_F(InEditor, SoundsThatDifferLoadedUnderTheCardEndAsDrawnWhole) {
 }
 
 // The save form, saved or cancelled, leaves the card as its whole drawing shows it: its shade gone from every part.
+// While it is open, the pointer leaving the button that opened it leaves nothing lit beneath the shade.
 TEST_F(InEditor, TheSaveFormLeavesTheCardAsDrawnWhole) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
   user->Click(editor->Controls().header.presets->IconRect().Centre());
@@ -309,6 +310,9 @@ TEST_F(InEditor, TheSaveFormLeavesTheCardAsDrawnWhole) {
     ASSERT_TRUE(Browser().State().saving);
     user->Wait(100);
     (void)user->Screenshot();
+    user->MoveTo(layout.list.Centre());
+    user->Wait(40);
+    ExpectAsDrawnWhole(saved ? "the form open again, the pointer moved on" : "the form open, the pointer moved on");
     const editor::PresetSaveForm form = Browser().State().form;
     user->Click((saved ? layout.saveConfirm : layout.saveCancel).Centre());
     if (!user->MessageText().empty()) user->AnswerMessage(ui::Answer::Yes);  // over the sound of that name
