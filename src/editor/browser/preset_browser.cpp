@@ -120,6 +120,7 @@ void KVPresetBrowser::Open() {
   index.ExpectRescan();
   ticksToRescan_ = kTicksToRescan;
   generationSeen_ = UINT64_MAX;
+  scanningSeen_ = index.Scanning();
   Refilter();
   KeepSelectionInView();
   SetHidden(false);
@@ -284,6 +285,11 @@ void KVPresetBrowser::Tick() {
   }
   if (ticksToRescan_ > 0 && --ticksToRescan_ == 0) presets_.Index().Rescan();
   if (presets_.Index().Generation() != generationSeen_) Refilter();
+  // A read that finds nothing new changes no row, but an empty list's message says whether the folder is being read.
+  if (const bool scanning = presets_.Index().Scanning(); scanning != scanningSeen_) {
+    scanningSeen_ = scanning;
+    if (ShowsMessage()) SetAreaDirty(Layout().ListBody());
+  }
   if (std::string current = presets_.CurrentPath(); current != currentPathSeen_) {
     ListChanged(LookOfList(currentPathSeen_), false);
     currentPathSeen_ = std::move(current);

@@ -165,6 +165,8 @@ class KVPresetBrowser final : public Widget {
     ListLook before;
     bool withHeader = false;
   };
+  /// Whether the list holds no preset but Init, and shows instead why.
+  bool ShowsMessage() const { return rows_.size() <= 1 && (rows_.empty() || IsInit(rows_.front())); }
   ListLook LookOfList(std::string_view current) const;
   int SelectedRowFor(std::string_view current) const;
   /// Of the list's rows, the footer's description and the header's count and search, what differs from `before`: what
@@ -183,7 +185,12 @@ class KVPresetBrowser final : public Widget {
   void DrawList(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawFooter(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
   void DrawForm(ui::Canvas& canvas, const PresetBrowserLayout& layout) const;
-  void DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent) const;
+  void DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent,
+                  bool ofForm = false) const;
+  /// Whether the pointer lights `box`: beneath the save form's shade nothing of the card is lit, as `LitAt` has it.
+  bool LitByPointer(const ui::Rect& box, bool ofForm = false) const {
+    return ofForm == state_.saving && box.Contains(hover_);
+  }
   ui::Color CardColor() const;
   /// The ground of the list and of the side.
   ui::Color ListGround() const;
@@ -194,6 +201,7 @@ class KVPresetBrowser final : public Widget {
   std::vector<PresetEntry> rows_;
   std::vector<std::string> banks_, categories_;
   std::uint64_t generationSeen_ = UINT64_MAX;
+  bool scanningSeen_ = false;  // whether the folder was being read when the list was last marked for it
   std::string currentPathSeen_;
   std::optional<Unmarked> unmarked_;
   ui::Point hover_{-1, -1};

@@ -86,8 +86,9 @@ void KVPresetBrowser::Draw(ui::Canvas& canvas) const {
   if (state_.saving) DrawForm(canvas, layout);
 }
 
-void KVPresetBrowser::DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent) const {
-  const bool hovered = box.Contains(hover_);
+void KVPresetBrowser::DrawButton(ui::Canvas& canvas, const ui::Rect& box, std::string_view label, bool accent,
+                                 bool ofForm) const {
+  const bool hovered = LitByPointer(box, ofForm);
   const ui::Color accentColor = Pal(Col::Accent0);
   ui::Color fill = Skin(SkinRole::Button, Themed(ui::Rgb(42, 46, 56)));
   if (accent) fill = ui::Mix(fill, accentColor, 0.45f);
@@ -109,7 +110,7 @@ void KVPresetBrowser::DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& 
 
   canvas.FillRoundRect(layout.search, kBoxRadius, Skin(SkinRole::Display, Themed(ui::Rgb(14, 16, 22))));
   canvas.StrokeRoundRect(layout.search, kBoxRadius,
-                         layout.search.Contains(hover_) ? Pal(Col::Accent0) : Pal(Col::MenuField), 1);
+                         LitByPointer(layout.search) ? Pal(Col::Accent0) : Pal(Col::MenuField), 1);
   // A magnifier drawn as a ring and a handle.
   const ui::Point lens(layout.search.left + 15, layout.search.CentreY() - 1);
   canvas.StrokeCircle(lens, 5, Pal(Col::Text4), {1.6f});
@@ -128,7 +129,7 @@ void KVPresetBrowser::DrawHeader(ui::Canvas& canvas, const PresetBrowserLayout& 
   canvas.Text(std::string(favOnly ? kStarOn : kStarOff) + "  Favourites", layout.favourites,
               {13, favOnly ? gold : text});
 
-  const bool closeHover = layout.close.Contains(hover_);
+  const bool closeHover = LitByPointer(layout.close);
   canvas.FillRoundRect(layout.close, kBoxRadius, closeHover ? Themed(ui::Rgba(200, 70, 70, 160)) : ui::kTransparent);
   const ui::Rect cross = layout.close.Centred(12, 12);
   canvas.Line(cross.TopLeft(), {cross.right, cross.bottom}, text, {1.8f});
@@ -180,7 +181,7 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
         std::pair{headColumns.category, "CATEGORY"}, std::pair{headColumns.author, "AUTHOR"}})
     CellText(canvas, title, cell, 10.5f, Pal(Col::Highlight0), ui::Font::Bold);
 
-  if (rows_.size() <= 1 && (rows_.empty() || IsInit(rows_.front()))) {
+  if (ShowsMessage()) {
     const std::string why =
         presets_.Index().Scanning() ? "Reading the presets folder..."
         : state_.search.empty() && !state_.favouritesOnly && state_.bank.empty() && state_.category.empty()
@@ -269,8 +270,8 @@ void KVPresetBrowser::DrawForm(ui::Canvas& canvas, const PresetBrowserLayout& la
                           Pal(Col::Text4));
     }
   }
-  DrawButton(canvas, layout.saveConfirm, "Save", true);
-  DrawButton(canvas, layout.saveCancel, "Cancel", false);
+  DrawButton(canvas, layout.saveConfirm, "Save", true, true);
+  DrawButton(canvas, layout.saveCancel, "Cancel", false, true);
 }
 
 }  // namespace editor

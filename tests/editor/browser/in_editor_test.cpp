@@ -298,6 +298,7 @@ TEST_F(InEditor, SoundsThatDifferLoadedUnderTheCardEndAsDrawnWhole) {
 }
 
 // The save form, saved or cancelled, leaves the card as its whole drawing shows it: its shade gone from every part.
+// While it is open, the pointer leaving the button that opened it leaves nothing lit beneath the shade.
 TEST_F(InEditor, TheSaveFormLeavesTheCardAsDrawnWhole) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
   user->Click(editor->Controls().header.presets->IconRect().Centre());
@@ -309,6 +310,9 @@ TEST_F(InEditor, TheSaveFormLeavesTheCardAsDrawnWhole) {
     ASSERT_TRUE(Browser().State().saving);
     user->Wait(100);
     (void)user->Screenshot();
+    user->MoveTo(layout.list.Centre());
+    user->Wait(40);
+    ExpectAsDrawnWhole(saved ? "the form open again, the pointer moved on" : "the form open, the pointer moved on");
     const editor::PresetSaveForm form = Browser().State().form;
     user->Click((saved ? layout.saveConfirm : layout.saveCancel).Centre());
     if (!user->MessageText().empty()) user->AnswerMessage(ui::Answer::Yes);  // over the sound of that name
@@ -530,6 +534,28 @@ TEST_F(InEditor, AScanThatFindsANewBankDrawsTheSideAndWhatTheListChanged) {
     EXPECT_TRUE(std::ranges::any_of(allowed, [&rect](const ui::Rect& area) { return area.Contains(rect); }))
         << rect.left << ", " << rect.top << " to " << rect.right << ", " << rect.bottom;
   ExpectAsDrawnWhole("the new bank listed");
+}
+
+// A read of the folder that finds nothing new changes no row, but the empty list's message, which said the folder was
+// being read, says what the read found: no presets at all, or none that the search matches.
+TEST_F(InEditor, AnEmptyListSaysWhatTheReadOfTheFolderFound) {
+  const auto open = [&](std::string_view step) {
+    // The card's first frame is drawn while the folder counts as being read.
+    user->Press(editor->Controls().header.presets->IconRect().Centre());
+    (void)user->Screenshot();
+    user->Release();
+    ASSERT_TRUE(Browser().IsOpen()) << step;
+    while (Synth().Presets().Index().Scanning()) user->Wait(20);
+    user->Wait(80);
+    ExpectAsDrawnWhole(step);
+  };
+  open("an empty folder, first opened");
+  user->Click(Browser().Layout().search.Centre());
+  user->Type("Nothing");
+  user->PressKey(ui::Key::Enter);
+  Browser().Close();
+  user->Wait(40);
+  open("a search that matches nothing, opened again");
 }
 
 // A bank or a category chosen in the side lights it and puts out the one lit before, as the side drawn whole shows.
