@@ -43,7 +43,11 @@ TEST(PresetIndex, TheFolderListedByNameComesInTheIndexsOrder) {
   for (const PresetEntry& entry : index.Entries()) indexed.push_back(entry.bank + "/" + entry.name + " " + entry.path);
   for (const ListedPreset& preset : ListPresetFolder(library.presets))
     listed.push_back(preset.bank + "/" + preset.name + " " + preset.path);
+#ifdef _WIN32
+  EXPECT_EQ(listed.size(), 7u);  // names there ignore letter case: B/zeta.kvxp is b/Zeta.kvxp
+#else
   EXPECT_EQ(listed.size(), 8u);
+#endif
   EXPECT_EQ(listed, indexed);
 }
 
