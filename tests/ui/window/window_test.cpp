@@ -702,6 +702,9 @@ struct Dome : Control {
 // so that many pictures hold little more than their colours.
 TEST(Window, PicturesRenderedApartHoldOnlyTheirColours) {
   if (!test::kResidentMemoryShowsSizes) GTEST_SKIP() << "resident memory does not follow what is allocated here";
+#ifdef _WIN32
+  GTEST_SKIP() << "the pictures rendered apart there are not counted in the process's resident memory";
+#endif
   test::HoldDisplay();
   test::FakeParams params;
   Scene scene(1000, 700, params);
