@@ -58,8 +58,14 @@ class Ostralune final : public Plugin, private UndoTargets {
 
   // Main thread.
   EditorSettings& EditorState() { return editorSettings_; }
-  /// Plays the message at the start of the next sub-block, as if it came from the host. Any thread.
+  /// Plays the message at the start of the next sub-block, as if it came from the host.
   void SendMidiFromEditor(const MidiMessage& message) { renderer_.Midi().SendMidiMsgFromUI(message); }
+  /// The keys to show down: those that the synthesizer holds and the editor's presses on their way to it, which show
+  /// in the frame after the press rather than once the audio thread has played them.
+  KeySet KeysToShow() {
+    const KeySet ahead = renderer_.Midi().KeysAhead();
+    return performance_.KeysToShow() | ahead;
+  }
 
   ParamTextContext TextContext() const override;
   void OnParamChange(ParamId id) override;

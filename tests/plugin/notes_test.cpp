@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
+#include <vector>
 
 #include "model/scales.h"
+#include "plugin/midi/midi_cc.h"
 #include "plugin/midi/note_sender.h"
 #include "plugin_rig.h"
 
@@ -92,6 +95,70 @@ TEST(Notes, FromTheEditorPlayAndTheLastChordIsRemembered) {
   rig.Render(64);
   EXPECT_EQ(rig.Player().KeysToShow(), KeySet().set(60));
   EXPECT_EQ(rig.Player().Keys().LastChord(), KeySet().set(60).set(100));
+}
+
+// The keys to show hold the editor's presses before the audio thread plays them, but for a press that may be taken
+// out there, one let go or ended before, and what a reset dropped; once played, the synthesizer's report holds them.
+TEST(Notes, TheEditorsPressesShowBeforeTheyArePlayedAsThePlayWillShowThem) {
+  const auto on = [](int key) { return MidiMessage::Make(MidiStatus::NoteOn, 0, key, 100); };
+  const auto off = [](int key) { return MidiMessage::Make(MidiStatus::NoteOff, 0, key); };
+  const struct {
+    const char* name;
+    std::function<void(PluginRig&)> setUp;
+    std::vector<MidiMessage> sent;
+    KeySet ahead, played;
+  } cases[] = {
+      {"a chord", {}, {on(60), on(64)}, KeySet().set(60).set(64), KeySet().set(60).set(64)},
+      {"let go again", {}, {on(60), on(64), off(64)}, KeySet().set(60), KeySet().set(60)},
+      {"pressed again", {}, {on(60), off(60), on(60)}, KeySet().set(60), KeySet().set(60)},
+      {"all notes off",
+       {},
+       {on(60), MidiMessage::Make(MidiStatus::Controller, 0, kCcAllNotesOff), on(64)},
+       KeySet().set(64),
+       KeySet().set(64)},
+      {"a key switch",
+       [](PluginRig& rig) { rig.Player().Arps().arp[1].bank.slots[2].keySwitch = 62 + 1; },
+       {on(60), on(62)},
+       KeySet().set(60),
+       KeySet().set(60)},
+      {"a key switch waited for",
+       [](PluginRig& rig) { rig.Player().Arps().arp[0].transport.keySwitchAssign = 3; },
+       {on(60)},
+       {},
+       {}},
+      {"the tap key", [](PluginRig& rig) { rig.Plug().Audio().Midi().Capture().Arm(1, 0); }, {on(60)}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    PluginRig rig;
+    if (c.setUp) c.setUp(rig);
+    for (const MidiMessage& message : c.sent) rig.Plug().SendMidiFromEditor(message);
+    EXPECT_EQ(rig.Player().KeysToShow(), KeySet()) << c.name;
+    EXPECT_EQ(rig.Plug().KeysToShow(), c.ahead) << c.name;
+    rig.Render(64);
+    EXPECT_EQ(rig.Player().KeysToShow(), c.played) << c.name;
+    EXPECT_EQ(rig.Plug().KeysToShow(), c.played) << c.name;
+  }
+  // A key that was played shows down until its release is.
+  PluginRig rig;
+  rig.Plug().SendMidiFromEditor(on(60));
+  rig.Render(64);
+  rig.Plug().SendMidiFromEditor(off(60));
+  EXPECT_EQ(rig.Plug().KeysToShow(), KeySet().set(60));
+  rig.Render(64);
+  EXPECT_EQ(rig.Plug().KeysToShow(), KeySet());
+  // A press held back while the sound fades out shows down until it is played after the fade.
+  rig.Plug().SendMidiFromEditor(MidiMessage::Make(MidiStatus::Controller, 0, kCcAllSoundOff));
+  rig.Plug().SendMidiFromEditor(on(62));
+  rig.Render(64);
+  EXPECT_EQ(rig.Player().KeysToShow(), KeySet());
+  EXPECT_EQ(rig.Plug().KeysToShow(), KeySet().set(62));
+  rig.RenderSeconds(0.5);
+  EXPECT_EQ(rig.Player().KeysToShow(), KeySet().set(62));
+  EXPECT_EQ(rig.Plug().KeysToShow(), KeySet().set(62));
+  // What a reset drops is never played.
+  rig.Plug().SendMidiFromEditor(on(67));
+  rig.Plug().OnReset({48000, 256, true});
+  EXPECT_EQ(rig.Plug().KeysToShow(), KeySet());
 }
 
 TEST(MidiOut, EndsItsNotesWhenSwitchedOff) {

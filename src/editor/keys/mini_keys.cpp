@@ -88,7 +88,7 @@ int MiniKeys::CarriedOntoKey() const {
 }
 
 void MiniKeys::Tick() {
-  const KeySet held = plugin_.GetPerformance().KeysToShow();
+  const KeySet held = plugin_.KeysToShow();
   std::optional<KeySet> mapped = plugin_.Editing().Zones().MappedKeys();
   const editor::ZoneMatrixView& view = Context().State<editor::ZoneMatrixView>();
   const bool strip = InStripMode();

@@ -85,7 +85,7 @@ PageLinks LinksTo(Ostralune& synth, ParamEdits& params, LiveValues& live, kvmodd
       .presets = &synth.Presets(),
       .history = &synth.History(),
       .keys = &synth.GetPerformance().Keys(),
-      .shownKeys = [&synth] { return synth.GetPerformance().KeysToShow(); },
+      .shownKeys = [&synth] { return synth.KeysToShow(); },
       .copyOscillator = [&synth](int source, int target) { return CopyOscillator(synth, source, target); },
       .preferences = &synth.UserPreferences().Stored(),
       .eqCompare = &synth.EditorState().eqCompare,

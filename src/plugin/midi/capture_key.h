@@ -16,6 +16,8 @@ class CaptureKey {
   /// `ratio` is the sample's frames per output frame; `delayFrames` of the sample are still on their way to the ear.
   void Arm(double ratio, int64_t delayFrames);
   void Disarm() { armed_ = false; }
+  /// Any thread.
+  bool IsArmed() const { return armed_; }
   /// Negative until a key was tapped.
   int ClaimedKey() const { return claimedKey_; }
   /// Gives the sample's frame at the oldest tap.

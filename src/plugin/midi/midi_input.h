@@ -5,6 +5,7 @@
 #include "plugin/audio/preview_player.h"
 #include "plugin/audio/restore_fade.h"
 #include "plugin/midi/capture_key.h"
+#include "plugin/midi/keys_ahead.h"
 #include "plugin/midi/performance.h"
 
 /// The way in for the host's and the editor's MIDI. It takes out the keys that have a job of their own, and holds the
@@ -14,9 +15,14 @@ class MidiInput {
   MidiInput(Performance& performance, RestoreFade& fade, const PreviewPlayer& preview)
       : performance_(performance), fade_(fade), preview_(preview) {}
 
-  // Any thread.
+  // The editor's thread.
   /// Plays the message at the start of the next sub-block.
   void SendMidiMsgFromUI(const MidiMessage& message);
+  /// The keys of the editor's presses that the audio thread has not taken yet. Read before the keys held, whose
+  /// report then holds every press taken since.
+  KeySet KeysAhead() { return ahead_.Pressed(); }
+
+  // Any thread.
   CaptureKey& Capture() { return capture_; }
 
   // Set-up thread, audio stopped.
@@ -31,6 +37,10 @@ class MidiInput {
 
  private:
   bool IsTakenOut(const MidiMessage& message);
+  /// Whether a press of the key may be taken out, as the tap key or a pattern's key switch. Any thread.
+  bool MayTakeOut(int key) const;
+  /// True when the message waits among those held back.
+  bool Route(const MidiMessage& message);
   void Play(const MidiMessage& message);
   void PlayDeferred();
 
@@ -38,7 +48,16 @@ class MidiInput {
   RestoreFade& fade_;
   const PreviewPlayer& preview_;
   CaptureKey capture_;
-  LockFreeQueue<MidiMessage, 512> fromEditor_;
+  /// Numbered in the order sent, for the keys shown ahead.
+  struct EditorMessage {
+    MidiMessage message;
+    uint64_t number = 0;
+  };
+  LockFreeQueue<EditorMessage, 512> fromEditor_;
   std::atomic<bool> editorMessageLost_{false};
   FixedVector<MidiMessage, 2048> deferred_;
+  ::KeysAhead ahead_;
+  /// The number of the editor's last message taken from the queue, and of the first among those held back, or 0.
+  uint64_t editorTaken_ = 0;
+  uint64_t editorHeldBack_ = 0;
 };

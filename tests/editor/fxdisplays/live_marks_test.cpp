@@ -315,6 +315,47 @@ TEST_F(LiveMarks, AChordDrawsAgainOnlyTheKeysItLightsOrLetsGo) {
   }
 }
 
+// A chord on the computer keyboard lights its keys in the frame after the press, before the audio thread has played
+// it, and the synthesizer's report of the keys it holds then changes nothing; each frame shows the keyboard as drawn
+// whole.
+TEST_F(LiveMarks, AChordOnTheComputerKeyboardShowsInTheFrameAfterThePress) {
+  Synth().EditorState().piano.SetEnabled(true, {});
+  editor->Controls().pages.Show(0);
+  const MiniKeys* keys = nullptr;
+  for (const MiniKeys* each : editor->GetScene().Root().All<MiniKeys>())
+    if (each->IsVisible()) keys = each;
+  ASSERT_NE(keys, nullptr);
+  const ui::Rect keyboard = keys->Bounds();
+  PlayFrames(5);
+  user.Screenshot();
+  // Z, C and B are C, E and G at the start octave.
+  const ui::Key chord[] = {ui::Key('z'), ui::Key('c'), ui::Key('b')};
+  const KeySet notes = KeySet().set(48).set(52).set(55);
+  const auto keyboardAsDrawnWhole = [&](const char* when) {
+    const ui::Image shown = user.Screenshot();
+    editor->GetScene().InvalidateAll();
+    EXPECT_TRUE(PixelsIn(shown, keyboard) == PixelsIn(user.Screenshot(), keyboard)) << when;
+    return PixelsIn(shown, keyboard);
+  };
+  const std::vector<ui::Color> before = keyboardAsDrawnWhole("before");
+  for (const ui::Key key : chord) editor->GetScene().Input().KeyDown({key, {}});
+  user.Frame(test::UiDriver::kFrameMs);
+  EXPECT_EQ(Synth().KeysToShow(), notes);
+  EXPECT_TRUE(user.Marked(*keys));
+  EXPECT_FALSE(keyboardAsDrawnWhole("pressed") == before) << "the keys are not lit before the audio thread plays them";
+  // Played, the report holds the same keys.
+  host.Render(256);
+  EXPECT_EQ(Synth().GetPerformance().KeysToShow(), notes);
+  user.Frame(test::UiDriver::kFrameMs);
+  EXPECT_FALSE(user.Marked(*keys));
+  keyboardAsDrawnWhole("played");
+  for (const ui::Key key : chord) editor->GetScene().Input().KeyUp({key, {}});
+  host.Render(256);
+  user.Frame(test::UiDriver::kFrameMs);
+  EXPECT_EQ(Synth().KeysToShow(), KeySet());
+  EXPECT_TRUE(keyboardAsDrawnWhole("let go") == before);
+}
+
 // A note's playhead running along the envelopes of the page: once it shows, each step draws again the columns that its
 // marker, its trail and the played curve's end cross, and the editors then show what they show drawn whole.
 TEST_F(LiveMarks, APlayheadMovingOnDrawsAgainOnlyTheColumnsItCrosses) {
