@@ -76,6 +76,15 @@ class LiveMarks : public test::EditorRig {
     }
   }
 
+  /// The on-screen keyboard, with the first page shown; null when none shows.
+  const MiniKeys* KeyboardOfTheFirstPage() {
+    editor->Controls().pages.Show(0);
+    const MiniKeys* keys = nullptr;
+    for (const MiniKeys* each : editor->GetScene().Root().All<MiniKeys>())
+      if (each->IsVisible()) keys = each;
+    return keys;
+  }
+
   /// The displays, alone on a page that shows: what the page holds is hidden.
   std::vector<Watched> AloneOnThePage(std::span<const Placed> placed, int pageIndex = 0) {
     editor->Controls().pages.Show(pageIndex);
@@ -290,10 +299,7 @@ TEST_F(LiveMarks, UnderADroneEachRectangleDrawnShowsSomethingNew) {
 // A chord on a keyboard of many keys: each key it lights or lets go is drawn again with its glow, not the keyboard
 // whole, and the keyboard then shows what it shows drawn whole.
 TEST_F(LiveMarks, AChordDrawsAgainOnlyTheKeysItLightsOrLetsGo) {
-  editor->Controls().pages.Show(0);
-  const MiniKeys* keys = nullptr;
-  for (const MiniKeys* each : editor->GetScene().Root().All<MiniKeys>())
-    if (each->IsVisible()) keys = each;
+  const MiniKeys* keys = KeyboardOfTheFirstPage();
   ASSERT_NE(keys, nullptr);
   const ui::Rect keyboard = keys->Bounds();
   PlayFrames(5);
@@ -320,10 +326,7 @@ TEST_F(LiveMarks, AChordDrawsAgainOnlyTheKeysItLightsOrLetsGo) {
 // whole.
 TEST_F(LiveMarks, AChordOnTheComputerKeyboardShowsInTheFrameAfterThePress) {
   Synth().EditorState().piano.SetEnabled(true, {});
-  editor->Controls().pages.Show(0);
-  const MiniKeys* keys = nullptr;
-  for (const MiniKeys* each : editor->GetScene().Root().All<MiniKeys>())
-    if (each->IsVisible()) keys = each;
+  const MiniKeys* keys = KeyboardOfTheFirstPage();
   ASSERT_NE(keys, nullptr);
   const ui::Rect keyboard = keys->Bounds();
   PlayFrames(5);
