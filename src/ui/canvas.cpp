@@ -1,6 +1,7 @@
 #include "ui/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -15,6 +16,11 @@
 
 namespace ui {
 namespace {
+
+// An opaque fill of this many whole pixels or more takes them by a clear, which costs a software renderer about half
+// of what copying them through the vector drawing does; below it, the flush of the drawing's batch that the clear
+// needs costs about what it saves.
+constexpr float kClearedPixels = 250000;
 
 Rect Square(Point centre, float radius) { return Rect::Around(centre, 2 * radius, 2 * radius); }
 
@@ -212,6 +218,19 @@ void Canvas::FillOpaqueRoundRect(const Rect& rect, float radius, Color color) {
     return FillRoundRect(rect, radius, color);
   // Around those pixels the fill itself, cut along them.
   DrawAround(rect.Inset(-2), {wide, tall}, [&] { FillRoundRect(rect, radius, color); });
+  const Rect across = WholePixelsInside(wide), down = WholePixelsInside(tall);
+  for (const Rect& inside : {across, down})
+    if (!inside.IsEmpty()) Note(Hasher(kRoundRect).Add(inside).Add(color).Value());
+  // The two bands overlap in the middle, which is drawn once: the wide band, and the tall one above and below it.
+  const std::array<Rect, 3> parts =
+      across.IsEmpty()
+          ? std::array<Rect, 3>{down}
+          : std::array<Rect, 3>{across, Rect(down.left, down.top, down.right, std::min(down.bottom, across.top)),
+                                Rect(down.left, std::max(down.top, across.bottom), down.right, down.bottom)};
+  float area = 0;
+  for (const Rect& part : parts)
+    if (!part.IsEmpty()) area += part.Width() * part.Height() * target_.scale * target_.scale;
+  if (area >= kClearedPixels) return ClearTo(parts, color);
   // The pixels themselves take the colour as a clear would: copied, not blended, with no soft edge. Drawn so, they stay
   // in the vector drawing's batch, where a clear would have to flush what came before it.
   NVGcontext* vg = gpu_.Vg();
@@ -219,24 +238,30 @@ void Canvas::FillOpaqueRoundRect(const Rect& rect, float radius, Color color) {
   nvgGlobalCompositeOperation(vg, NVG_COPY);
   nvgShapeAntiAlias(vg, 0);
   nvgFillColor(vg, nvgRGBA(color.r, color.g, color.b, 255));
-  const Rect across = WholePixelsInside(wide), down = WholePixelsInside(tall);
-  for (const Rect& inside : {across, down})
-    if (!inside.IsEmpty()) Note(Hasher(kRoundRect).Add(inside).Add(color).Value());
-  // The two bands overlap in the middle, which is drawn once: the wide band, and the tall one above and below it.
-  const auto copy = [vg](const Rect& part) {
-    if (part.IsEmpty()) return;
+  for (const Rect& part : parts) {
+    if (part.IsEmpty()) continue;
     nvgBeginPath(vg);
     nvgRect(vg, part.left, part.top, part.Width(), part.Height());
     nvgFill(vg);
-  };
-  copy(across);
-  if (across.IsEmpty()) {
-    copy(down);
-  } else {
-    copy({down.left, down.top, down.right, std::min(down.bottom, across.top)});
-    copy({down.left, std::max(down.top, across.bottom), down.right, down.bottom});
   }
   nvgRestore(vg);
+}
+
+// Whole pixels, in scene units, set to an opaque colour after what was drawn before.
+void Canvas::ClearTo(std::span<const Rect> parts, Color color) {
+  Suspend();
+  gl::glEnable(GL_SCISSOR_TEST);
+  gl::glClearColor(color.r / 255.0f, color.g / 255.0f, color.b / 255.0f, 1);
+  for (const Rect& part : parts) {
+    if (part.IsEmpty()) continue;
+    const Rect pixels = part.Scaled(target_.scale).Moved(target_.origin.x, target_.origin.y);
+    const int left = static_cast<int>(std::lround(pixels.left)), right = static_cast<int>(std::lround(pixels.right));
+    const int top = static_cast<int>(std::lround(pixels.top)), bottom = static_cast<int>(std::lround(pixels.bottom));
+    gl::glScissor(left, target_.height - bottom, right - left, bottom - top);
+    gl::glClear(GL_COLOR_BUFFER_BIT);
+  }
+  gl::glDisable(GL_SCISSOR_TEST);
+  Resume();
 }
 
 void Canvas::FillCircle(Point centre, float radius, const Paint& paint) { FillEllipse(Square(centre, radius), paint); }

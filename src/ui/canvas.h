@@ -192,6 +192,7 @@ class Canvas {
   void Resume();
 
  private:
+  void ClearTo(std::span<const Rect> parts, Color color);
   void ApplyState();
   void Trace(const Path& path);
   void FillTraced(const Paint& paint);

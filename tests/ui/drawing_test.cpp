@@ -1,6 +1,8 @@
 #include "rig.h"
 #include "support/jpeg_fixtures.h"
+#include "support/ui/display.h"
 #include "ui/bitmap.h"
+#include "ui/gl/gl.h"
 #include "ui/gl/gl_program.h"
 #include "ui/gl/gl_surface.h"
 #include "ui/gl/vector_backend.h"
@@ -199,6 +201,69 @@ TEST_F(Drawing, AnOpaqueFillClearedInItsMiddleShowsAsOneShadedWhole) {
     // The middle cleared is the fill's colour, not what lay beneath.
     EXPECT_EQ(image.At(static_cast<int>(150 * scale), static_cast<int>(50 * scale)), Rgb(16, 18, 25)) << scale;
     EXPECT_EQ(flushesInFills, 0) << scale;
+  }
+}
+
+// How many pixels the drawing in `draw` shades (a clear shades none). Needs the window's context current, as it is
+// while a control draws.
+template <class Draw>
+uint64_t PixelsShaded(Canvas& canvas, const Draw& draw) {
+  const auto find = [](auto& function, const char* name) {
+    function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(test::GlFunction(name));
+  };
+  decltype(&::glGenQueries) genQueries;
+  decltype(&::glDeleteQueries) deleteQueries;
+  decltype(&::glBeginQuery) beginQuery;
+  decltype(&::glEndQuery) endQuery;
+  decltype(&::glGetQueryObjectuiv) result;
+  find(genQueries, "glGenQueries"), find(deleteQueries, "glDeleteQueries"), find(beginQuery, "glBeginQuery");
+  find(endQuery, "glEndQuery"), find(result, "glGetQueryObjectuiv");
+  GLuint query = 0, shaded = 0;
+  canvas.Suspend();
+  genQueries(1, &query);
+  beginQuery(GL_SAMPLES_PASSED, query);
+  canvas.Resume();
+  draw();
+  canvas.Suspend();
+  endQuery(GL_SAMPLES_PASSED);
+  result(query, GL_QUERY_RESULT, &shaded);
+  deleteQueries(1, &query);
+  canvas.Resume();
+  return shaded;
+}
+
+// A large opaque ground is given its colour by a clear, in its place among the drawings before and after it, and only
+// its soft corners and edges are shaded.
+TEST_F(Drawing, ALargeOpaqueGroundIsClearedInItsTurnAndShadesOnlyItsEdges) {
+  bool opaque = false;
+  uint64_t shaded = 0;
+  const Rect ground{20.3f, 15.6f, 580.7f, 380.2f};
+  root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    canvas.FillRect({0, 0, 600, 400}, Paint::Vertical({0, 0, 600, 400}, kRed, kBlue));
+    canvas.FillRect({10, 10, 300, 200}, Rgba(0, 255, 0, 120));
+    shaded = PixelsShaded(canvas, [&] {
+      if (opaque)
+        canvas.FillOpaqueRoundRect(ground, 6, Rgb(16, 18, 25));
+      else
+        canvas.FillRoundRect(ground, 6, Rgb(16, 18, 25));
+    });
+    canvas.FillRect({100.5f, 100.5f, 400.5f, 300.5f}, Rgba(255, 255, 255, 60));
+  });
+  for (const float scale : {1.3f, 1.6f}) {
+    scene.SetDrawScale(scale);
+    opaque = false;
+    scene.InvalidateAll();
+    const Image shadedWhole = user.Screenshot();
+    const uint64_t groundPixels = shaded;
+    opaque = true;
+    scene.InvalidateAll();
+    const Image image = user.Screenshot();
+    EXPECT_LE(Difference(image, shadedWhole), 1) << scale;
+    // What was drawn before lies beneath the ground; what was drawn after, over it.
+    EXPECT_EQ(image.At(static_cast<int>(50 * scale), static_cast<int>(50 * scale)), Rgb(16, 18, 25)) << scale;
+    EXPECT_GT(image.At(static_cast<int>(200 * scale), static_cast<int>(200 * scale)).r, 60) << scale;
+    // The rim of pixels that its edges cross, and the corners.
+    EXPECT_LT(shaded * 20, groundPixels) << scale << ": " << shaded << " of " << groundPixels;
   }
 }
 

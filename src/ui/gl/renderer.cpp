@@ -32,6 +32,8 @@ constexpr int64_t kPrepareMsAFrame = 6;
 // would take as many copies as it saves.
 constexpr float kWholeRow = 0.01f;
 constexpr int kFewestRowsMoved = 8;
+// A stencil to be cleared over this share of the picture or more is cleared whole.
+constexpr float kWholeStencilShare = 0.5f;
 
 // The stencil too: the vector drawing takes it for clear where it starts, and a fill of a shape that crosses itself
 // leaves marks in it along its edge, a pixel outside what it clears after itself. Left there, they would keep a later
@@ -49,8 +51,18 @@ void Clear(const RenderTarget& target, unsigned colour) {
   gl::glDisable(GL_SCISSOR_TEST);
 }
 void ClearToBlack(const RenderTarget& target) { Clear(target, GL_COLOR_BUFFER_BIT); }
-// What is drawn over the picture as it stands finds the stencil clear all the same.
-void ClearStencil(const RenderTarget& target) { Clear(target, 0); }
+// What is drawn over the picture as it stands finds the stencil clear all the same. Over most of the picture the whole
+// of it is cleared: a software renderer sets each pixel of a clear cut by the scissor as it draws a shape, at twice the
+// cost of a whole clear, and clear is what every drawing leaves or finds.
+void ClearStencil(const RenderTarget& target) {
+  const Rect& whole = target.whole.IsEmpty() ? target.pixels : target.whole;
+  if (target.pixels.Width() * target.pixels.Height() < kWholeStencilShare * whole.Width() * whole.Height())
+    return Clear(target, 0);
+  gl::glDisable(GL_SCISSOR_TEST);
+  gl::glStencilMask(0xff);
+  gl::glDepthMask(GL_TRUE);
+  gl::glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
 
 // The whole pixels that lie inside `rect`.
 Rect PixelsInside(const Viewport& viewport, const Rect& rect) {

@@ -8,6 +8,9 @@ namespace test {
 /// waits for it and then keeps one connection until the process ends.
 void HoldDisplay();
 
+/// An OpenGL function of the current context that the window's own drawing does not look up; null where there is none.
+void* GlFunction(const char* name);
+
 /// The width and height of the primary monitor's work area, in pixels.
 std::pair<int, int> WorkAreaSize();
 

@@ -1,5 +1,6 @@
 #include "support/ui/display.h"
 
+#include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -12,6 +13,10 @@
 #include <thread>
 
 namespace test {
+
+void* GlFunction(const char* name) {
+  return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
+}
 
 void HoldDisplay() {
   constexpr int kAttempts = 20;

@@ -6,6 +6,8 @@
 
 namespace test {
 
+void* GlFunction(const char* name) { return reinterpret_cast<void*>(wglGetProcAddress(name)); }
+
 // The desktop is always there.
 void HoldDisplay() {}
 
