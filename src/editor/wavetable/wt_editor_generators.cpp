@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "model/wavetable/wt_harmonics.h"
+#include "platform/files.h"
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/message.h"
 
@@ -111,7 +112,7 @@ void KVWtEditor::PromptLoadObj() {
           return ui::ShowMessage(*this, "3D Mesh",
                                  "Unable to load this OBJ file.\n\n" + std::string(ObjProblem(error)));
         meshes_[kBuiltinMeshes] = std::move(mesh);
-        objName_ = std::string(TruncateUtf8(std::filesystem::path(path).filename().string(), kMaxObjNameBytes));
+        objName_ = std::string(TruncateUtf8(platform::FromPath(platform::ToPath(path).filename()), kMaxObjNameBytes));
         settings_.useObjMesh = true;
         SetDirty();
       });

@@ -32,6 +32,7 @@ namespace {
 
 using editor::KVModeBtn;
 using editor::KVPresetBrowser;
+constexpr std::chrono::milliseconds kFrameGap{4};
 
 /// The whole editor of a synthesizer, with a user data folder of its own.
 class InEditor : public test::LibraryFixture {
@@ -69,6 +70,26 @@ class InEditor : public test::LibraryFixture {
     user.reset();
     editor = std::make_unique<Editor>(Synth());
     user = std::make_unique<test::UiDriver>(editor->GetScene());
+  }
+
+  /// Opens the preset browser from its selector once its folder is read, and a real window over the editor; none
+  /// where the browser did not open.
+  std::unique_ptr<ui::Window> OpenBrowserInWindow() {
+    user->Click(editor->Controls().header.presets->IconRect().Centre());
+    while (Synth().Presets().Index().Scanning()) user->Wait(20);
+    if (!Browser().IsOpen()) {
+      ADD_FAILURE() << "the browser did not open";
+      return nullptr;
+    }
+    return ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
+  }
+  /// Runs the editor's ticks and the window's frames together, `kFrameGap` apart.
+  void RunFrames(ui::Window& window, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      user->Frame();
+      window.Pump();
+      std::this_thread::sleep_for(kFrameGap);
+    }
   }
 
   test::TestHost host{MakePlug};
@@ -152,25 +173,14 @@ TEST_F(InEditor, TheBrowsersCardHidesThePagesAfterItsListScrolls) {
 // the screen shows is the window's picture all along, and the card closed shows the new sound's page, at the smallest
 // and the usual scale and at the largest that the test's screen holds whole, in three themes.
 TEST_F(InEditor, ASoundLoadedUnderTheCardPutsNoUnchangedPictureOnTheScreen) {
-  using namespace std::chrono_literals;
   for (int i = 0; i < 4; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
   for (const auto& [percent, theme] : {std::pair{70, 1}, {100, 0}, {150, 2}}) {
     const std::string where = std::to_string(percent) + " %, theme " + std::to_string(theme);
     ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kGuiScalePct, percent));
     ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
     Reopen();
-    user->Click(editor->Controls().header.presets->IconRect().Centre());
-    while (Synth().Presets().Index().Scanning()) user->Wait(20);
-    ASSERT_TRUE(Browser().IsOpen()) << where;
-    const auto window = ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
-    ASSERT_TRUE(window);
-    const auto run = [&](int frames) {
-      for (int i = 0; i < frames; ++i) {
-        user->Frame();
-        window->Pump();
-        std::this_thread::sleep_for(4ms);
-      }
-    };
+    const auto window = OpenBrowserInWindow();
+    ASSERT_TRUE(window) << where;
     // Points of the screen, a grid of whole pixels across the window, that differ from the window's picture.
     const auto offScreen = [&] {
       const ui::Image picture = window->Screenshot();
@@ -184,24 +194,24 @@ TEST_F(InEditor, ASoundLoadedUnderTheCardPutsNoUnchangedPictureOnTheScreen) {
         }
       return off;
     };
-    run(60);
+    RunFrames(*window, 60);
     for (const std::string name : {"Sound 1", "Sound 2"}) {
       const auto row = std::ranges::find(Browser().Rows(), name, &PresetEntry::name) - Browser().Rows().begin();
       ASSERT_LT(row, Browser().Layout().VisibleRows()) << name;
       const int64_t before = window->PicturesShown();
       user->Click(Browser().Layout().Row(static_cast<int>(row)).Centre());
       ASSERT_EQ(Synth().Sound().PresetName(), name);
-      run(4);
+      RunFrames(*window, 4);
       const int64_t shown = window->PicturesShown();
       EXPECT_GT(shown, before) << where << ", " << name;
-      run(90);
+      RunFrames(*window, 90);
       EXPECT_EQ(window->PicturesShown(), shown)
           << where << ", " << name << ": pictures put on the screen after the choice was shown";
       EXPECT_EQ(offScreen(), 0) << where << ", " << name;
     }
     user->Click(Browser().Layout().closeButton.Centre());
     ASSERT_FALSE(Browser().IsOpen());
-    run(10);
+    RunFrames(*window, 10);
     EXPECT_EQ(offScreen(), 0) << where << ", closed";
   }
 }
@@ -210,24 +220,13 @@ TEST_F(InEditor, ASoundLoadedUnderTheCardPutsNoUnchangedPictureOnTheScreen) {
 // changes, as the sampler's instrument list does when a sound loaded under the card streams from disk, puts no picture
 // on the screen.
 TEST_F(InEditor, WhatChangesBeneathTheCardsSidesPutsNoPictureOnTheScreen) {
-  using namespace std::chrono_literals;
   for (const int percent : {70, 100, 150}) {
     ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kGuiScalePct, percent));
     Reopen();
     editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
-    user->Click(editor->Controls().header.presets->IconRect().Centre());
-    while (Synth().Presets().Index().Scanning()) user->Wait(20);
-    ASSERT_TRUE(Browser().IsOpen());
-    const auto window = ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
-    ASSERT_TRUE(window);
-    const auto run = [&](int frames) {
-      for (int i = 0; i < frames; ++i) {
-        user->Frame();
-        window->Pump();
-        std::this_thread::sleep_for(4ms);
-      }
-    };
-    run(60);
+    const auto window = OpenBrowserInWindow();
+    ASSERT_TRUE(window) << percent << " %";
+    RunFrames(*window, 60);
     const ui::Rect card = Browser().Layout().card;
     int beneath = 0;
     for (editor::InstrumentBrowser* list : editor->GetScene().Root().All<editor::InstrumentBrowser>()) {
@@ -236,7 +235,7 @@ TEST_F(InEditor, WhatChangesBeneathTheCardsSidesPutsNoPictureOnTheScreen) {
       ASSERT_LE(list->Bounds().right, card.right);
       const int64_t before = window->PicturesShown();
       list->SetDirty();
-      run(4);
+      RunFrames(*window, 4);
       EXPECT_EQ(window->PicturesShown(), before) << percent << " %";
       ++beneath;
     }

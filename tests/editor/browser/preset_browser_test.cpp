@@ -129,16 +129,12 @@ TEST_F(PresetBrowserTest, OpeningReadsTheFolderAgainAfterTheCardsFirstFrame) {
     bool movedFolder, closedAtOnce;
   } cases[] = {{"Late", false, false}, {"Later", false, true}, {"Elsewhere", true, false}};
   for (const auto& c : cases) {
-#ifdef _WIN32
-    // Under Windows the test cannot write into the folder it names there; what it checks does not depend on the system.
-    if (c.movedFolder) continue;
-#endif
     if (c.movedFolder) {
       ASSERT_TRUE(synth.UserPreferences().Stored().Set(preference::kPresets, library / c.name));
     }
     const std::string path =
         PresetIndex(synth.UserPreferences().Stored().Get(preference::kPresets), "").PathFor("User", c.name);
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::filesystem::create_directories(platform::ToPath(path).parent_path());
     ASSERT_TRUE(platform::WriteFileSafely(path, AsBytes("no preset here")));
     browser.Open();
     PresetIndex& index = synth.Presets().Index();

@@ -796,10 +796,11 @@ TEST_F(WtEditorWindow, ABadObjFileIsRefusedWholeAndSaysWhatToCheck) {
     user.ChoosePath(path);
     user.Frame();
   };
-  load(library.Write("tri.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
+  // The mesh is labelled with its file's name as it is written, also where that is not plain ASCII.
+  load(library.Write("tri-ë.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"));
   EXPECT_EQ(user.MessageText(), "");
   EXPECT_TRUE(Wt().Settings().useObjMesh);
-  EXPECT_EQ(Wt().MeshLabel(), "OBJ: tri.obj");
+  EXPECT_EQ(Wt().MeshLabel(), "OBJ: tri-ë.obj");
   const struct {
     std::string name, contents, problem;
   } cases[] = {{"points.obj", "v 0 0 0\nv 1 0 0\nf 1 2 9\n", "no face"},
@@ -812,7 +813,7 @@ TEST_F(WtEditorWindow, ABadObjFileIsRefusedWholeAndSaysWhatToCheck) {
     EXPECT_NE(text.find(c.problem), std::string::npos) << c.name << ": " << text;
     user.AnswerMessage(ui::Answer::Ok);
     // The mesh loaded before stays in use.
-    EXPECT_EQ(Wt().MeshLabel(), "OBJ: tri.obj") << c.name;
+    EXPECT_EQ(Wt().MeshLabel(), "OBJ: tri-ë.obj") << c.name;
   }
   load(library.Path() + "/missing.obj");
   EXPECT_NE(user.MessageText().find("Check that the file exists"), std::string::npos);

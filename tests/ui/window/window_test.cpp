@@ -1,5 +1,7 @@
 
+#include <functional>
 #include <future>
+#include <optional>
 #include <thread>
 #include <utility>
 
@@ -675,6 +677,18 @@ TEST(Window, ACoverOpenedAfterAPageWasDrawnAheadMakesNoNewPicture) {
   }
 }
 
+// What the process's resident memory grows by over `change`, made in a window of the scene at 1.5 pixels a unit once
+// it shows `settled` at the scene's centre and has rested; none where no window opens.
+std::optional<long long> ResidentGrowthAtRest(Scene& scene, Color settled, const std::function<void(Window&)>& change) {
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
+  if (!window) return std::nullopt;
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({500, 350}) != settled; ++i) PumpFrames(*window, 1);
+  PumpFrames(*window, 20);
+  const long long before = test::MeasureProcessUsage().residentBytes;
+  change(*window);
+  return test::MeasureProcessUsage().residentBytes - before;
+}
+
 // The pictures of pages drawn ahead are kept to be shown: each holds its colours, and none a depth and stencil of its
 // own, which would double what it holds.
 TEST(Window, PagesDrawnAheadHoldOnlyTheirColours) {
@@ -697,20 +711,17 @@ TEST(Window, PagesDrawnAheadHoldOnlyTheirColours) {
     canvas.FillRect({5, 5, 995, 695}, kGreen);
   });
   card.SetCoversBeneath(true);
-  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
-  ASSERT_TRUE(window);
-  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({500, 350}) != kGreen; ++i) PumpFrames(*window, 1);
-  PumpFrames(*window, 20);
-  const long long before = test::MeasureProcessUsage().residentBytes;
-  card.SetHidden(true);
-  PumpFrames(*window, 150);  // the window rests, and the hidden pages are drawn ahead
-  const long long grown = test::MeasureProcessUsage().residentBytes - before;
+  const std::optional<long long> grown = ResidentGrowthAtRest(scene, kGreen, [&](Window& window) {
+    card.SetHidden(true);
+    PumpFrames(window, 150);  // the window rests, and the hidden pages are drawn ahead
+  });
+  ASSERT_TRUE(grown) << "no window";
   // The first page is drawn ahead in the picture that lay beneath the card; the others each need one of 1500 x 1050
   // pixels of four bytes, and all draw with one depth and stencil of as many.
   constexpr long long kColours = 1500LL * 1050 * 4;
   constexpr long long kNew = kHiddenPages - 1;
-  EXPECT_GT(grown, kColours * kNew * 3 / 4) << "the pages were not drawn ahead";
-  EXPECT_LT(grown, kColours * kNew * 3 / 2) << grown * 100 / kColours << " % of a picture's colours";
+  EXPECT_GT(*grown, kColours * kNew * 3 / 4) << "the pages were not drawn ahead";
+  EXPECT_LT(*grown, kColours * kNew * 3 / 2) << *grown * 100 / kColours << " % of a picture's colours";
 }
 
 /// Shows a picture of its colour that it renders on the graphics card, and counts the renderings.
@@ -748,19 +759,16 @@ TEST(Window, PicturesRenderedApartHoldOnlyTheirColours) {
     domes.Add<Dome>(Rect{x, y, x + 220, y + 220}).color = Rgb(200, 10, 20 + i);
   }
   domes.SetHidden(true);
-  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
-  ASSERT_TRUE(window);
-  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({500, 350}) != kBlue; ++i) PumpFrames(*window, 1);
-  PumpFrames(*window, 20);
-  const long long before = test::MeasureProcessUsage().residentBytes;
-  domes.SetHidden(false);
-  for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({110, 110}) == kBlue; ++i) PumpFrames(*window, 1);
-  PumpFrames(*window, 20);
-  const long long grown = test::MeasureProcessUsage().residentBytes - before;
+  const std::optional<long long> grown = ResidentGrowthAtRest(scene, kBlue, [&](Window& window) {
+    domes.SetHidden(false);
+    for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({110, 110}) == kBlue; ++i) PumpFrames(window, 1);
+    PumpFrames(window, 20);
+  });
+  ASSERT_TRUE(grown) << "no window";
   // Two texels a unit, at 1.5 pixels a unit rounded up: 440 x 440 texels of four bytes each.
   constexpr long long kColours = 440LL * 440 * 4 * kDomes;
-  EXPECT_GT(grown, kColours * 3 / 4) << "the pictures were not made";
-  EXPECT_LT(grown, kColours * 3 / 2) << grown * 100 / kColours << " % of the pictures' colours";
+  EXPECT_GT(*grown, kColours * 3 / 4) << "the pictures were not made";
+  EXPECT_LT(*grown, kColours * 3 / 2) << *grown * 100 / kColours << " % of the pictures' colours";
 }
 
 // What a control out of sight would make at its first drawing it makes while the window rests, so that its showing
