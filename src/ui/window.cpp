@@ -102,6 +102,7 @@ class PuglWindow final : public Window {
   bool presentAgain_ = false;
   bool screenHoldsPicture_ = false;  // what the screen shows is the picture as it was last put there, whole
   bool pictured_ = false;            // the last paint left a picture
+  bool ticked_ = false;              // the scene has followed its values at least once
   DirtyRegion unshown_;              // the pixels of the picture changed since it was last put on the screen
   int64_t picturesShown_ = 0;
   int64_t lastInputMs_ = 0;  // by the scene's clock
@@ -201,6 +202,7 @@ void PuglWindow::Handle(const PuglEvent& event) {
       // Sent once the batch of events has been read.
       desktop_->EndOfInput();
       scene_.Tick();
+      ticked_ = true;
       // Painted here, so that a frame that leaves the picture as it was (what changed lies beneath an opaque cover, or
       // only the picture kept beneath it was drawn) is not put on the screen. What it changed goes there now when it
       // can go alone, else at the system's request for the whole picture.
@@ -220,6 +222,10 @@ void PuglWindow::Handle(const PuglEvent& event) {
       if (!unshown_.IsEmpty() || presentAgain_) puglPostRedisplay(view_);
       break;
     case PUGL_EXPOSE:
+      // Under Windows the system's first request for the picture comes before the first update: the controls follow
+      // their values first, as before every picture painted at an update, so that the first shows what they show.
+      if (!ticked_) scene_.Tick();
+      ticked_ = true;
       // Painted at the update before it, unless the system asks for the picture after something changed.
       if ((scene_.NeedsRepaint() || !pictured_) && !Paint()) break;
       ShowWhole();

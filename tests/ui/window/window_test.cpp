@@ -3,6 +3,7 @@
 #include <future>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include "../rig.h"
 #include "platform/files.h"
@@ -400,6 +401,37 @@ TEST(Window, OneThatStandsAloneReachesTheScreen) {
   }
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({20, 20}), kRed);
   EXPECT_EQ(scene.GetDesktop().ScreenColorAt({20, 80}), kBlack);
+}
+
+/// Takes what it shows at its tick, as a knob takes its value's text.
+struct Ticked : Control {
+  using Control::Control;
+  void Tick() override {
+    if (!std::exchange(ticked, true)) SetDirty();
+  }
+  void Draw(Canvas& canvas) const override {
+    drawnUnticked += !ticked;
+    canvas.FillRect(Bounds(), ticked ? kRed : kBlue);
+  }
+  bool ticked = false;
+  mutable int drawnUnticked = 0;
+};
+
+// The system may ask for the first picture before the window's first update, as Windows does: the controls follow
+// their values before it, as before every picture.
+TEST(Window, TheFirstPictureShowsTheControlsAsTheyStandOnceTicked) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  const Ticked& ticked = scene.Root().Add<Ticked>(scene.Bounds());
+  const auto window = Window::Open(scene, {.title = "Test"});
+  ASSERT_TRUE(window);
+  for (int i = 0; i < 1000 && window->PicturesShown() == 0; ++i) {
+    window->Pump();
+    std::this_thread::sleep_for(10ms);
+  }
+  ASSERT_GT(window->PicturesShown(), 0);
+  EXPECT_EQ(ticked.drawnUnticked, 0);
 }
 
 /// Hides most of the window with its opaque ground, as a browser's card does.
