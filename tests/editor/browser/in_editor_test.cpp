@@ -81,7 +81,7 @@ class InEditor : public test::LibraryFixture {
       ADD_FAILURE() << "the browser did not open";
       return nullptr;
     }
-    return ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
+    return test::OpenShownWindow(editor->GetScene());
   }
   /// Runs the editor's ticks and the window's frames together, `kFrameGap` apart.
   void RunFrames(ui::Window& window, int frames) {

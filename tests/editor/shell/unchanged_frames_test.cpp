@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -38,19 +36,10 @@ class UnchangedFrames : public test::EditorRig {
   struct Shown {
     int pictures = 0, unchanged = 0;
   };
-  static constexpr auto kFirstPictureWait = std::chrono::seconds(20);
 
   void SetUp() override {
-    window_ = ui::Window::Open(editor->GetScene(), {.title = "Test", .screenScale = 1});
-    ASSERT_TRUE(window_) << "needs a display with OpenGL 3.3: run the test under scripts/with-display";
-    // The system shows the window in its own time, which on a loaded machine outlasts many frames: what the tests do
-    // comes after its first picture, as a user's hand does.
-    const auto until = std::chrono::steady_clock::now() + kFirstPictureWait;
-    while (window_->PicturesShown() == 0 && std::chrono::steady_clock::now() < until) {
-      window_->Pump();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_GT(window_->PicturesShown(), 0) << "the window showed no picture";
+    window_ = test::OpenShownWindow(editor->GetScene());
+    ASSERT_TRUE(window_);
     // The window's first pictures, as the system asks for them, until it has rested for half a second.
     for (int frames = 0; frames < 600 && Over(30).pictures > 0; frames += 30) {
     }

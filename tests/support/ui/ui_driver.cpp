@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "base/text.h"
 #include "platform/files.h"
@@ -194,6 +196,24 @@ ui::Image UiDriver::Screenshot(const std::string& name) {
     EXPECT_TRUE(platform::WriteFileSafely(folder + ("/" + name + ".png"), ui::EncodePng(image)));
   }
   return image;
+}
+
+std::unique_ptr<ui::Window> OpenShownWindow(ui::Scene& scene) {
+  auto window = ui::Window::Open(scene, {.title = "Test", .screenScale = 1});
+  if (!window) {
+    ADD_FAILURE() << "needs a display with OpenGL 3.3: run the test under scripts/with-display";
+    return nullptr;
+  }
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (window->PicturesShown() == 0 && std::chrono::steady_clock::now() < until) {
+    window->Pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  if (window->PicturesShown() == 0) {
+    ADD_FAILURE() << "the window showed no picture";
+    return nullptr;
+  }
+  return window;
 }
 
 }  // namespace test

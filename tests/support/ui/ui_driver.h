@@ -76,4 +76,9 @@ class UiDriver {
   std::unique_ptr<ui::Window> window_;
 };
 
+/// Opens a real window on the scene and pumps it until the system has shown its first picture, which on a loaded
+/// machine comes many frames later: what a test does after comes after it, as a user's hand does. Null, with the test
+/// failed, where no window opens or none is shown within 20 seconds.
+std::unique_ptr<ui::Window> OpenShownWindow(ui::Scene& scene);
+
 }  // namespace test
