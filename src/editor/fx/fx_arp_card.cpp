@@ -174,9 +174,9 @@ void ArpCard::Build(ui::Control& rack, std::function<void(float)> wheel, std::fu
   panel_->onWheel = wheel;
   for (int arp = 0; arp < 2; ++arp) BuildTwin(rack, arp, wheel);
 
-  tabs_ = &rack.Add<TabStrip>(
-      context_, ui::Rect{}, std::vector<std::string>{"ARP 1", "ARP 2"}, context_.State<FxPageState>().shownArp,
-      [relayout](int) { relayout(); }, std::vector<ui::Color>{colour, colour});
+  // No dot colours of their own: the tabs' dots show which arpeggiators play, not which one is shown.
+  tabs_ = &rack.Add<TabStrip>(context_, ui::Rect{}, std::vector<std::string>{"ARP 1", "ARP 2"},
+                              context_.State<FxPageState>().shownArp, [relayout](int) { relayout(); });
   tabs_->SetTooltip(std::string(kTabsTip));
   ParamEdits* params = links_.params;
   tabs_->activeMask = [params] { return params ? ArpActivityMask(*params) : 0; };

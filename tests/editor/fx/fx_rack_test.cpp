@@ -397,6 +397,40 @@ TEST_F(FxRack, ASourceSentToTheArpeggiatorsShowsTheirCardAboveTheEffectsAndItsTa
   EXPECT_EQ(Value(kArpChord), 0);
 }
 
+// The dot of each arpeggiator's tab is lit while that arpeggiator plays, whichever tab is shown.
+TEST_F(FxRack, TheArpTabsLightTheArpeggiatorsThatPlayWhicheverIsShown) {
+  user.Click(*Rack().ArpButton());
+  user.Frame();
+  const editor::TabStrip* tabs = Rack().Arp().Tabs();
+  ASSERT_NE(tabs, nullptr);
+  const ui::Color accent = editor->Context().GetPalette()[editor::Col::Accent0].WithAlpha(255);
+  const struct {
+    double mode1, on1, mode2, on2;
+    bool lit1, lit2;
+  } cases[] = {
+      {1, 1, 0, 1, true, false}, {0, 1, 3, 1, false, true}, {2, 1, 6, 1, true, true}, {2, 0, 6, 0, false, false}};
+  for (const auto& c : cases) {
+    Set(kArpMode, c.mode1);
+    Set(kArpOn, c.on1);
+    Set(kArp2Mode, c.mode2);
+    Set(kArp2On, c.on2);
+    for (int shown = 0; shown < 2; ++shown) {
+      user.Click(tabs->TabCell(shown).Centre());
+      user.Frame();
+      const ui::Image shot = user.Screenshot();
+      const float scale = static_cast<float>(shot.width) / editor->GetScene().Bounds().Width();
+      for (int tab = 0; tab < 2; ++tab) {
+        const ui::Rect cell = tabs->TabCell(tab);
+        const ui::Color dot =
+            shot.At(static_cast<int>((cell.left + 10) * scale), static_cast<int>(cell.CentreY() * scale));
+        EXPECT_EQ(dot.WithAlpha(255) == accent, tab == 0 ? c.lit1 : c.lit2)
+            << "ARP " << tab + 1 << " with modes " << c.mode1 << ", " << c.mode2 << " and switches " << c.on1 << ", "
+            << c.on2 << ", ARP " << shown + 1 << " shown";
+      }
+    }
+  }
+}
+
 TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndTogglesBothTogether) {
   Set(kOsc1On, 1);
   Set(kOsc1Level, 0.8);
