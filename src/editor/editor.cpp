@@ -557,7 +557,6 @@ void Editor::TakeListenerRequests() {
   for (std::string& message : std::exchange(pendingMessages_, {}))
     ui::ShowMessage(scene_.Root(), product::kName, std::move(message));
   const bool refresh = std::exchange(refreshRequested_, false);
-  if (refresh) scene_.InvalidateControls();
   ForwardToPages();
   if (refresh) controls_.pages.ForEachSection([](editor::Section& section) { section.Sync(); });
   if (PresetSelector* presets = controls_.header.presets; presets && presets->ShownName() != presetName_)

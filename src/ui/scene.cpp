@@ -307,7 +307,8 @@ void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
     if (!page || !page->parent_) continue;
     const Control* under = source;  // the child of the page's parent that holds the source
     while (under && under->parent_ != page->parent_) under = under->parent_;
-    if (under && under != page) continue;  // hidden in the picture
+    // Another page is hidden in the picture; what floats over the pages beside them shows in it.
+    if (under && under != page && under->preparedWhileHidden_) continue;
     if (under && switching_ == page) continue;
     if (const Rect part = rect.Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
   }

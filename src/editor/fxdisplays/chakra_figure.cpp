@@ -52,7 +52,9 @@ ui::Color ChakraColour(int tone) {
 }
 
 ChakraFigure::ChakraFigure(EditorContext& context, const ui::Rect& bounds, Tones tones)
-    : Widget(context, bounds), tones_(std::move(tones)) {}
+    : Widget(context, bounds), tones_(std::move(tones)) {
+  for (int tone = 0; tone < kNumChakraTones; ++tone) shownOn_[static_cast<size_t>(tone)] = IsOn(tone);
+}
 
 ChakraFigure::Layout ChakraFigure::LayoutFor(const ui::Rect& b) {
   const float width = b.right - b.left, height = b.bottom - b.top;
@@ -79,10 +81,13 @@ int ChakraFigure::HitTest(ui::Point at) const {
   return -1;
 }
 
-bool ChakraFigure::AnyOn() const {
-  for (int i = 0; i < kNumChakraTones; ++i)
-    if (IsOn(i)) return true;
-  return false;
+void ChakraFigure::FollowSwitches() {
+  for (int tone = 0; tone < kNumChakraTones; ++tone) {
+    const bool on = IsOn(tone);
+    if (shownOn_[static_cast<size_t>(tone)] == on) continue;
+    shownOn_[static_cast<size_t>(tone)] = on;
+    SetAreaDirty(PointArea(tone));
+  }
 }
 
 int ChakraFigure::GlowAlpha(int tone, float phase, int ring) {
@@ -98,14 +103,16 @@ ui::Rect ChakraFigure::PointArea(int tone) const {
 }
 
 void ChakraFigure::Tick() {
-  if (!IsVisible() || !tones_.enabled || !AnyOn() || !Context().Live().EngineAudible()) return;
+  if (!IsVisible() || !tones_.enabled) return;
+  FollowSwitches();
+  if (shownOn_.none() || !Context().Live().EngineAudible()) return;
   phase_ += kPulseStep;
   if (phase_ > 1000) phase_ -= 1000;
   if (!Context().Hooks().AnimTickDue(*this, kPulsePeriodMs)) return;
   // Only the glows of the points that are on pulse, each by whole steps of its opacity.
   const float before = std::exchange(shownPhase_, phase_);
   for (int tone = 0; tone < kNumChakraTones; ++tone) {
-    if (!IsOn(tone)) continue;
+    if (!shownOn_[static_cast<size_t>(tone)]) continue;
     for (int ring = 1; ring <= 3; ++ring)
       if (GlowAlpha(tone, before, ring) != GlowAlpha(tone, shownPhase_, ring)) {
         SetAreaDirty(PointArea(tone));
@@ -118,7 +125,7 @@ void ChakraFigure::OnMouseDown(const ui::MouseEvent& event) {
   const int tone = HitTest(event.pos);
   if (tone < 0 || !tones_.set) return;
   tones_.set(tone, !IsOn(tone));
-  SetAreaDirty(PointArea(tone));
+  FollowSwitches();
 }
 
 void ChakraFigure::MarkHover(int tone) {
@@ -146,7 +153,7 @@ void ChakraFigure::Draw(ui::Canvas& canvas) const {
   for (int i = 0; i < kNumChakraTones; ++i) {
     const ui::Point p = layout.points[static_cast<size_t>(i)];
     const ui::Color c = ChakraColour(i);
-    if (IsOn(i)) {
+    if (shownOn_[static_cast<size_t>(i)]) {
       for (int n = 3; n >= 1; --n) canvas.FillCircle(p, 1.3f * r + 2.6f * n, c.WithAlpha(GlowAlpha(i, shownPhase_, n)));
       canvas.FillCircle(p, 1.3f * r, c);
       canvas.StrokeCircle(p, 1.3f * r, ui::Argb(230, 255, 255, 255), 2);

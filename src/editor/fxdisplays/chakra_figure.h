@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bitset>
 #include <functional>
 #include <string_view>
 
@@ -49,7 +50,9 @@ class ChakraFigure : public Widget {
 
  private:
   bool IsOn(int tone) const { return tones_.enabled && tones_.enabled(tone); }
-  bool AnyOn() const;
+  /// Marks the points whose tones were switched since they were last marked: by a click, the host, or a new sound's
+  /// fade, which puts them all out on the audio thread.
+  void FollowSwitches();
   void DrawFigure(ui::Canvas& canvas, const Layout& layout) const;
   /// The opacity of a lit point's glow ring 1..3 (the innermost 3) at a phase of the pulse, as drawn.
   static int GlowAlpha(int tone, float phase, int ring);
@@ -59,6 +62,7 @@ class ChakraFigure : public Widget {
   void MarkHover(int tone);
 
   Tones tones_;
+  std::bitset<kNumChakraTones> shownOn_;  ///< the tones on when their points were last marked: what the figure draws
   int hover_ = -1;
   float phase_ = 0;
   float shownPhase_ = 0;  ///< the pulse as taken at the tick that last marked the figure: what it draws

@@ -1,6 +1,7 @@
 #include "editor/fxdisplays/eq_compare_buttons.h"
 
 #include <optional>
+#include <utility>
 
 #include "editor/links/param_edits.h"
 #include "model/effects/eq_compare.h"
@@ -8,7 +9,10 @@
 
 namespace editor {
 
-EqCompareButtons::EqCompareButtons(EditorContext& context, const ui::Rect& bounds) : Widget(context, bounds) {}
+EqCompareButtons::EqCompareButtons(EditorContext& context, const ui::Rect& bounds)
+    : Widget(context, bounds), shownActive_(ActiveNow()) {}
+
+int EqCompareButtons::ActiveNow() const { return Compare() ? Compare()->active : 0; }
 
 void EqCompareButtons::Capture(int slot) {
   const ParamEdits* params = Context().Links().params;
@@ -46,13 +50,19 @@ void EqCompareButtons::OnMouseDown(const ui::MouseEvent& event) {
   Capture(compare->active);
   compare->filled[slot] ? Recall(slot) : Capture(slot);
   compare->active = slot;
+  shownActive_ = slot;
   SetDirty();
+}
+
+void EqCompareButtons::Tick() {
+  if (!IsVisible()) return;
+  if (const int active = ActiveNow(); std::exchange(shownActive_, active) != active) SetDirty();
 }
 
 void EqCompareButtons::Draw(ui::Canvas& canvas) const {
   const ui::Rect r = Bounds();
   const float middle = r.Centre().x;
-  const int active = Compare() ? Compare()->active : 0;
+  const int active = shownActive_;
   const ui::Rect halves[] = {{r.left, r.top, middle, r.bottom}, {middle, r.top, r.right, r.bottom}};
   for (int slot = 0; slot < 2; ++slot) {
     const bool lit = slot == active;

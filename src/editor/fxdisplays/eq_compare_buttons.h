@@ -12,6 +12,8 @@ class EqCompareButtons : public Widget {
  public:
   EqCompareButtons(EditorContext& context, const ui::Rect& bounds);
 
+  /// Follows the compare, which a new sound sets back to A.
+  void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   bool HandlesRightClick() const override { return true; }
@@ -20,6 +22,10 @@ class EqCompareButtons : public Widget {
   EqCompare* Compare() const { return Context().Links().eqCompare; }
   void Capture(int slot);
   void Recall(int slot);
+  /// The button lit now: A without a compare.
+  int ActiveNow() const;
+
+  int shownActive_ = 0;  ///< the button lit when the buttons were last marked: what they draw
 };
 
 }  // namespace editor

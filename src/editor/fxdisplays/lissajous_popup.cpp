@@ -1,5 +1,6 @@
 #include "editor/fxdisplays/lissajous_popup.h"
 
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -56,6 +57,22 @@ void LissajousPopup::Toggle() {
 
 void LissajousPopup::Remember() { Context().State<LissajousPlace>() = {Bounds(), !IsHidden()}; }
 
+namespace {
+
+template <typename Value>
+void Mix(uint64_t& key, Value value) {
+  key = (key ^ static_cast<uint64_t>(value)) * 1099511628211ull;
+}
+
+void Mix(uint64_t& key, const std::string& text) {
+  for (const char c : text) Mix(key, static_cast<unsigned char>(c));
+  Mix(key, 0xFFu);
+}
+
+void Mix(uint64_t& key, ui::Color colour) { Mix(key, static_cast<uint64_t>(colour.ToHex()) << 8 | colour.a); }
+
+}  // namespace
+
 void LissajousPopup::Tick() {
   const PageLinks& links = Context().Links();
   if (!IsVisible() || !links.output) return;
@@ -68,13 +85,15 @@ void LissajousPopup::Tick() {
   chakraFlash_ *= decay;
 
   if (!Context().Live().EngineAudible()) {
-    // One more picture once the sound stops, then none until it comes back.
-    if (std::exchange(redrawNeeded_, false)) {
-      UpdateTexts(nowMs);
-      shownFlashes_ = {pitchFlash_, ratioFlash_, chakraFlash_};
-      MarkChanged();
-    }
-    return;
+    // One more picture once the sound stops; then the figure stands still, and the texts change only with the
+    // settings that they name, which a new sound, an undo or the host may change in the silence.
+    const bool stopped = std::exchange(redrawNeeded_, false);
+    const uint64_t settings = NamedSettings();
+    const bool settingsMoved = std::exchange(namedSettings_, settings) != settings;
+    if (!stopped && !settingsMoved) return;
+    UpdateTexts(nowMs, true);
+    shownFlashes_ = {pitchFlash_, ratioFlash_, chakraFlash_};
+    return MarkChanged(stopped);
   }
   redrawNeeded_ = true;
   if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
@@ -92,31 +111,29 @@ void LissajousPopup::Tick() {
   MarkChanged();
 }
 
-void LissajousPopup::MarkChanged() {
-  if (const auto [figure, beyond] = FigureDrawn(); std::exchange(figureDrawn_, figure) != figure) {
-    SetAreaDirty(FigureArea());
-    // A trace that outgrows the disc is drawn again where it reached past it and where it reaches now.
-    for (const Overflow& sides : {std::exchange(figureBeyond_, beyond), beyond})
-      for (const ui::Rect& side : sides) SetAreaDirty(side);
+uint64_t LissajousPopup::NamedSettings() const {
+  uint64_t key = 14695981039346656037ull;
+  if (const ParamEdits* params = Context().Links().params) {
+    Mix(key, std::bit_cast<uint64_t>(params->Plain(kBinaural)));
+    Mix(key, std::bit_cast<uint64_t>(params->Plain(kMasterTune)));
+  }
+  const PageLinks::ChakraToneLink& tones = Context().Links().chakraTones;
+  for (int tone = 0; tone < kNumChakraTones && tones.enabled; ++tone) Mix(key, tones.enabled(tone));
+  return key;
+}
+
+void LissajousPopup::MarkChanged(bool figureToo) {
+  if (figureToo) {
+    const auto [figure, beyond] = FigureDrawn();
+    if (std::exchange(figureDrawn_, figure) != figure) {
+      SetAreaDirty(FigureArea());
+      // A trace that outgrows the disc is drawn again where it reached past it and where it reaches now.
+      for (const Overflow& sides : {std::exchange(figureBeyond_, beyond), beyond})
+        for (const ui::Rect& side : sides) SetAreaDirty(side);
+    }
   }
   if (const uint64_t texts = TextsDrawn(); std::exchange(textsDrawn_, texts) != texts) SetAreaDirty(TextArea());
 }
-
-namespace {
-
-template <typename Value>
-void Mix(uint64_t& key, Value value) {
-  key = (key ^ static_cast<uint64_t>(value)) * 1099511628211ull;
-}
-
-void Mix(uint64_t& key, const std::string& text) {
-  for (const char c : text) Mix(key, static_cast<unsigned char>(c));
-  Mix(key, 0xFFu);
-}
-
-void Mix(uint64_t& key, ui::Color colour) { Mix(key, static_cast<uint64_t>(colour.ToHex()) << 8 | colour.a); }
-
-}  // namespace
 
 std::pair<uint64_t, LissajousPopup::Overflow> LissajousPopup::FigureDrawn() const {
   uint64_t key = 14695981039346656037ull;
@@ -217,7 +234,7 @@ void LissajousPopup::WatchChakras() {
   }
 }
 
-void LissajousPopup::UpdateTexts(int64_t nowMs) {
+void LissajousPopup::UpdateTexts(int64_t nowMs, bool now) {
   const PitchTracker& tracker = watch_.Tracker();
   const ParamEdits* params = Context().Links().params;
   const float binaural = params ? static_cast<float>(std::round(params->Plain(kBinaural) * 100) / 100) : 0;
@@ -248,7 +265,7 @@ void LissajousPopup::UpdateTexts(int64_t nowMs) {
                          (ratio >= 0) == texts_.ratioLocked && allLit == texts_.chakrasLit && ratio == shownRatio_ &&
                          enabled == texts_.enabledChakras && std::abs(binaural - shownBinaural_) <= kUnchangedHz &&
                          std::abs(a4 - shownA4_) <= kUnchangedHz;
-  if (unchanged && nowMs - lastTextMs_ < kTextHoldMs) return;
+  if (unchanged && !now && nowMs - lastTextMs_ < kTextHoldMs) return;
   lastTextMs_ = nowMs;
   shownMode_ = tracker.Mode();
   shownRatio_ = ratio;

@@ -59,12 +59,17 @@ class LissajousPopup : public Widget {
   void Analyse(int64_t written, int64_t nowMs);
   /// Follows which chakra tones that are on sound in the newest analysis.
   void WatchChakras();
-  void UpdateTexts(int64_t nowMs);
+  /// Rebuilds the texts, but within a short hold of the last rebuild while what they show is unchanged; `now` rebuilds
+  /// them whatever the hold.
+  void UpdateTexts(int64_t nowMs, bool now = false);
+  /// Of the settings that the texts name: the binaural offset, the master tuning and the chakra tones that are on.
+  uint64_t NamedSettings() const;
   void DrawFigure(ui::Canvas& canvas, ui::Point centre, float radius) const;
   void DrawTextPanel(ui::Canvas& canvas) const;
   void Remember();
-  /// Marks the figure and the texts, each only where what it draws has changed since it was last marked.
-  void MarkChanged();
+  /// Marks the figure (but without `figureToo`) and the texts, each only where what it draws has changed since it was
+  /// last marked.
+  void MarkChanged(bool figureToo = true);
   /// Where the trace reaches past the figure's area: above, below, left and right of it.
   using Overflow = std::array<ui::Rect, 4>;
   /// Of what the figure draws: its points in quarters of a unit and the trace's colour; and where the trace reaches
@@ -94,7 +99,7 @@ class LissajousPopup : public Widget {
   int shownRatio_ = -1, shownMode_ = -1;
   float shownBinaural_ = -1;
   double shownA4_ = 0;
-  uint64_t figureDrawn_ = 0, textsDrawn_ = 0;
+  uint64_t figureDrawn_ = 0, textsDrawn_ = 0, namedSettings_ = 0;
   Overflow figureBeyond_{};  ///< of the figure last marked
   bool redrawNeeded_ = true, dragging_ = false;
   ui::Point dragOffset_;

@@ -237,6 +237,23 @@ OrchestraSeating::OrchestraSeating(EditorContext& context)
       params_(context.Links().params),
       content_(context.Links().samplerContent) {
   SetTooltip("Click an orchestra section to load its samples.");
+  shown_ = SeatingNow();
+}
+
+OrchestraSeating::Seating OrchestraSeating::SeatingNow() const {
+  Seating now{.selected = params_ ? params_->Index(kSampSection) : -1};
+  if (content_) now.solo = content_->soloSections.Get(), now.muted = content_->mutedSections.Get();
+  for (int seat = 0; seat < kOrchestraSeats; ++seat)
+    if (HasSamples(seat)) now.withSamples |= std::uint64_t{1} << seat;
+  return now;
+}
+
+void OrchestraSeating::Tick() {
+  if (!IsVisible()) return;
+  if (const Seating now = SeatingNow(); now != shown_) {
+    shown_ = now;
+    SetDirty();
+  }
 }
 
 float OrchestraSeating::Radius() const {
@@ -276,9 +293,10 @@ void OrchestraSeating::OnMouseDown(const ui::MouseEvent& event) {
   if (content_ && seat < kMaskedSeats && (event.mods.shift || event.mods.alt)) {
     Relaxed<std::uint32_t>& mask = event.mods.shift ? content_->soloSections : content_->mutedSections;
     mask = mask.Get() ^ (std::uint32_t{1} << seat);
-    return SetDirty();
+  } else if (params_) {
+    params_->SetPlain(kSampSection, seat);
   }
-  if (params_) params_->SetPlain(kSampSection, seat);
+  shown_ = SeatingNow();
   SetDirty();
 }
 
@@ -290,7 +308,7 @@ void OrchestraSeating::OnMouseOut() {
   if (std::exchange(hoverSeat_, -1) != -1) SetDirty();
 }
 
-void OrchestraSeating::DrawSeat(ui::Canvas& canvas, int s, bool selected, bool hovered) const {
+void OrchestraSeating::DrawSeat(ui::Canvas& canvas, int s, bool hovered) const {
   const OrchestraSeat& seat = kSeats[s];
   const ui::Point c = Centre();
   const float g = Radius(), inner = seat.radius0 * g, outer = std::min(seat.radius1, kSeatClamp) * g;
@@ -302,14 +320,14 @@ void OrchestraSeating::DrawSeat(ui::Canvas& canvas, int s, bool selected, bool h
     outline.push_back(at(outer, seat.angle0 + (seat.angle1 - seat.angle0) * i / kArcSegments));
   for (int i = kArcSegments; i >= 0; --i)
     outline.push_back(at(inner, seat.angle0 + (seat.angle1 - seat.angle0) * i / kArcSegments));
-  const bool available = HasSamples(s);
+  const bool available = shown_.withSamples >> s & 1, selected = s == shown_.selected;
   ui::Color fill = Scaled(seat.color, available ? 1 : 0.25f);
   if (hovered && available) fill = Scaled(fill, 1, 50);
   if (selected) fill = Scaled(fill, 1, 90);
-  if (content_ && s < kMaskedSeats) {
+  if (s < kMaskedSeats) {
     const std::uint32_t bit = std::uint32_t{1} << s;
-    if (content_->mutedSections.Get() & bit) fill = Scaled(fill, 0.2f).WithAlpha(180);
-    if (content_->soloSections.Get() & bit) fill = kGold;
+    if (shown_.muted & bit) fill = Scaled(fill, 0.2f).WithAlpha(180);
+    if (shown_.solo & bit) fill = kGold;
   }
   canvas.FillPolygon(outline, fill);
   const ui::Color edge = selected ? ui::Rgb(245, 245, 245) : ui::Rgb(20, 20, 24);
@@ -322,8 +340,7 @@ void OrchestraSeating::Draw(ui::Canvas& canvas) const {
   const ui::Color text = Skin(SkinRole::Text, Pal(Col::Text0));
   canvas.FillRoundRect(b, 6, ui::Rgb(16, 17, 22));
   canvas.StrokeRoundRect(b, 6, Skin(SkinRole::Frame, Pal(Col::Frame0)), 1);
-  const int selected = params_ ? params_->Index(kSampSection) : -1;
-  for (int s = 0; s < kOrchestraSeats; ++s) DrawSeat(canvas, s, s == selected, s == hoverSeat_);
+  for (int s = 0; s < kOrchestraSeats; ++s) DrawSeat(canvas, s, s == hoverSeat_);
   const ui::Point c = Centre();
   const float g = Radius();
   canvas.FillCircle(c, kDiscShare * g, ui::Rgb(36, 38, 46));

@@ -81,18 +81,31 @@ class OrchestraSeating final : public Widget {
   ui::Point Centre() const;
   float Radius() const;
 
+  /// Follows the section chosen, the sections soloed and muted and those that have samples, which a new sound, an
+  /// undo, the host or a scan of the library may change.
+  void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
 
  private:
+  /// What the seats show of the sound and the library.
+  struct Seating {
+    int selected = -1;
+    std::uint32_t solo = 0, muted = 0;
+    std::uint64_t withSamples = 0;  ///< a bit for each seat
+    bool operator==(const Seating&) const = default;
+  };
+  static_assert(kOrchestraSeats <= 64);
+  Seating SeatingNow() const;
   bool HasSamples(int seat) const;
-  void DrawSeat(ui::Canvas& canvas, int seat, bool selected, bool hovered) const;
+  void DrawSeat(ui::Canvas& canvas, int seat, bool hovered) const;
 
   Orchestra* orchestra_;
   ParamEdits* params_;
   kvnode::SamplerContent* content_;
+  Seating shown_;  ///< as taken when the chart was last marked: what it draws
   int hoverSeat_ = -1;
 };
 

@@ -2,6 +2,7 @@
 
 #include "editor/fxdisplays/chakra_figure.h"
 #include "editor_rig.h"
+#include "plugin/session/preset_actions.h"
 
 namespace {
 
@@ -95,6 +96,19 @@ TEST_F(ChakraFigureOnPage, PulsesOnlyWhileATonePlaysAndSounds) {
   user.Click(PointOf(figure, 4));
   PlayFrames(60);
   EXPECT_LE(RepaintsOver(30), 1) << "silent again";
+}
+
+// A new sound's fade switches every tone off on the audio thread, with nothing sounding and nothing clicked.
+TEST_F(ChakraFigureOnPage, ATonePutOutByANewSoundGoesDark) {
+  ChakraFigure& figure = Figure();
+  user.Frame();
+  for (const int tone : {4, 9}) user.Click(PointOf(figure, tone));
+  ASSERT_TRUE(On(4) && On(9));
+  (void)user.Screenshot();
+  (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init");
+  PlayFrames(10);
+  ASSERT_FALSE(On(4) || On(9)) << "the fade put them out";
+  EXPECT_EQ(user.PixelsOffDrawnWhole(figure.DrawArea()), 0);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "editor_rig.h"
 #include "model/effects/eq_compare.h"
+#include "plugin/session/preset_actions.h"
 
 namespace {
 
@@ -47,6 +50,29 @@ TEST_F(EqCompareRig, SwitchesBetweenTwoSettingsAndForgetsThemWithTheSound) {
   ASSERT_TRUE(Synth().UnserializeState(*state));
   EXPECT_FALSE(Compare().filled[0]);
   EXPECT_EQ(Compare().active, 0);
+}
+
+// A new sound sets the compare back to A, whoever brings it: the buttons show it without a click on them.
+TEST_F(EqCompareRig, ANewSoundLightsAAgain) {
+  const ui::Control& buttons = Buttons();
+  const auto state = Synth().SerializeState();
+  ASSERT_TRUE(state);
+  const struct {
+    const char* how;
+    std::function<void()> bring;
+  } sounds[] = {
+      {"Init from the menu", [&] { (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init"); }},
+      {"a sound the host restores", [&] { ASSERT_TRUE(Synth().UnserializeState(*state)); }},
+  };
+  for (const auto& sound : sounds) {
+    user.Click(B());
+    ASSERT_EQ(Compare().active, 1);
+    (void)user.Screenshot();
+    sound.bring();
+    user.Frame();
+    EXPECT_EQ(Compare().active, 0) << sound.how;
+    EXPECT_EQ(user.PixelsOffDrawnWhole(buttons.DrawArea()), 0) << sound.how;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "editor/pages/control_tags.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/preset_actions.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
@@ -105,6 +107,45 @@ TEST_F(Lissajous, ChakraTonesThatAreOnAreNamedAndLightOnceHeard) {
     host.NoteOff(40);
     PlayFrames(60);
     EXPECT_FALSE(Popup().Texts().chakrasLit) << "silence puts the lights out: " << c.text;
+  }
+}
+
+// In the silence the figure stands still, but the texts still name the settings as they are now: as the host turns
+// them, as a new sound and its fade set them, and as an undo brings them back.
+TEST_F(Lissajous, ASilentPopupShowsTheBinauralBeatAndTuningOfANewSound) {
+  user.Click(Scope());
+  host.NoteOn(69);
+  PlayFrames(20);
+  host.NoteOff(69);
+  PlayFrames(90);
+  ASSERT_TRUE(Scope().Idle());
+  (void)user.Screenshot();
+  const struct {
+    const char* step;
+    std::function<void()> act;
+    const char *binaural, *tuning, *chakra;
+  } steps[] = {
+      {"the host turns them",
+       [&] {
+         Set(kBinaural, 3);
+         Set(kMasterTune, -100);
+       },
+       "Binaural 3.0 Hz", "A = 415.3 Hz", ""},
+      {"a tone switched on", [&] { Synth().GetPerformance().Pads().SetChakraTone(4, true); }, "Binaural 3.0 Hz",
+       "A = 415.3 Hz", "Heart 369 Hz"},
+      {"Init from the menu", [&] { (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init"); },
+       "Binaural off", "A = 440 Hz", ""},
+      {"the editor's edit", [&] { Synth().EditParam(kBinaural, 5, ParamSource::Ui); }, "Binaural 5.0 Hz", "A = 440 Hz",
+       ""},
+      {"undone", [&] { Synth().Undo(); }, "Binaural off", "A = 440 Hz", ""},
+  };
+  for (const auto& s : steps) {
+    s.act();
+    PlayFrames(10);
+    EXPECT_EQ(Popup().Texts().binaural, s.binaural) << s.step;
+    EXPECT_EQ(Popup().Texts().tuning, s.tuning) << s.step;
+    EXPECT_EQ(Popup().Texts().chakra, s.chakra) << s.step;
+    EXPECT_EQ(user.PixelsOffDrawnWhole(Popup().DrawArea()), 0) << s.step;
   }
 }
 

@@ -31,6 +31,7 @@
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/orchestra_panels.h"
 #include "editor/zones/sampler_mini_panels.h"
 #include "editor/zones/zone_matrix.h"
 #include "editor/zones/zone_selection.h"
@@ -40,6 +41,7 @@
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/note_names.h"
+#include "model/params/param_info.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
 #include "model/tuning.h"
@@ -48,6 +50,7 @@
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "plugin/sampler_edit/sample_editor.h"
+#include "plugin/session/preset_actions.h"
 #include "support/host/test_host.h"
 #include "support/instrument_fixtures.h"
 #include "support/library_fixture.h"
@@ -1774,4 +1777,63 @@ TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
       editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::SamplerName)));
   ASSERT_TRUE(label);
   EXPECT_EQ(label->Name(), "loop.wav");
+}
+
+// The chart shows the section chosen and those soloed and muted of the sound as it is, whoever changed them.
+TEST_F(SamplerPage, TheSeatingChartShowsTheSectionsOfANewSound) {
+  user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kPerform).Centre());
+  const auto charts = editor->GetScene().Root().All<editor::OrchestraSeating>();
+  ASSERT_EQ(charts.size(), 1u);
+  const editor::OrchestraSeating& chart = *charts.front();
+  ASSERT_TRUE(chart.IsVisible());
+  const auto seat = [&](int s) {
+    const editor::OrchestraSeat& at = editor::kSeats[s];
+    const float a = (at.angle0 + at.angle1) / 2 * std::numbers::pi_v<float> / 180;
+    const float r = (at.radius0 + at.radius1) / 2 * chart.Radius();
+    return ui::Point{chart.Centre().x + r * std::cos(a), chart.Centre().y - r * std::sin(a)};
+  };
+  const kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+  const auto seated = [&] {
+    return std::tuple(Synth().Params().GetInt(kSampSection), content.soloSections.Get(), content.mutedSections.Get());
+  };
+  user.Click(seat(2));
+  user.Click(seat(6), ui::kShift);
+  user.Click(seat(12), ui::kAlt);
+  ASSERT_EQ(seated(), std::tuple(2, 1u << 6, 1u << 12));
+  const std::string preset = folder / "seated.kvxp";
+  ASSERT_TRUE(Synth().Presets().SaveTo(preset, {}));
+  const int initial = static_cast<int>(GetParamInfo(kSampSection).defaultValue);
+
+  const struct {
+    const char* how;
+    std::function<void()> act;
+    std::tuple<int, std::uint32_t, std::uint32_t> seats;
+  } steps[] = {
+      {"Init", [&] { (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init"); }, {initial, 0, 0}},
+      {"the preset",
+       [&] { ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::LoadPreset, preset, "S")); },
+       {2, 1u << 6, 1u << 12}},
+      {"a seat chosen, then undone",
+       [&] {
+         user.Click(seat(20));
+         (void)user.Screenshot();
+         Synth().History().Undo();
+       },
+       {2, 1u << 6, 1u << 12}},
+      {"the host",
+       [&] {
+         host.Set(kSampSection, 9);
+         host.Render(256);
+       },
+       {9, 1u << 6, 1u << 12}},
+  };
+  for (const auto& step : steps) {
+    user.MoveTo({1, 1});
+    (void)user.Screenshot();
+    step.act();
+    user.MoveTo({1, 1});
+    Settle();
+    EXPECT_EQ(seated(), step.seats) << step.how;
+    EXPECT_EQ(user.PixelsOffDrawnWhole(chart.DrawArea()), 0) << step.how;
+  }
 }

@@ -198,6 +198,23 @@ ui::Image UiDriver::Screenshot(const std::string& name) {
   return image;
 }
 
+int UiDriver::PixelsOffDrawnWhole(const ui::Rect& area, int levels) {
+  const ui::Image marked = Screenshot();
+  scene_.InvalidateAll();
+  const ui::Image whole = Screenshot();
+  const ui::Rect pixels = area.Scaled(scene_.DrawScale()).RoundedOut();
+  const int left = std::max(0, static_cast<int>(pixels.left)), top = std::max(0, static_cast<int>(pixels.top));
+  const int right = std::min(whole.width, static_cast<int>(pixels.right));
+  const int bottom = std::min(whole.height, static_cast<int>(pixels.bottom));
+  int off = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const ui::Color a = marked.At(x, y), b = whole.At(x, y);
+      off += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > levels;
+    }
+  return off;
+}
+
 std::unique_ptr<ui::Window> OpenShownWindow(ui::Scene& scene) {
   auto window = ui::Window::Open(scene, {.title = "Test", .screenScale = 1});
   if (!window) {

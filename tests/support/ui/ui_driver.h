@@ -63,6 +63,10 @@ class UiDriver {
   ui::Image Screenshot();
   /// Takes a screenshot. When OSTRALUNE_SCREENSHOTS names a folder, also saves it there as `name`.png.
   ui::Image Screenshot(const std::string& name);
+  /// How many pixels of `area` (in the scene's units) differ by more than `levels` in a channel between the scene as
+  /// its marks since the last screenshot repaint it and the scene drawn whole, which it is then. A repaint of part of
+  /// the window may round an edge a level or two otherwise than the whole one; a part left stale differs over many.
+  int PixelsOffDrawnWhole(const ui::Rect& area, int levels = 4);
 
   FakeDesktop desktop;
 

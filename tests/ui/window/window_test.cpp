@@ -1082,17 +1082,18 @@ TEST(Window, AHiddenPageIsDrawnAheadAgainWhenItsControlsChangedAndComesBackAsThe
 }
 
 // A page drawn ahead whole comes back at its showing as that picture, without drawing its controls again, but with
-// what changed since over it: a control beside the pages that changed while it was hidden, a value that its control
-// takes at its first tick after the showing, a popup open over it; and beside it what the page it took the place of
-// showed. Each time the window shows what it draws whole.
+// what changed since over it: a control beside the pages that changed while it was hidden, or one among them that
+// floats over every page and moved, a value that its control takes at its first tick after the showing, a popup open
+// over it; and beside it what the page it took the place of showed. Each time the window shows what it draws whole.
 TEST(Window, APageDrawnAheadComesBackAsItsPictureWithWhatChangedSince) {
   test::HoldDisplay();
-  enum class Change { None, Beside, FirstTick, Popup };
+  enum class Change { None, Beside, Floating, FirstTick, Popup };
   const struct {
     const char* what;
     Change change;
   } cases[] = {{"nothing changed", Change::None},
                {"a control beside the pages changed", Change::Beside},
+               {"a control floating over the pages moved", Change::Floating},
                {"a value taken at the first tick", Change::FirstTick},
                {"a popup open over it", Change::Popup}};
   for (const auto& c : cases) {
@@ -1113,6 +1114,12 @@ TEST(Window, APageDrawnAheadComesBackAsItsPictureWithWhatChangedSince) {
     Sketch& beside = scene.Root().Add<Sketch>(Rect{60, 5, 95.5f, 40.3f}, [&besideColour](Canvas& canvas) {
       canvas.FillRect({60, 5, 95.5f, 40.3f}, besideColour);
     });
+    // A sibling of the pages that is no page, drawn over whichever shows.
+    const Control* floatingAt = nullptr;
+    Control& floating = pages.Add<Sketch>(Rect{14.5f, 12, 40, 33.5f}, [&floatingAt](Canvas& canvas) {
+      canvas.FillRect(floatingAt->Bounds(), kWhite.WithAlpha(160));
+    });
+    floatingAt = &floating;
     for (Control* each : {&page, &other}) each->SetPreparedWhileHidden(true);
     page.SetHidden(true);
     const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
@@ -1124,6 +1131,8 @@ TEST(Window, APageDrawnAheadComesBackAsItsPictureWithWhatChangedSince) {
     if (c.change == Change::Beside) {
       besideColour = kBlue.WithAlpha(200);
       beside.SetDirty();
+    } else if (c.change == Change::Floating) {
+      floating.SetBounds({44.5f, 50, 70, 71.5f});
     } else if (c.change == Change::FirstTick) {
       ring.value = 5;
     } else if (c.change == Change::Popup) {
