@@ -112,8 +112,7 @@ TEST_F(InEditor, TheSelectorAndTheMenuOpenTheBrowserAndItsSaveForm) {
   ASSERT_TRUE(Browser().State().saving);
   EXPECT_EQ(Browser().State().form.name, "New Preset");
   EXPECT_EQ(Browser().State().form.bank, "User");
-  user->Click(Browser().Layout().fields[0].Centre());
-  user->Type("Evening");
+  user->Type("Evening");  // the name is being edited, and selected
   user->PressKey(ui::Key::Enter);
   user->Click(Browser().Layout().saveConfirm.Centre());
   EXPECT_FALSE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "Evening")));

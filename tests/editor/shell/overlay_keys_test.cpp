@@ -24,6 +24,7 @@
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
+#include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -312,6 +313,51 @@ TEST_F(OverlayKeys, AMenuKeepsTheLettersThatChooseAndEscapeClosesOneLevelAtATime
   EXPECT_EQ(lit(), "Theme");
   Act([] { test::TapKey('\x1b'); });
   EXPECT_EQ(scene.TopPopup(), nullptr) << "the second Escape did not close the menu";
+}
+
+// The save form opens with its name being edited and selected, from the browser's button and from the menu's entry:
+// what is typed at once replaces the name and plays nothing. Enter commits the name and a second saves; Escape ends
+// the edit, then the form, then the browser.
+TEST_F(OverlayKeys, TheSaveFormTakesTheNameTypedAtOnce) {
+  ui::Scene& scene = editor->GetScene();
+  editor::KVPresetBrowser& browser = *Controls().overlays.browser;
+  const auto type = [&](std::string_view letters) {
+    for (const char letter : letters) {
+      Key(letter, true);
+      EXPECT_TRUE(Held().none()) << letter << " played under the form";
+      Key(letter, false);
+    }
+  };
+  ClickAt(Controls().header.presets->IconRect().Centre());
+  ASSERT_TRUE(browser.IsOpen());
+  ClickAt(browser.Layout().saveButton.Centre());
+  ASSERT_TRUE(browser.State().saving);
+  type("dusk");
+  Act([] { test::TapKey('\r'); });
+  EXPECT_EQ(browser.State().form.name, "dusk") << "the name typed at once";
+  ASSERT_TRUE(browser.State().saving) << "the first Enter commits the field alone";
+  Act([] { test::TapKey('\r'); });
+  EXPECT_FALSE(browser.State().saving);
+  EXPECT_FALSE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "dusk"))) << "the second Enter saves";
+
+  // From the menu, chosen by its keys.
+  browser.Close();
+  Settle();
+  ClickAt(Controls().header.menu->Bounds().Centre());
+  Act([] { test::TapKey('s'); });
+  Act([] { test::TapKey('\r'); });
+  ASSERT_TRUE(browser.IsOpen() && browser.State().saving) << "Save Preset did not open the form";
+  type("eve");
+  const struct {
+    bool editing, saving, open;
+  } afterEscape[] = {{false, true, true}, {false, false, true}, {false, false, false}};
+  for (const auto& after : afterEscape) {
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_EQ(scene.TopPopup() != nullptr, after.editing);
+    EXPECT_EQ(browser.State().saving, after.saving);
+    EXPECT_EQ(browser.IsOpen(), after.open);
+  }
+  EXPECT_TRUE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "eve"))) << "a cancelled form saved";
 }
 
 // A list, the floating filters, the about box and the preferences close on Escape wherever the pointer is: over
