@@ -360,6 +360,28 @@ TEST_F(OverlayKeys, TheSaveFormTakesTheNameTypedAtOnce) {
   EXPECT_TRUE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "eve"))) << "a cancelled form saved";
 }
 
+// A click beside the open browser, in the header, takes its focus; its keys still answer wherever the pointer is, one
+// level at a time: the form first, then the browser.
+TEST_F(OverlayKeys, TheBrowserAnswersEscapeAfterAClickBesideIt) {
+  editor::KVPresetBrowser& browser = *Controls().overlays.browser;
+  const ui::Point beside{150, 40};  // the header's name
+  for (const bool saving : {false, true}) {
+    ClickAt(Controls().header.presets->IconRect().Centre());
+    ASSERT_TRUE(browser.IsOpen());
+    if (saving) ClickAt(browser.Layout().saveButton.Centre());
+    ASSERT_EQ(browser.State().saving, saving);
+    ClickAt(beside);
+    ASSERT_FALSE(editor->GetScene().Input().Focused()) << "the click beside took no focus";
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(browser.State().saving) << saving;
+    EXPECT_EQ(browser.IsOpen(), saving) << saving << ": one level at a time";
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(browser.IsOpen()) << saving;
+    browser.Close();
+    Settle();
+  }
+}
+
 // A list, the floating filters, the about box and the preferences close on Escape wherever the pointer is: over
 // another window, the key is still the window's.
 TEST_F(OverlayKeys, EscapeClosesAListOrABoxWithThePointerOffTheWindow) {
