@@ -414,6 +414,9 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
         overlay->Close();
         return true;
       }
+  // The open preset browser answers its keys wherever the pointer is, also once a click beside it, in the header, has
+  // taken its focus: Escape closes its form or itself, the arrows move its list.
+  if (controls_.overlays.browser && controls_.overlays.browser->OnKeyDown(event)) return true;
   const bool played = synth_ && PlayQwertyKey(event);
   if (event.IsCtrl('z') || event.IsCtrl('y')) {
     const bool redo = event.IsCtrl('y') || event.mods.shift;

@@ -112,11 +112,12 @@ void Scene::InvalidateFrom(const Control* source, const Rect& rect) {
 
 void Scene::NoteDirtFrom(const Control* source, const Rect& dirty) {
   if (!pictures_.empty()) MarkPicturesStale(source, dirty);
-  // Whose it is: the outermost covering control that holds the source, if any, or the scene's own.
+  // Whose it is: the outermost covering control that holds the source, if any; else the popups' own, as what a popup
+  // leaves where it goes; or the scene's own.
   const Control* cover = source ? nullptr : &root_;
   if (!covering_.empty())
     for (const Control* c = source; c; c = c->parent_)
-      if (c->coversBeneath_) cover = c;
+      if (c->coversBeneath_ || (c == &popups_ && !cover)) cover = c;
   auto from = std::ranges::find_if(dirtFrom_, [cover](const DirtFrom& f) { return f.cover == cover && !f.renewal; });
   if (from == dirtFrom_.end()) from = dirtFrom_.insert(dirtFrom_.end(), {cover, {}});
   from->dirty.Add(dirty);

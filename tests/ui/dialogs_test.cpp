@@ -183,14 +183,15 @@ TEST_F(Dialogs, ADialogGoesUnansweredWithItsOwner) {
 TEST_F(Dialogs, ClosingLeavesNoTraceOnTheScreen) {
   AddFill(root, scene.Bounds(), Rgb(44, 48, 60));
   const Image before = user.Screenshot();
-  const auto showAndClose = [&](const std::string& name) {
+  // Escape closes one level at a time: a menu's open submenu first.
+  const auto showAndClose = [&](const std::string& name, int levels = 1) {
     EXPECT_NE(user.Screenshot(name).pixels, before.pixels);
-    user.PressKey(Key::Escape);
+    for (int level = 0; level < levels; ++level) user.PressKey(Key::Escape);
     EXPECT_TRUE(user.Screenshot().pixels == before.pixels) << name;
   };
   ShowMenu(owner, SampleMenu(), Point(40, 40));
   user.ChooseMenuItem({"Presets"});
-  showAndClose("menu");
+  showAndClose("menu", 2);
   ShowMessage(owner, "Ostralune — Send Bug Report?",
               "Ostralune appears to have closed unexpectedly last time.\nWould you like to send a bug report? A "
               "diagnostic file will be saved to your Desktop and your email client will open.",

@@ -157,6 +157,8 @@ void KVPresetBrowser::SavePreset() {
   form.description = details.meta.desc;
   state_.saving = true;
   SetDirty();
+  // The name is being edited and selected from the start, so that what is typed at once replaces it.
+  EditField(0);
 }
 
 void KVPresetBrowser::SaveFromMenu() {

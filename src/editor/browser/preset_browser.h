@@ -77,7 +77,8 @@ class KVPresetBrowser final : public Widget {
   /// After it opened or closed, so that the shell can count it among the overlays that cover the editor.
   std::function<void(bool open)> onOpenChanged;
   void Toggle() { IsOpen() ? Close() : Open(); }
-  /// Opens the save form, filled from the current sound ("New Preset" for one without a name, bank "User").
+  /// Opens the save form, filled from the current sound ("New Preset" for one without a name, bank "User"), with its
+  /// name being edited.
   void SavePreset();
   /// Opens the browser first when it is closed.
   void SaveFromMenu();

@@ -141,20 +141,34 @@ bool MenuPopup::OnKeyDown(const KeyEvent& event) {
     case Key::Left:
       if (panels_.size() > 1) KeepLevels(panels_.size() - 1);
       break;
-    case Key::Escape: Close(); break;
-    default: return false;
+    // One level at a time, as Left, and the menu itself last.
+    case Key::Escape: panels_.size() > 1 ? KeepLevels(panels_.size() - 1) : Close(); break;
+    // The letter's text, which follows, moves the highlight.
+    default: return ChoosesBy(event);
   }
   return true;
 }
 
-// A letter goes to the next entry that starts with it.
-void MenuPopup::OnText(std::string_view text) {
+bool MenuPopup::ChoosesBy(const KeyEvent& event) const {
+  const auto code = static_cast<char32_t>(event.key);
+  const bool prints = code > ' ' && code != static_cast<char32_t>(Key::Delete) && code < static_cast<char32_t>(Key::F1);
+  if (!prints || event.mods.ctrl || event.mods.alt) return false;
+  std::string letter;
+  AppendUtf8(letter, code);
+  return RowStartingWith(letter) != kNoRow;
+}
+
+int MenuPopup::RowStartingWith(std::string_view text) const {
   const MenuPanel& panel = panels_.back();
   int row = panel.highlighted;
   for (size_t tried = 0; tried < panel.GetMenu().items.size(); ++tried) {
     row = panel.NextSelectable(row, 1);
-    if (row != kNoRow && StartsWithIgnoreCase(panel.Item(row).text, text)) return HighlightFromKeyboard(row);
+    if (row != kNoRow && StartsWithIgnoreCase(panel.Item(row).text, text)) return row;
   }
+  return kNoRow;
 }
+
+// A letter goes to the next entry that starts with it.
+void MenuPopup::OnText(std::string_view text) { HighlightFromKeyboard(RowStartingWith(text)); }
 
 }  // namespace ui

@@ -22,8 +22,9 @@ class MenuPopup : public Dialog {
   void OnMouseOut() override { pointer_.reset(); }
   void OnMouseDown(const MouseEvent& event) override;
   bool OnWheel(const WheelEvent& event) override;
-  /// The arrows, Home, End, Enter and Escape. A letter also jumps to the next entry that starts with it, but it is not
-  /// kept from the scene: a keyboard that plays notes plays on while a menu is open.
+  /// The arrows, Home, End, Enter, and Escape, which closes the open submenu or else the menu. A letter that an entry
+  /// starts with jumps to the next such entry and is kept from the scene; any other is not, so that a keyboard that
+  /// plays notes plays on while a menu is open.
   bool OnKeyDown(const KeyEvent& event) override;
   bool TakesTyping() const override { return false; }
   void OnText(std::string_view text) override;
@@ -38,6 +39,10 @@ class MenuPopup : public Dialog {
   void Scroll(size_t level, float distance);
   void HighlightFromKeyboard(int row);
   void EnterHighlighted();
+  /// Whether the key is a letter that one of the innermost level's entries starts with.
+  bool ChoosesBy(const KeyEvent& event) const;
+  /// The next entry of the innermost level after the highlighted one that starts with `text`, going round.
+  int RowStartingWith(std::string_view text) const;
 
   const Menu menu_;
   std::vector<MenuPanel> panels_;

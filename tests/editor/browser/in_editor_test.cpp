@@ -112,8 +112,7 @@ TEST_F(InEditor, TheSelectorAndTheMenuOpenTheBrowserAndItsSaveForm) {
   ASSERT_TRUE(Browser().State().saving);
   EXPECT_EQ(Browser().State().form.name, "New Preset");
   EXPECT_EQ(Browser().State().form.bank, "User");
-  user->Click(Browser().Layout().fields[0].Centre());
-  user->Type("Evening");
+  user->Type("Evening");  // the name is being edited, and selected
   user->PressKey(ui::Key::Enter);
   user->Click(Browser().Layout().saveConfirm.Centre());
   EXPECT_FALSE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "Evening")));
@@ -296,7 +295,8 @@ TEST_F(InEditor, SoundsThatDifferLoadedUnderTheCardEndAsDrawnWhole) {
   }
 }
 
-// The save form, saved or cancelled, leaves the card as its whole drawing shows it: its shade gone from every part.
+// The save form, saved or cancelled, an edit of its name taken back and a message over it answered, leave the card as
+// its whole drawing shows it: the shades and the edit's box gone from every part.
 // While it is open, the pointer leaving the button that opened it leaves nothing lit beneath the shade.
 TEST_F(InEditor, TheSaveFormLeavesTheCardAsDrawnWhole) {
   for (int i = 0; i < 3; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", "Sound " + std::to_string(i), {}));
@@ -312,6 +312,25 @@ TEST_F(InEditor, TheSaveFormLeavesTheCardAsDrawnWhole) {
     user->MoveTo(layout.list.Centre());
     user->Wait(40);
     ExpectAsDrawnWhole(saved ? "the form open again, the pointer moved on" : "the form open, the pointer moved on");
+    if (!saved) {
+      // The name is being edited from the start; typing taken back by Escape goes from the field with its box.
+      user->Type("Dusk");
+      (void)user->Screenshot();
+      user->PressKey(ui::Key::Escape);
+      ASSERT_TRUE(Browser().State().saving);
+      user->Wait(40);
+      ExpectAsDrawnWhole("an edit taken back");
+      // A message over the form, seen and answered, goes with its shade.
+      user->Click(layout.fields[0].Centre());
+      for (int i = 0; i < 20; ++i) user->PressKey(ui::Key::Backspace);
+      user->PressKey(ui::Key::Enter);
+      user->PressKey(ui::Key::Enter);
+      ASSERT_EQ(user->MessageText(), "Please give the preset a name.");
+      (void)user->Screenshot();
+      user->AnswerMessage(ui::Answer::Ok);
+      user->Wait(40);
+      ExpectAsDrawnWhole("a message answered");
+    }
     const editor::PresetSaveForm form = Browser().State().form;
     user->Click((saved ? layout.saveConfirm : layout.saveCancel).Centre());
     if (!user->MessageText().empty()) user->AnswerMessage(ui::Answer::Yes);  // over the sound of that name

@@ -207,9 +207,8 @@ TEST_F(PresetBrowserTest, AClickGoesToTheFieldItLandsOnAndTabMovesBetweenFields)
   browser.Open();
   user.Click(Layout().saveButton.Centre());
   const auto clickField = [&](int field) { user.Click(Layout().fields[field].Inset(8, 0, 40, 0).Centre()); };
-  clickField(0);
-  user.Type("Dusk");
-  clickField(2);  // commits the name, and starts on the author
+  user.Type("Dusk");  // the form opens on the name
+  clickField(2);      // commits the name, and starts on the author
   user.Type("Ada");
   user.PressKey(ui::Key::Tab);
   user.Type("Pad");

@@ -24,6 +24,7 @@
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
+#include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
 #include "support/host/test_host.h"
@@ -31,6 +32,7 @@
 #include "support/ui/display.h"
 #include "support/ui/host_window.h"
 #include "support/ui/system_user.h"
+#include "ui/dialogs/menu_popup.h"
 #include "ui/dialogs/message.h"
 
 namespace {
@@ -54,7 +56,7 @@ class OverlayKeys : public test::LibraryFixture {
   }
   // A test that stops early leaves no key down on the display for the next.
   void TearDown() override {
-    for (char key : {'z', 'x', 'c'}) Key(key, false);
+    for (char key : {'z', 'x', 'c', 'v', 't'}) Key(key, false);
   }
   Ostralune& Synth() { return synth.Instance<Ostralune>(); }
   const ShellControls& Controls() { return editor->Controls(); }
@@ -253,10 +255,10 @@ TEST_F(OverlayKeys, TheMenuAndTheMessageBoxKeepTheirOwnKeysWhileTheChordSoundsOn
   Key('z', true);
   ClickAt(Controls().header.menu->Bounds().Centre());
   ASSERT_NE(scene.TopPopup(), nullptr) << "the main menu did not open";
-  Key('c', true);
+  Key('x', true);  // no entry starts with it
   Act([] { test::TapKey('\x1b'); });
   EXPECT_EQ(scene.TopPopup(), nullptr) << "Escape did not close the menu";
-  EXPECT_TRUE(Held().test(48) && Held().test(52)) << "the chord held over the menu";
+  EXPECT_TRUE(Held().test(48) && Held().test(50)) << "the chord held over the menu";
 
   std::optional<ui::Answer> answer;
   ui::ShowMessage(scene.Root(), "Ostralune", "A question", ui::Buttons::YesNo, [&](ui::Answer a) { answer = a; });
@@ -266,9 +268,118 @@ TEST_F(OverlayKeys, TheMenuAndTheMessageBoxKeepTheirOwnKeysWhileTheChordSoundsOn
   Act([] { test::TapKey('\r'); });
   EXPECT_EQ(answer, ui::Answer::Yes) << "Enter answers the box";
   EXPECT_EQ(scene.TopPopup(), nullptr);
-  EXPECT_TRUE(Held().test(52));
-  Key('c', false);
+  EXPECT_TRUE(Held().test(50));
+  Key('x', false);
   EXPECT_TRUE(Held().none());
+}
+
+// Under an open menu a letter that one of its entries starts with goes to that entry and plays nothing; any other
+// letter plays, as under every other overlay. Escape closes the open submenu alone, as Left does, then the menu.
+TEST_F(OverlayKeys, AMenuKeepsTheLettersThatChooseAndEscapeClosesOneLevelAtATime) {
+  ui::Scene& scene = editor->GetScene();
+  ClickAt(Controls().header.menu->Bounds().Centre());
+  auto* menu = dynamic_cast<ui::MenuPopup*>(scene.TopPopup());
+  ASSERT_NE(menu, nullptr) << "the main menu did not open";
+  const auto lit = [&] {
+    const ui::MenuPanel& panel = menu->Panels().back();
+    return panel.highlighted == ui::MenuPanel::kNoRow ? std::string() : panel.Item(panel.highlighted).text;
+  };
+  // The piano's T is note 67, V 53 and Z 48.
+  const struct {
+    char key;
+    int note;
+    const char* lit;  // after the key
+    bool plays;
+  } steps[] = {{'t', 67, "Tooltips", false}, {'v', 53, "Tooltips", true}, {'t', 67, "Theme", false},
+               {'\r', 0, "Dark", false},     {'v', 53, "Violet", false},  {'z', 48, "Violet", true}};
+  for (const auto& step : steps) {
+    if (step.key == '\r') {
+      Act([] { test::TapKey('\r'); });
+      ASSERT_EQ(scene.TopPopup(), menu);
+      EXPECT_EQ(menu->Panels().size(), 2u) << "Enter did not open the submenu";
+      EXPECT_EQ(lit(), step.lit);
+      continue;
+    }
+    Key(step.key, true);
+    EXPECT_EQ(Held().test(step.note), step.plays) << step.key << " then " << step.lit;
+    EXPECT_EQ(lit(), step.lit) << step.key;
+    Key(step.key, false);
+    EXPECT_TRUE(Held().none()) << step.key;
+  }
+  ASSERT_EQ(scene.TopPopup(), menu);
+  Act([] { test::TapKey('\x1b'); });
+  ASSERT_EQ(scene.TopPopup(), menu) << "Escape closed the menu with its submenu";
+  EXPECT_EQ(menu->Panels().size(), 1u);
+  EXPECT_EQ(lit(), "Theme");
+  Act([] { test::TapKey('\x1b'); });
+  EXPECT_EQ(scene.TopPopup(), nullptr) << "the second Escape did not close the menu";
+}
+
+// The save form opens with its name being edited and selected, from the browser's button and from the menu's entry:
+// what is typed at once replaces the name and plays nothing. Enter commits the name and a second saves; Escape ends
+// the edit, then the form, then the browser.
+TEST_F(OverlayKeys, TheSaveFormTakesTheNameTypedAtOnce) {
+  ui::Scene& scene = editor->GetScene();
+  editor::KVPresetBrowser& browser = *Controls().overlays.browser;
+  const auto type = [&](std::string_view letters) {
+    for (const char letter : letters) {
+      Key(letter, true);
+      EXPECT_TRUE(Held().none()) << letter << " played under the form";
+      Key(letter, false);
+    }
+  };
+  ClickAt(Controls().header.presets->IconRect().Centre());
+  ASSERT_TRUE(browser.IsOpen());
+  ClickAt(browser.Layout().saveButton.Centre());
+  ASSERT_TRUE(browser.State().saving);
+  type("dusk");
+  Act([] { test::TapKey('\r'); });
+  EXPECT_EQ(browser.State().form.name, "dusk") << "the name typed at once";
+  ASSERT_TRUE(browser.State().saving) << "the first Enter commits the field alone";
+  Act([] { test::TapKey('\r'); });
+  EXPECT_FALSE(browser.State().saving);
+  EXPECT_FALSE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "dusk"))) << "the second Enter saves";
+
+  // From the menu, chosen by its keys.
+  browser.Close();
+  Settle();
+  ClickAt(Controls().header.menu->Bounds().Centre());
+  Act([] { test::TapKey('s'); });
+  Act([] { test::TapKey('\r'); });
+  ASSERT_TRUE(browser.IsOpen() && browser.State().saving) << "Save Preset did not open the form";
+  type("eve");
+  const struct {
+    bool editing, saving, open;
+  } afterEscape[] = {{false, true, true}, {false, false, true}, {false, false, false}};
+  for (const auto& after : afterEscape) {
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_EQ(scene.TopPopup() != nullptr, after.editing);
+    EXPECT_EQ(browser.State().saving, after.saving);
+    EXPECT_EQ(browser.IsOpen(), after.open);
+  }
+  EXPECT_TRUE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "eve"))) << "a cancelled form saved";
+}
+
+// A click beside the open browser, in the header, takes its focus; its keys still answer wherever the pointer is, one
+// level at a time: the form first, then the browser.
+TEST_F(OverlayKeys, TheBrowserAnswersEscapeAfterAClickBesideIt) {
+  editor::KVPresetBrowser& browser = *Controls().overlays.browser;
+  const ui::Point beside{150, 40};  // the header's name
+  for (const bool saving : {false, true}) {
+    ClickAt(Controls().header.presets->IconRect().Centre());
+    ASSERT_TRUE(browser.IsOpen());
+    if (saving) ClickAt(browser.Layout().saveButton.Centre());
+    ASSERT_EQ(browser.State().saving, saving);
+    ClickAt(beside);
+    ASSERT_FALSE(editor->GetScene().Input().Focused()) << "the click beside took no focus";
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(browser.State().saving) << saving;
+    EXPECT_EQ(browser.IsOpen(), saving) << saving << ": one level at a time";
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(browser.IsOpen()) << saving;
+    browser.Close();
+    Settle();
+  }
 }
 
 // A list, the floating filters, the about box and the preferences close on Escape wherever the pointer is: over

@@ -248,8 +248,7 @@ TEST_F(FirstSession, PlaysShapesSavesAndFindsASound) {
     // The strip's name opens the browser, whose form saves the sound under the name typed.
     user.Click(places.strip);
     user.Click(places.browser.saveButton.Centre());
-    user.Click(places.browser.fields[0].Centre());
-    user.Type(kPresetName);
+    user.Type(kPresetName);  // the form opens on the name
     user.Tap('\r');
     user.Click(places.browser.saveConfirm.Centre());
     EXPECT_TRUE(user.Eventually([&] { return !platform::IsMissing(places.presetPath); }))
