@@ -24,6 +24,8 @@ namespace {
 struct Item {
   ParamId id;
   const char* label;
+  /// What a list shows of each value where the page's narrow field names it shorter than the parameter does.
+  std::vector<std::string> texts = {};
 };
 struct SectionSpec {
   const char* title;
@@ -44,8 +46,8 @@ const SectionSpec kSections[ExpressionSections::kCount] = {
       {kPressToVib, "P>Vb"},
       {kMwCurve, "MW Curve"},
       {kOffVel, "Off Vel"},
-      {kSampVelCurve, "Curve"},
-      {kSampNotePriority, "Priority"},
+      {kSampVelCurve, "Curve", {"Lin", "Soft", "Hard"}},
+      {kSampNotePriority, "Priority", {"Last", "Lo", "Hi"}},
       {kMpeMode, "MPE"}}},
     {"LEGATO & ARTIC",
      {{kSampLegato, "Legato"},
@@ -55,9 +57,9 @@ const SectionSpec kSections[ExpressionSections::kCount] = {
       {kLegDip, "Dip"},
       {kArtXf, "Art XF"},
       {kLegatoMode, "Legato"},
-      {kSampCc1ArtBlend, "CC1 Art"},
+      {kSampCc1ArtBlend, "CC1 Art", {"Off", "LONG", "STAC", "PIZZ", "TREM", "ACC"}},
       {kRrMode, "RR"},
-      {kArtAuto, "Auto Art"},
+      {kArtAuto, "Auto Art", {"Off", "Vel", "Soft"}},
       {kDivisi, "DIVISI"}}},
     {"VIBRATO", {{kVibMw, "VibM"}, {kAutoVib, "AutoV"}, {kVibDelay, "VbDl"}, {kVibFade, "VbFd"}}},
     {"HUMANIZE",
@@ -115,11 +117,12 @@ ui::Control* AddItem(EditorContext& context, ui::Control& page, const Item& item
   const ParamInfo& info = GetParamInfo(item.id);
   if (info.kind == ParamKind::Bool) return &page.Add<PowerPill>(context, ui::Rect{}, item.id, item.label);
   if (IsList(info)) {
-    std::vector<std::string> texts;
-    for (int v = static_cast<int>(info.min); v <= static_cast<int>(info.max); ++v) {
-      const std::string_view text = info.ValueText(v);
-      texts.emplace_back(text.empty() ? std::to_string(v) : std::string(text));
-    }
+    std::vector<std::string> texts = item.texts;
+    if (texts.empty())
+      for (int v = static_cast<int>(info.min); v <= static_cast<int>(info.max); ++v) {
+        const std::string_view text = info.ValueText(v);
+        texts.emplace_back(text.empty() ? std::to_string(v) : std::string(text));
+      }
     auto& list = page.Add<Dropdown>(context, ui::Rect{}, item.id, std::move(texts), 9);
     list.SetCaption(item.label);
     return &list;

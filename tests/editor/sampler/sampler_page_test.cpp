@@ -486,6 +486,36 @@ TEST_F(SamplerPage, AnOscillatorIsEitherTheGranularOrTheUnisonTarget) {
   EXPECT_EQ(Synth().Params().GetInt(kSampGranularOsc), 2) << "Off frees nothing";
 }
 
+TEST_F(SamplerPage, EachListOfTheExpressionSectionsShowsItsNamesAndStoresTheRowChosen) {
+  user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kPerform).Centre());
+  ui::Control& page = editor->Controls().pages.Page(PageKind::Sampler);
+  const struct {
+    ParamId id;
+    std::vector<std::string> items;
+  } cases[] = {{kSampVelCurve, {"Lin", "Soft", "Hard"}},
+               {kSampNotePriority, {"Last", "Lo", "Hi"}},
+               {kSampCc1ArtBlend, {"Off", "LONG", "STAC", "PIZZ", "TREM", "ACC"}},
+               {kArtAuto, {"Off", "Vel", "Soft"}},
+               {kRrMode, {"Strict", "Random", "Shuffle", "Keyup", "Lock"}},
+               {kLegatoMode, {"Off", "Mono", "Glide", "Perf"}},
+               {kInterp, {"Hermite", "Sinc"}},
+               {kSampFilt, {"Off", "LP", "HP", "BP"}},
+               {kMwCurve, {"Lin", "Soft", "Hard"}},
+               {kOffVel, {"Off", "Release", "Sample"}}};
+  for (const auto& c : cases) {
+    auto* field = dynamic_cast<editor::Dropdown*>(page.FindByParam(c.id));
+    ASSERT_NE(field, nullptr) << c.id;
+    EXPECT_EQ(field->Items(), c.items) << c.id;
+    for (const int row : {static_cast<int>(c.items.size()) - 1, 1}) {
+      user.Click(*field);
+      auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+      ASSERT_NE(list, nullptr) << c.id;
+      user.Click(list->RowRect(row).Centre());
+      EXPECT_EQ(Synth().Params().GetInt(c.id), row) << c.id;
+    }
+  }
+}
+
 TEST_F(SamplerPage, TheEnvelopePanelShowsTheControlsOfTheEnvelopeTheSamplerFollows) {
   ui::Control& page = editor->Controls().pages.Page(PageKind::Sampler);
   const auto shown = [&](int e) {
