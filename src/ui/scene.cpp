@@ -114,9 +114,15 @@ void Scene::NoteDirtFrom(const Control* source, const Rect& dirty) {
   if (!pictures_.empty()) MarkPicturesStale(source, dirty);
   // Whose it is: the outermost covering control that holds the source, if any, or the scene's own.
   const Control* cover = source ? nullptr : &root_;
-  if (!covering_.empty())
-    for (const Control* c = source; c; c = c->parent_)
+  if (!covering_.empty()) {
+    const Control* layer = source;
+    for (const Control* c = source; c; c = c->parent_) {
       if (c->coversBeneath_) cover = c;
+      layer = c;
+    }
+    // A pop-up is drawn over the covers: what it changes, its going among it, shows wherever it lies.
+    if (!cover && layer == &popups_) cover = &popups_;
+  }
   auto from = std::ranges::find_if(dirtFrom_, [cover](const DirtFrom& f) { return f.cover == cover && !f.renewal; });
   if (from == dirtFrom_.end()) from = dirtFrom_.insert(dirtFrom_.end(), {cover, {}});
   from->dirty.Add(dirty);

@@ -147,9 +147,9 @@ class Scene {
   /// The covering controls that are shown.
   std::vector<const Control*> CoversShown() const;
   /// What has been made dirty since `TakeDirty` by all but `cover` and the controls inside it; `cover` is only
-  /// compared, and may have been removed since. Null gives what the covers and the scene itself made dirty, not the
-  /// controls beneath them. Call before `TakeDirty`. Without `withRenewal`, leaves out what `InvalidateControls` made
-  /// dirty, which `Renewed` gives.
+  /// compared, and may have been removed since. Null gives what the covers, the pop-ups and the scene itself made
+  /// dirty, not the controls beneath them. Call before `TakeDirty`. Without `withRenewal`, leaves out what
+  /// `InvalidateControls` made dirty, which `Renewed` gives.
   DirtyRegion DirtyBeside(const Control* cover, bool withRenewal = true) const;
   DirtyRegion Renewed() const;
   /// Draws as if `hidden`, when there is one, were hidden.
@@ -193,9 +193,10 @@ class Scene {
     Rect rect;
   };
 
-  /// What a covering control and those inside it have made dirty; a null control stands for all the others, and the
-  /// root for what the scene itself was asked to draw again (the whole window, say), which may change what the covers
-  /// show as well as what lies beneath them.
+  /// What a covering control and those inside it have made dirty; a null control stands for all the others beneath the
+  /// covers, the root for what the scene itself was asked to draw again (the whole window, say), which may change what
+  /// the covers show as well as what lies beneath them, and the pop-ups' layer for what the pop-ups drawn over them
+  /// changed.
   struct DirtFrom {
     const Control* cover;
     DirtyRegion dirty;

@@ -778,3 +778,45 @@ TEST_F(InEditor, ClosingTheEditorEndsThePreviewNote) {
 }
 
 }  // namespace
+
+namespace {
+
+// A menu opened over the card from the header, closed by a choice that changes the list or by Escape that changes
+// nothing, leaves nothing of itself on the screen: what it covered of the card is drawn again.
+TEST_F(InEditor, AMenuClosedOverTheCardLeavesNothingOfItselfOnTheScreen) {
+  for (const char* name : {"Pad One", "Pad Two"}) ASSERT_TRUE(Synth().Presets().Save("User", name, {}));
+  const auto window = OpenBrowserInWindow();
+  ASSERT_TRUE(window);
+  RunFrames(*window, 60);
+  const auto expectAsDrawnWhole = [&](std::string_view step) {
+    const ui::Image shown = window->Screenshot();
+    editor->GetScene().InvalidateAll();
+    RunFrames(*window, 6);
+    const ui::Image whole = window->Screenshot();
+    int off = 0;
+    ui::Rect where{1e9f, 1e9f, -1, -1};
+    for (int y = 0; y < whole.height; ++y)
+      for (int x = 0; x < whole.width; ++x)
+        if (const ui::Color a = whole.At(x, y), b = shown.At(x, y);
+            std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1) {
+          ++off;
+          where = where.Union(ui::Rect::Sized(static_cast<float>(x), static_cast<float>(y), 1, 1));
+        }
+    EXPECT_EQ(off, 0) << step << ": in " << where.left << "," << where.top << " - " << where.right << ","
+                      << where.bottom;
+  };
+  PresetSelector& selector = *editor->Controls().header.presets;
+  user->Click(selector.Bounds().Centre());
+  RunFrames(*window, 10);
+  user->ChooseMenuItem({"User", "Pad Two"});
+  RunFrames(*window, 30);
+  EXPECT_EQ(Synth().Sound().PresetName(), "Pad Two");
+  expectAsDrawnWhole("a preset chosen in the menu");
+  user->Click(selector.Bounds().Centre());
+  RunFrames(*window, 10);
+  user->PressKey(ui::Key::Escape);
+  RunFrames(*window, 30);
+  expectAsDrawnWhole("the menu closed by Escape");
+}
+
+}  // namespace
