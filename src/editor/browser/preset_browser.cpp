@@ -166,18 +166,32 @@ void KVPresetBrowser::SaveFromMenu() {
   SavePreset();
 }
 
-int KVPresetBrowser::SelectedRow() const { return SelectedRowFor(presets_.CurrentPath()); }
+int KVPresetBrowser::SelectedRow() const { return SelectedRowFor(CurrentSound()); }
 
-int KVPresetBrowser::SelectedRowFor(std::string_view current) const {
-  const auto byPath = [this](std::string_view path) {
-    if (path.empty()) return -1;
-    const auto found = std::find_if(rows_.begin(), rows_.end(), [&](const PresetEntry& e) { return e.path == path; });
-    return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
-  };
-  const int selected = byPath(state_.selectedPath);
-  if (selected >= 0) return selected;
-  if (current.empty()) return !rows_.empty() && IsInit(rows_.front()) ? 0 : -1;
-  return byPath(current);
+KVPresetBrowser::Sound KVPresetBrowser::CurrentSound() const {
+  return {presets_.CurrentPath(), plugin_.Sound().PresetName()};
+}
+
+namespace {
+
+int RowWhere(const std::vector<PresetEntry>& rows, auto&& matches) {
+  const auto found = std::ranges::find_if(rows, matches);
+  return found == rows.end() ? -1 : static_cast<int>(found - rows.begin());
+}
+
+}  // namespace
+
+int KVPresetBrowser::SelectedRowFor(const Sound& sound) const {
+  if (!state_.selectedPath.empty())
+    if (const int selected = RowWhere(rows_, [this](const PresetEntry& e) { return e.path == state_.selectedPath; });
+        selected >= 0)
+      return selected;
+  return LoadedRowFor(sound);
+}
+
+int KVPresetBrowser::LoadedRowFor(const Sound& sound) const {
+  if (!sound.path.empty()) return RowWhere(rows_, [&](const PresetEntry& e) { return e.path == sound.path; });
+  return RowWhere(rows_, [&](const PresetEntry& e) { return e.name == sound.name; });
 }
 
 bool KVPresetBrowser::Filtered() const {
@@ -186,7 +200,7 @@ bool KVPresetBrowser::Filtered() const {
 
 void KVPresetBrowser::Select(int row) {
   if (row < 0 || row >= static_cast<int>(rows_.size())) return;
-  const ListLook before = LookOfList(presets_.CurrentPath());
+  const ListLook before = LookOfList(CurrentSound());
   const PresetEntry& entry = rows_[static_cast<size_t>(row)];
   state_.selectedPath = entry.path;
   // By its row: Init has no path to be found by, and the current preset is still the one it replaces.
@@ -201,7 +215,7 @@ int KVPresetBrowser::SideEntryCount() const {
 }
 
 void KVPresetBrowser::Refilter(std::optional<int> firstRow) {
-  const ListLook before = LookOfList(presets_.CurrentPath());
+  const ListLook before = LookOfList(CurrentSound());
   if (firstRow) state_.firstRow = *firstRow;
   PresetIndex& index = presets_.IndexToRescan();
   generationSeen_ = index.Generation();
@@ -223,13 +237,13 @@ void KVPresetBrowser::Refilter(std::optional<int> firstRow) {
   ListChanged(before, true);
 }
 
-KVPresetBrowser::ListLook KVPresetBrowser::LookOfList(std::string_view current) const {
+KVPresetBrowser::ListLook KVPresetBrowser::LookOfList(const Sound& sound) const {
   ListLook look;
   look.count = rows_.size();
   look.firstRow = state_.firstRow;
   look.search = state_.search;
   look.favouritesOnly = state_.favouritesOnly;
-  const int selected = SelectedRowFor(current);
+  const int selected = SelectedRowFor(sound), loaded = LoadedRowFor(sound);
   if (selected >= 0) look.described = rows_[static_cast<size_t>(selected)];
   const int visible = Layout().VisibleRows();
   look.rows.resize(static_cast<size_t>(std::max(0, visible)));
@@ -237,14 +251,14 @@ KVPresetBrowser::ListLook KVPresetBrowser::LookOfList(std::string_view current) 
     const int index = state_.firstRow + slot;
     if (index >= static_cast<int>(rows_.size())) break;
     const PresetEntry& entry = rows_[static_cast<size_t>(index)];
-    look.rows[static_cast<size_t>(slot)] = {entry, index % 2 == 1, index == selected, entry.path == current};
+    look.rows[static_cast<size_t>(slot)] = {entry, index % 2 == 1, index == selected, index == loaded};
   }
   return look;
 }
 
 void KVPresetBrowser::SetListDirty(const ListLook& before, bool withHeader) {
   const PresetBrowserLayout layout = Layout();
-  const ListLook now = LookOfList(presets_.CurrentPath());
+  const ListLook now = LookOfList(CurrentSound());
   const ui::Rect body = layout.ListBody();
   // The message of an empty list lies among the rows.
   if (before.count <= 1 || now.count <= 1 || before.rows.size() != now.rows.size()) {
@@ -292,9 +306,16 @@ void KVPresetBrowser::Tick() {
     scanningSeen_ = scanning;
     if (ShowsMessage()) SetAreaDirty(Layout().ListBody());
   }
-  if (std::string current = presets_.CurrentPath(); current != currentPathSeen_) {
-    ListChanged(LookOfList(currentPathSeen_), false);
-    currentPathSeen_ = std::move(current);
+  // A sound loaded by other means than the list (the header's steps and menu, a file, undo, the host) takes the
+  // selection with it, as one chosen in the list does; while a choice waits for loads to end, the selection stays on
+  // the row chosen.
+  if (Sound sound = CurrentSound(); sound != soundSeen_) {
+    ListChanged(LookOfList(soundSeen_), false);
+    soundSeen_ = std::move(sound);
+    if (presets_.PendingAction() == FileAction::None) {
+      state_.selectedPath = soundSeen_.path;
+      KeepSelectionInView();
+    }
   }
   if (unmarked_) SetListDirty(unmarked_->before, unmarked_->withHeader);
   unmarked_.reset();
@@ -344,7 +365,7 @@ void KVPresetBrowser::OnMouseDown(const ui::MouseEvent& event) {
   } else if (layout.search.Contains(pos)) {
     EditSearch();
   } else if (layout.favourites.Contains(pos)) {
-    ListChanged(LookOfList(presets_.CurrentPath()), true);
+    ListChanged(LookOfList(CurrentSound()), true);
     state_.favouritesOnly = !state_.favouritesOnly;
     Refilter();
   } else if (layout.side.Contains(pos)) {
@@ -397,7 +418,7 @@ void KVPresetBrowser::EditSearch() {
                        .text = state_.search,
                        .onCommit =
                            [this](const std::string& text) {
-                             ListChanged(LookOfList(presets_.CurrentPath()), true);
+                             ListChanged(LookOfList(CurrentSound()), true);
                              state_.search = text;
                              Refilter();
                              SearchLineGone();
@@ -406,7 +427,7 @@ void KVPresetBrowser::EditSearch() {
                        .textSize = 14,
                        .onChange =
                            [this](const std::string& text) {
-                             ListChanged(LookOfList(presets_.CurrentPath()), true);
+                             ListChanged(LookOfList(CurrentSound()), true);
                              state_.search = text;
                              Refilter(0);
                            },

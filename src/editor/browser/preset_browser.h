@@ -145,7 +145,7 @@ class KVPresetBrowser final : public Widget {
   };
   Lit LitAt(ui::Point pos) const;
   /// What decides the look of the rows in sight, the scroll bar, the footer's description and the header's count,
-  /// with `current` the preset loaded: a change marks only what differs from the look before it.
+  /// with the sound loaded then: a change marks only what differs from the look before it.
   struct RowLook {
     std::optional<PresetEntry> entry;
     bool odd = false, selected = false, loaded = false;
@@ -168,8 +168,17 @@ class KVPresetBrowser final : public Widget {
   };
   /// Whether the list holds no preset but Init, and shows instead why.
   bool ShowsMessage() const { return rows_.size() <= 1 && (rows_.empty() || IsInit(rows_.front())); }
-  ListLook LookOfList(std::string_view current) const;
-  int SelectedRowFor(std::string_view current) const;
+  /// The sound as the header names it: the file it came from, empty for Init and for a sound that the host or the
+  /// program's start restored, and its name.
+  struct Sound {
+    std::string path, name;
+    bool operator==(const Sound&) const = default;
+  };
+  Sound CurrentSound() const;
+  ListLook LookOfList(const Sound& sound) const;
+  int SelectedRowFor(const Sound& sound) const;
+  /// The row of the sound's file; for a sound from no file, the first row of its name, as the header steps on from it.
+  int LoadedRowFor(const Sound& sound) const;
   /// Of the list's rows, the footer's description and the header's count and search, what differs from `before`: what
   /// a new list or selection shows.
   void SetListDirty(const ListLook& before, bool withHeader);
@@ -203,7 +212,7 @@ class KVPresetBrowser final : public Widget {
   std::vector<std::string> banks_, categories_;
   std::uint64_t generationSeen_ = UINT64_MAX;
   bool scanningSeen_ = false;  // whether the folder was being read when the list was last marked for it
-  std::string currentPathSeen_;
+  Sound soundSeen_;
   std::optional<Unmarked> unmarked_;
   ui::Point hover_{-1, -1};
   // The ticks until the folder is read again after opening: the first comes before the card's frame is drawn.

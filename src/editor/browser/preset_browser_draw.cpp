@@ -190,8 +190,8 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
     canvas.Text(why, layout.list.Inset(0, 60, 0, 0).TopStrip(40), {14, dim});
     if (rows_.empty()) return;
   }
-  const int selected = SelectedRow();
-  const std::string current = presets_.CurrentPath();
+  const Sound sound = CurrentSound();
+  const int selected = SelectedRowFor(sound), loadedRow = LoadedRowFor(sound);
   for (int visible = 0; visible < layout.VisibleRows(); ++visible) {
     const int index = state_.firstRow + visible;
     if (index >= static_cast<int>(rows_.size())) break;
@@ -212,7 +212,7 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
                   {15, entry.favourite ? gold
                        : starHover     ? text
                                        : dim.WithAlpha(150)});
-    const bool loaded = entry.path == current;
+    const bool loaded = index == loadedRow;
     CellText(canvas, entry.name, c.name, 13.5f, entry.readable ? (loaded ? ui::kWhite : text) : dim,
              loaded ? ui::Font::Bold : ui::Font::Regular);
     CellText(canvas, entry.bank, c.bank, 12.5f, dim);

@@ -12,6 +12,7 @@
 
 #include "editor/fxdisplays/effect_filter_curve.h"
 #include "editor/links/param_edits.h"
+#include "editor/voice/filter_type_list.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
 #include "model/params/param_laws.h"
@@ -147,7 +148,8 @@ kvnode::FilterCurveSettings FilterPlotSettings(const ParamEdits& params, const L
 
   kvnode::FilterTone tone;
   tone.model = params.Index(ids.model[filter]);
-  tone.type = params.Index(ids.type[filter]);
+  // The type that the model plays, which the curve follows too: a ladder set to a peak shows its low-pass.
+  tone.type = FilterTypePlayed(tone.model, params.Index(ids.type[filter]));
   tone.slope24 = params.IsOn(ids.slope[filter]);
   float cutoff = plain(ids.cutoff), resonance = plain(ids.resonance);
   if (filter == 0) {

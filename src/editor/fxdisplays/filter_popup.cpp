@@ -7,6 +7,7 @@
 #include "editor/modsources/live_value_strip.h"
 #include "editor/oscillator/mod_trace.h"
 #include "editor/pages/page_frame.h"
+#include "editor/voice/filter_type_list.h"
 #include "editor/voice/voice_controls.h"
 #include "model/params/param_families.h"
 
@@ -102,12 +103,10 @@ void TripleFilterPopup::BuildControls() {
   const auto& ids = kFilterIds;
   for (size_t f = 0; f < kFilters; ++f) {
     const std::string name = "F" + std::to_string(f + 1) + " ";
-    columns_[f] = {AddParamKnob(c, *this, ids.cutoff[f], name + "Cut"),
-                   AddParamKnob(c, *this, ids.resonance[f], name + "Res"),
-                   AddParamKnob(c, *this, ids.drive[f], name + "Drv"),
-                   AddParamControl(c, *this, ids.model[f]),
-                   AddParamControl(c, *this, ids.type[f]),
-                   AddParamControl(c, *this, ids.slope[f])};
+    columns_[f] = {
+        AddParamKnob(c, *this, ids.cutoff[f], name + "Cut"), AddParamKnob(c, *this, ids.resonance[f], name + "Res"),
+        AddParamKnob(c, *this, ids.drive[f], name + "Drv"),  AddParamControl(c, *this, ids.model[f]),
+        &Add<FilterTypeList>(c, static_cast<int>(f)),        AddParamControl(c, *this, ids.slope[f])};
   }
   // The first filter's envelope, comb and vowel, as the page's filter group has always offered them here.
   for (ui::Control* control : {static_cast<ui::Control*>(AddParamKnob(c, *this, ids.keyTrack[0], "KeyTrk")),

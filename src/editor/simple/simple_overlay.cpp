@@ -8,6 +8,7 @@
 #include "editor/simple/simple_layout.h"
 #include "editor/simple/simple_strip.h"
 #include "editor/voice/filter_section.h"
+#include "editor/voice/filter_type_list.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "model/params/param_families.h"
@@ -156,6 +157,17 @@ std::function<int()> KVSimpleOverlay::HighestChoice(int param) const {
   return {};
 }
 
+// A filter's type knob shows a type kept from another model as the one that its model plays.
+std::function<int()> KVSimpleOverlay::ShownChoice(int param) const {
+  for (size_t f = 0; f < kFilterIds.type.size(); ++f)
+    if (kFilterIds.type[f] == param)
+      return [this, model = kFilterIds.model[f], type = kFilterIds.type[f]] {
+        const auto plain = [this](ParamId id) { return static_cast<int>(std::lround(plugin_.Params().Get(id))); };
+        return FilterTypePlayed(plain(model), plain(type));
+      };
+  return {};
+}
+
 void KVSimpleOverlay::LayOut() {
   Park();
   const ui::Rect b = Bounds();
@@ -228,6 +240,7 @@ void KVSimpleOverlay::LayOut() {
       if (param >= kFirstMacroParam && param <= kLastMacroParam) knob.SetNameSlot(param - kFirstMacroParam);
       knob.SetKnobSize(v.knobDiameter);
       knob.SetHighestValue(HighestChoice(param));
+      knob.SetIndexGetter(ShownChoice(param));
       const float left = underDisplays ? displayCentres[static_cast<size_t>(k)] - v.cellWidth / 2
                                        : firstCell + static_cast<float>(k) * v.cellWidth;
       knob.SetBounds({left, contentTop, left + v.cellWidth, contentTop + v.cellHeight});

@@ -62,6 +62,7 @@ class KVSimpleOverlay final : public Widget {
  private:
   void Evaluate();
   std::function<int()> HighestChoice(int param) const;
+  std::function<int()> ShownChoice(int param) const;
   void LayOut();
   void Park();
 

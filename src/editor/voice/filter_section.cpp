@@ -13,6 +13,7 @@
 #include "editor/modulation/drag_to_modulate.h"
 #include "editor/pages/display_registry.h"
 #include "editor/pages/page_frame.h"
+#include "editor/voice/filter_type_list.h"
 #include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -37,18 +38,9 @@ const ui::Color kMorphColours[2][2] = {{ui::Rgb(255, 175, 90), ui::Rgb(120, 200,
 const ui::Color kFilterColour = ui::Rgb(120, 200, 255);
 constexpr int kEmbeddedPopup = 0, kFloatingPopup = 1;  ///< the triple filter's indices: a page's panel, a window
 
-const std::vector<std::string> kTypeNames{"LP", "HP", "BP", "Notch", "Peak", "AP"};
 const std::vector<std::string> kSlopeNames{"12dB", "24dB"}, kNotchNames{"2 Notch", "4 Notch"};
-/// The pictures beside the rows of the type and slope lists: the response of each type, the steepness of each slope.
-const std::vector<int> kTypeGlyphs{37, 38, 81, 82, 83, 84}, kSlopeGlyphs{39, 40};
-
-std::vector<std::string> TypeItems(int count) { return {kTypeNames.begin(), kTypeNames.begin() + count}; }
-/// A shortened list offers the first types by their own values, not spread over the whole range.
-std::vector<int> TypeValues(int count) {
-  std::vector<int> values(static_cast<size_t>(count));
-  for (int i = 0; i < count; ++i) values[static_cast<size_t>(i)] = i;
-  return values;
-}
+/// The pictures beside the rows of the slope list: the steepness of each slope.
+const std::vector<int> kSlopeGlyphs{39, 40};
 
 }  // namespace
 
@@ -117,8 +109,7 @@ void FilterSection::Build(ui::Control& page) {
     // The first filter names its comb settings as it always has, the others after themselves.
     const bool first = f == 0;
     h.model = AddParamControl(c, page, kFilterIds.model[f], "Model");
-    h.type = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.type[f], kTypeNames, kTypeGlyphs);
-    h.type->SetValueTable(TypeValues(static_cast<int>(kTypeNames.size())));
+    h.type = &page.Add<FilterTypeList>(c, static_cast<int>(f));
     h.slope = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.slope[f], kSlopeNames, kSlopeGlyphs);
     h.combFeedback = AddParamKnob(c, page, kFilterIds.combFeedback[f], first ? "CombFB" : name + "Fdbk");
     h.combDamp = AddParamKnob(c, page, kFilterIds.combDamp[f], first ? "CombDmp" : name + "Damp");
@@ -223,10 +214,7 @@ void FilterSection::Sync() {
     SetShown(h.phaserPolarity, on && view.phaser);
     SetShown(h.svfMorph, on && view.svfMorph);
     for (ui::Control* control : {h.vowel, h.vowelMorph, h.formantY}) SetShown(control, on && view.formant);
-    if (static_cast<int>(h.type->Items().size()) != view.typeCount) {
-      h.type->SetItems(TypeItems(view.typeCount));
-      h.type->SetValueTable(TypeValues(view.typeCount));
-    }
+    h.type->FollowModel();
     const bool notch = h.slope->Items().front().starts_with('2');
     if (notch != view.notchSlopes) {
       h.slope->SetItems(view.notchSlopes ? kNotchNames : kSlopeNames);

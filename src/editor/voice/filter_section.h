@@ -9,6 +9,7 @@
 namespace editor {
 
 class Dropdown;
+class FilterTypeList;
 class ParamEdits;
 class TabStrip;
 class TripleFilterPopup;
@@ -18,7 +19,8 @@ struct FilterHandles {
   /// Cutoff, resonance, drive, cross FM and mix in the first row.
   std::array<ui::Control*, 5> main{};
   ui::Control* model = nullptr;
-  Dropdown *type = nullptr, *slope = nullptr;
+  FilterTypeList* type = nullptr;
+  Dropdown* slope = nullptr;
   ui::Control *combFeedback = nullptr, *combDamp = nullptr, *combCross = nullptr, *combPolarity = nullptr;
   ui::Control *svfMorph = nullptr, *vowel = nullptr, *vowelMorph = nullptr, *phaserPolarity = nullptr;
   ui::Control* formantY = nullptr;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <thread>
 
 namespace platform {
@@ -13,8 +14,11 @@ namespace {
 
 /// What JACK gives its clients by default: above every ordinary thread, below the sound server.
 constexpr int kAudioPriority = 5;
-/// Niceness, which Linux keeps for each thread: the share of a busy core falls about tenfold at 10.
-constexpr int kStreamingNice = 5, kLoadingNice = 10;
+/// Niceness above the process's own, which Linux keeps for each thread: the share of a busy core falls about tenfold at
+/// 10 steps.
+constexpr int kStreamingNiceSteps = 5, kLoadingNiceSteps = 10;
+/// The nicest a thread can be made.
+constexpr int kNicest = 19;
 
 void SetScheduling(int policy, int priority) {
   sched_param parameters{};
@@ -35,7 +39,13 @@ RealTimePriority::RealTimePriority() {
 RealTimePriority::~RealTimePriority() { SetScheduling(previousPolicy_, previousPriority_); }
 
 void LowerThreadPriority(BackgroundWork work) {
-  const int nice = work == BackgroundWork::Streaming ? kStreamingNice : kLoadingNice;
+  // Counted from the niceness of the process's first thread, which is the process's own: a program started nicer
+  // keeps its background threads below its other threads.
+  errno = 0;
+  const int process = getpriority(PRIO_PROCESS, static_cast<id_t>(getpid()));
+  if (errno != 0) return;
+  const int steps = work == BackgroundWork::Streaming ? kStreamingNiceSteps : kLoadingNiceSteps;
+  const int nice = std::min(kNicest, process + steps);
   const auto thread = static_cast<id_t>(gettid());
   // A thread that is already nicer stays as it is.
   if (getpriority(PRIO_PROCESS, thread) < nice) setpriority(PRIO_PROCESS, thread, nice);

@@ -18,6 +18,7 @@
 #include "editor/skins/skin_editor.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/preference_keys.h"
 #include "model/params/param_info.h"
@@ -143,6 +144,59 @@ TEST_F(InEditor, TheSelectorAndTheMenuOpenTheBrowserAndItsSaveForm) {
   person.Click(browser.Layout().Row(0).Centre());
   EXPECT_EQ(synth.Sound().PresetName(), "Evening");
   EXPECT_NEAR(synth.Params().GetNormalized(kAttack), attack, 1e-3);
+}
+
+// The list lights the sound that the header names, however it came: restored at a start (which keeps no file), stepped
+// to by the header's arrows, or chosen from the header's menu or from the list.
+TEST_F(InEditor, TheBrowserLightsTheSoundThatTheHeaderNames) {
+  for (const char* name : {"Pad One", "Pad Three", "Pad Two"}) ASSERT_TRUE(Synth().Presets().Save("User", name, {}));
+  ASSERT_TRUE(Synth().Presets().Load(Synth().Presets().Index().PathFor("User", "Pad Two")));
+  const Bytes saved = host.Save();
+  user.reset();
+  editor.reset();
+  test::TestHost restarted{MakePlug};
+  ASSERT_TRUE(restarted.Restore(saved));
+  auto& synth = restarted.Instance<Ostralune>();
+  Editor next(synth);
+  test::UiDriver person(next.GetScene());
+  PresetSelector& selector = *next.Controls().header.presets;
+  KVPresetBrowser& browser = *next.Controls().overlays.browser;
+  const auto lit = [&] {
+    person.Frame();
+    const int row = browser.SelectedRow();
+    return row >= 0 ? browser.Rows()[static_cast<size_t>(row)].name : std::string("(none)");
+  };
+  const auto arrow = [&](const char* label) {
+    for (auto* button : next.GetScene().Root().All<editor::ActionButton>())
+      if (button->Label() == label) return person.Click(*button);
+    ADD_FAILURE() << "no " << label;
+  };
+  person.Click(selector.IconRect().Centre());
+  while (synth.Presets().Index().Scanning()) person.Wait(20);
+  ASSERT_TRUE(browser.IsOpen());
+  ASSERT_EQ(browser.Rows().size(), 4u);
+  EXPECT_EQ(selector.ShownName(), "Pad Two");
+  EXPECT_EQ(lit(), "Pad Two") << "restored";
+
+  person.Click(browser.Layout().Row(1).Centre());  // Pad One, chosen in the list
+  EXPECT_EQ(selector.ShownName(), "Pad One");
+  EXPECT_EQ(lit(), "Pad One") << "chosen in the list";
+  arrow(">");
+  EXPECT_EQ(selector.ShownName(), "Pad Three");
+  EXPECT_EQ(lit(), "Pad Three") << "after >";
+  person.Click(selector.Bounds().Centre());
+  person.ChooseMenuItem({"User", "Pad Two"});
+  EXPECT_EQ(lit(), "Pad Two") << "chosen from the header's menu";
+  person.Click(selector.Bounds().Centre());
+  person.ChooseMenuItem({"Init"});
+  EXPECT_EQ(lit(), "Init") << "Init from the header's menu";
+
+  // Stepped to while it was closed, and opened again.
+  person.Click(selector.IconRect().Centre());
+  arrow("<");
+  person.Click(selector.IconRect().Centre());
+  EXPECT_EQ(selector.ShownName(), "Pad Two");
+  EXPECT_EQ(lit(), "Pad Two") << "opened again";
 }
 
 // Scrolled by the wheel and back to its top, the list draws over the pages as it did before it was scrolled.
@@ -740,6 +794,48 @@ TEST_F(InEditor, ClosingTheEditorEndsThePreviewNote) {
   editor.reset();
   EXPECT_FALSE(Synth().Presets().Preview().IsSounding());
   EXPECT_EQ(Synth().Presets().Preview().MessagesSent(), sent + 1) << "its note-off, so that no note hangs";
+}
+
+}  // namespace
+
+namespace {
+
+// A menu opened over the card from the header, closed by a choice that changes the list or by Escape that changes
+// nothing, leaves nothing of itself on the screen: what it covered of the card is drawn again.
+TEST_F(InEditor, AMenuClosedOverTheCardLeavesNothingOfItselfOnTheScreen) {
+  for (const char* name : {"Pad One", "Pad Two"}) ASSERT_TRUE(Synth().Presets().Save("User", name, {}));
+  const auto window = OpenBrowserInWindow();
+  ASSERT_TRUE(window);
+  RunFrames(*window, 60);
+  const auto expectAsDrawnWhole = [&](std::string_view step) {
+    const ui::Image shown = window->Screenshot();
+    editor->GetScene().InvalidateAll();
+    RunFrames(*window, 6);
+    const ui::Image whole = window->Screenshot();
+    int off = 0;
+    ui::Rect where{1e9f, 1e9f, -1, -1};
+    for (int y = 0; y < whole.height; ++y)
+      for (int x = 0; x < whole.width; ++x)
+        if (const ui::Color a = whole.At(x, y), b = shown.At(x, y);
+            std::abs(a.r - b.r) > 1 || std::abs(a.g - b.g) > 1 || std::abs(a.b - b.b) > 1) {
+          ++off;
+          where = where.Union(ui::Rect::Sized(static_cast<float>(x), static_cast<float>(y), 1, 1));
+        }
+    EXPECT_EQ(off, 0) << step << ": in " << where.left << "," << where.top << " - " << where.right << ","
+                      << where.bottom;
+  };
+  PresetSelector& selector = *editor->Controls().header.presets;
+  user->Click(selector.Bounds().Centre());
+  RunFrames(*window, 10);
+  user->ChooseMenuItem({"User", "Pad Two"});
+  RunFrames(*window, 30);
+  EXPECT_EQ(Synth().Sound().PresetName(), "Pad Two");
+  expectAsDrawnWhole("a preset chosen in the menu");
+  user->Click(selector.Bounds().Centre());
+  RunFrames(*window, 10);
+  user->PressKey(ui::Key::Escape);
+  RunFrames(*window, 30);
+  expectAsDrawnWhole("the menu closed by Escape");
 }
 
 }  // namespace

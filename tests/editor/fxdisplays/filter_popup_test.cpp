@@ -5,6 +5,7 @@
 #include "editor/fxdisplays/filter_plot.h"
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/modsources/live_value_strip.h"
+#include "editor/widgets/dropdown.h"
 #include "editor/widgets/switches.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
@@ -107,6 +108,30 @@ TEST_F(FilterPopup, PopsOutAsAWindowThatDragsItsControlsAndClosesOnAPressOutside
   user.Click(Floating()->CloseRect().Centre());
   user.Frame();
   EXPECT_EQ(Floating(), nullptr);
+}
+
+// A type stored from another model shows, in the window's list and on the plot, as the type the ladder plays it as:
+// its low-pass. The list offers the ladder's three.
+TEST_F(FilterPopup, TheWindowsTypeListAndThePlotShowTheTypeTheModelPlays) {
+  Set(kFilterType, 4);  // Peak, which a ladder plays as its low-pass
+  Set(kFilterModel, 1);
+  user.Click(*PopOut());
+  user.Frame();
+  TripleFilterPopup* floating = Floating();
+  ASSERT_NE(floating, nullptr);
+  auto* list = dynamic_cast<editor::Dropdown*>(floating->FindByParam(kFilterType));
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->Items(), (std::vector<std::string>{"LP", "HP", "BP"}));
+  EXPECT_EQ(list->ShownText(), "LP");
+  ASSERT_TRUE(floating->Plot().Shown(0));
+  EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, floating->Plot().Shown(0)->tone), "LP Ladder 12dB");
+  // Back on the state-variable filter, the stored peak is offered and shown again.
+  Set(kFilterModel, 0);
+  user.Frame();
+  EXPECT_EQ(list->Items().size(), 6u);
+  EXPECT_EQ(list->ShownText(), "Peak");
+  EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, floating->Plot().Shown(0)->tone), "Peak SVF 12dB");
+  EXPECT_EQ(Synth().Params().Get(kFilterType), 4);
 }
 
 TEST_F(FilterPopup, AClosedPopupStaysHiddenWhateverShowsIt) {

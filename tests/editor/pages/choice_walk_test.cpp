@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -445,21 +446,113 @@ TEST_F(ChoiceWalk, EveryRowOfEveryListStoresAndShowsWhatWasClicked) {
 
 namespace {
 
-// A type kept from another filter model, which the shortened list does not offer, shows as itself and marks no row.
-TEST_F(ChoiceWalk, AShortenedTypeListShowsAStoredTypeAsItself) {
+/// The type that each model plays for each stored type, by the rows it offers: a ladder has a low-pass, a
+/// high-pass and a band-pass, and plays every other type as its low-pass; the smooth and scream filters add a notch,
+/// and play a peak as their band-pass and an all-pass as their notch.
+struct TypeListCase {
+  int model;
+  std::vector<std::string> rows;
+  std::array<const char*, 6> shownForType;
+};
+const TypeListCase kTypeListCases[] = {
+    {0, {"LP", "HP", "BP", "Notch", "Peak", "AP"}, {"LP", "HP", "BP", "Notch", "Peak", "AP"}},
+    {1, {"LP", "HP", "BP"}, {"LP", "HP", "BP", "LP", "LP", "LP"}},
+    {5, {"LP", "HP", "BP", "Notch", "Peak", "AP"}, {"LP", "HP", "BP", "Notch", "Peak", "AP"}},
+    {6, {"LP", "HP", "BP", "Notch"}, {"LP", "HP", "BP", "Notch", "BP", "Notch"}},
+    {8, {"LP", "HP", "BP", "Notch"}, {"LP", "HP", "BP", "Notch", "BP", "Notch"}},
+};
+
+/// What the engine plays for the first filter with `model` and `type` stored: a held saw through a resonant filter,
+/// from a fresh instance, so that two sounds compare sample by sample.
+test::StereoAudio FilterPlayed(int model, int type) {
+  test::TestHost fresh(MakePlug);
+  fresh.Set({{kFilterModel, model}, {kFilterType, type}, {kFilterCutoff, 900}, {kFilterRes, 0.6}});
+  return fresh.Play(45, 0.1);
+}
+
+// Each model's type list offers what the model plays, and a type stored from another model, which the model plays as
+// one of its rows, shows as that row; the stored value stays, so the sound plays on the first model as it was made.
+TEST_F(ChoiceWalk, EachFilterModelsTypeListOffersWhatItPlaysAndShowsAStoredTypeAsItPlaysIt) {
+  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+  user.Frame();
+  const auto find = [&](ParamId id) {
+    Dropdown* found = nullptr;
+    for (Dropdown* d : ShownLists())
+      if (d->Param() == id) found = d;
+    return found;
+  };
+  const auto choose = [&](Dropdown& d, const std::string& row) {
+    const auto& rows = d.Items();
+    const auto at = std::ranges::find(rows, row);
+    ASSERT_NE(at, rows.end()) << row;
+    user.Click(d.FieldBox().Centre());
+    auto* list = dynamic_cast<DropdownList*>(editor->GetScene().TopPopup());
+    ASSERT_NE(list, nullptr);
+    const int index = static_cast<int>(at - rows.begin());
+    for (int guard = 0; guard < 64 && index >= list->FirstRow() + list->VisibleRows(); ++guard)
+      user.Wheel(list->Box().Centre(), -1);
+    user.Click(list->RowRect(index).Centre());
+    user.Frame();
+  };
+  const std::vector<std::string> allTypes{"LP", "HP", "BP", "Notch", "Peak", "AP"};
+  Dropdown* model = find(kFilterModel);
+  ASSERT_NE(model, nullptr);
+  for (const TypeListCase& from : kTypeListCases) {
+    choose(*model, model->Items()[static_cast<size_t>(from.model)]);
+    ASSERT_EQ(Synth().Params().Get(kFilterModel), from.model);
+    for (size_t row = 0; row < from.rows.size(); ++row) {
+      Dropdown* type = find(kFilterType);
+      ASSERT_NE(type, nullptr) << from.model;
+      EXPECT_EQ(type->Items(), from.rows) << "model " << from.model;
+      choose(*type, from.rows[row]);
+      EXPECT_EQ(Synth().Params().Get(kFilterType), static_cast<double>(row)) << from.model << " " << from.rows[row];
+      EXPECT_EQ(type->ShownText(), from.rows[row]);
+      for (const TypeListCase& to : kTypeListCases) {
+        choose(*model, model->Items()[static_cast<size_t>(to.model)]);
+        const std::string where = from.rows[row] + " chosen on model " + std::to_string(from.model) + ", then model " +
+                                  std::to_string(to.model);
+        type = find(kFilterType);
+        ASSERT_NE(type, nullptr) << where;
+        EXPECT_EQ(Synth().Params().Get(kFilterType), static_cast<double>(row)) << where << ": the stored type changed";
+        EXPECT_EQ(type->Items(), to.rows) << where;
+        EXPECT_EQ(type->ShownText(), to.shownForType[row]) << where;
+        // The open list marks the row it shows.
+        EXPECT_EQ(type->SelectedIndex(), std::ranges::find(to.rows, to.shownForType[row]) - to.rows.begin()) << where;
+      }
+      choose(*model, model->Items()[static_cast<size_t>(from.model)]);
+    }
+  }
+  // The engine plays each stored type as the row shown, and each row as a sound of its own.
+  for (const TypeListCase& c : kTypeListCases) {
+    std::vector<test::StereoAudio> rows;
+    for (size_t row = 0; row < c.rows.size(); ++row) rows.push_back(FilterPlayed(c.model, static_cast<int>(row)));
+    for (size_t row = 0; row < rows.size(); ++row)
+      for (size_t other = 0; other < row; ++other)
+        EXPECT_GT(test::LargestDifference(rows[row].left, rows[other].left), 1e-3)
+            << "model " << c.model << ": " << c.rows[row] << " plays as " << c.rows[other];
+    for (int type = static_cast<int>(c.rows.size()); type < 6; ++type) {
+      const auto shown =
+          static_cast<size_t>(std::ranges::find(c.rows, c.shownForType[static_cast<size_t>(type)]) - c.rows.begin());
+      EXPECT_EQ(FilterPlayed(c.model, type), rows[shown])
+          << "model " << c.model << " plays " << allTypes[static_cast<size_t>(type)] << " not as "
+          << c.shownForType[static_cast<size_t>(type)];
+    }
+  }
+}
+
+// The wheel over a list that shows a stored type as a row steps on from that row.
+TEST_F(ChoiceWalk, TheWheelOverATypeListStepsFromTheRowShown) {
   Set(kFilterIds.type[0], 5);
-  Set(kFilterIds.model[0], 1);  // Ladder: LP, HP, BP
+  Set(kFilterIds.model[0], 6);  // Smooth: LP, HP, BP, Notch; an all-pass plays as its notch
   editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
   user.Frame();
   Dropdown* type = nullptr;
   for (Dropdown* d : editor->GetScene().Root().All<Dropdown>())
     if (d->Param() == kFilterIds.type[0]) type = d;
   ASSERT_NE(type, nullptr);
-  ASSERT_EQ(type->Items().size(), 3u);
-  EXPECT_EQ(type->SelectedIndex(), -1);
-  EXPECT_EQ(type->ShownText(), "AllPass");
+  ASSERT_EQ(type->Items().size(), 4u);
+  EXPECT_EQ(type->ShownText(), "Notch");
   ASSERT_EQ(editor->GetScene().ControlAt(type->FieldBox().Centre()), type);
-  // The wheel moves onto the list's rows again.
   user.Wheel(type->FieldBox().Centre(), -1);
   EXPECT_EQ(Synth().Params().Get(kFilterIds.type[0]), 2);
   EXPECT_EQ(type->ShownText(), "BP");

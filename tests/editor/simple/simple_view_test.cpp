@@ -141,6 +141,32 @@ TEST_F(SimpleViewTest, AFilterTypeKnobReachesOnlyTheTypesOfItsModel) {
   }
 }
 
+// A type kept from another model shows as the one that the model plays, and a turn goes on from there: a ladder set
+// to a peak shows its low-pass, and a smooth filter set to an all-pass its notch.
+TEST_F(SimpleViewTest, AFilterTypeKnobShowsAKeptTypeAsTheOneItsModelPlays) {
+  // A drag of 40 px is one step of the six types.
+  constexpr struct {
+    double model, type;
+    const char* shown;
+    float dragY;
+    double afterTheStep;
+  } kCases[] = {{1, 4, "LP", -40, 1}, {6, 5, "Notch", 40, 2}, {0, 4, "Peak", -40, 5}};
+  for (const auto& c : kCases) {
+    synth.Params().Set(kFilterModel, c.model);
+    synth.Params().Set(kFilterType, c.type);
+    overlay.Show(true);
+    user.Frame();
+    editor::Knob* type = KnobOf(kFilterType);
+    ASSERT_TRUE(type) << c.model;
+    EXPECT_EQ(type->ValueText(), c.shown) << "model " << c.model;
+    EXPECT_EQ(synth.Params().Get(kFilterType), c.type) << "shown, not stored";
+    const ui::Point centre = type->Bounds().Centre();
+    user.Drag(centre, centre + ui::Point{0, c.dragY});
+    EXPECT_EQ(synth.Params().Get(kFilterType), c.afterTheStep) << "model " << c.model;
+    overlay.Show(false);
+  }
+}
+
 // Each section brings the displays of what it shows, which the window's registry makes.
 TEST_F(SimpleViewTest, SectionsBringTheDisplaysOfTheirUnits) {
   auto& withDisplays = editor.GetScene().Root().Add<KVSimpleOverlay>(
