@@ -1104,3 +1104,43 @@ TEST_F(Browser, ItsClosingDrawsWhatItUncoversOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shown for the first time, its panels are drawn over the window's picture as it stands: no control of the page beneath
+// is drawn again, where it would be drawn whole behind the panels' edges and shadows. The window is then what drawing
+// all of it gives, and so after its cards came and after it closed.
+TEST_F(Browser, ItsOpeningDrawsItsPanelsOverThePageAsItStands) {
+  for (const float scale : {1.0f, kMaxEditorScale}) {
+    editor->GetScene().SetDrawScale(scale);
+    editor::OscWaveDisplay& wave = Wave(0);
+    WaveBrowser& browser = Find();
+    std::vector<std::pair<std::string, ui::Rect>> page;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& text) { page.emplace_back(text.text, text.box); });
+      editor->GetScene().InvalidateAll();
+      (void)user.Screenshot();
+    }
+    ASSERT_GT(page.size(), 100u);
+    int drawn = 0, pageDrawn = 0;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& text) {
+        ++drawn;
+        pageDrawn += std::ranges::find(page, std::pair{std::string(text.text), text.box}) != page.end();
+      });
+      browser.Open(0, wave.Bounds());
+      (void)user.Screenshot();
+    }
+    ASSERT_TRUE(browser.IsOpen());
+    EXPECT_GT(drawn, 0) << scale;
+    EXPECT_EQ(pageDrawn, 0) << scale << ": of " << drawn << " texts, the page's";
+    ExpectAsWhole("opened");
+    Settle(browser);
+    ExpectAsWhole("its cards made");
+    user.PressKey(ui::Key::Escape);
+    ASSERT_FALSE(browser.IsOpen());
+    ExpectAsWhole("closed");
+  }
+}
+
+}  // namespace
