@@ -1143,4 +1143,50 @@ TEST_F(Browser, ItsOpeningDrawsItsPanelsOverThePageAsItStands) {
   }
 }
 
+/// Draws the browser again, as it stands, inside its bounds, and counts the drawings that takes.
+struct CountedDrawing : ui::Control {
+  CountedDrawing(const ui::Rect& bounds, const WaveBrowser& browser) : ui::Control(bounds), browser(browser) {}
+  void Draw(ui::Canvas& canvas) const override {
+    std::vector<ui::Canvas::Drawn> drawn = canvas.TakeDrawn();
+    const std::size_t before = drawn.size();
+    canvas.GoOnFrom(std::move(drawn));
+    browser.Draw(canvas);
+    drawn = canvas.TakeDrawn();
+    drawings = static_cast<int>(drawn.size() - before);
+    canvas.GoOnFrom(std::move(drawn));
+  }
+
+  const WaveBrowser& browser;
+  mutable int drawings = 0;
+};
+
+// A card is its outline, the ground of its wave and the wave, its name and its marks: its body, the list's own colour
+// over the list's opaque ground, is not drawn again in parts around the wave. And a step of the wheel draws again, of
+// the list's bar, where its thumb stood and stands, not the whole track.
+TEST_F(Browser, ACardDrawsNoBodyOverTheListAndTheWheelMarksOnlyTheThumbOfTheBar) {
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());  // All: flat waves
+  Settle(browser);
+  const WaveBrowserPanel panel = browser.Panel();
+  auto& counted = editor->GetScene().Popups().Add<CountedDrawing>(browser.CardRect(2), browser);
+  (void)user.Screenshot();
+  EXPECT_GT(counted.drawings, 0);
+  // With the list's ground, outline and shadow where they meet the card: 22 drawings; with the card's body drawn in
+  // parts around its wave, 45.
+  EXPECT_LE(counted.drawings, 30);
+  counted.Remove();
+
+  ui::Scene& scene = editor->GetScene();
+  const ui::Point cards{panel.content.left + 9, panel.content.Centre().y};
+  user.MoveTo(cards);
+  (void)user.Screenshot();
+  ASSERT_EQ(browser.Scroll(), 0);
+  scene.Input().Wheel({cards, {}, -1});
+  ASSERT_GT(browser.Scroll(), 0);
+  const ui::Rect trackEnd{panel.content.right + 4, panel.content.bottom - 40, panel.content.right + 14,
+                          panel.content.bottom};
+  ExpectSpared(trackEnd, "the end of the bar's track, which the thumb did not reach");
+  ExpectAsWhole("a step down");
+}
+
 }  // namespace
