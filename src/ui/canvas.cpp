@@ -396,24 +396,10 @@ Rect Canvas::WholePixelsInside(const Rect& rect) const {
 }
 
 std::vector<Rect> Canvas::PartsAround(const Rect& area, std::span<const Rect> hidden) const {
-  std::vector<Rect> parts{area}, cut;
+  std::vector<Rect> parts{area};
   for (const Rect& opaque : hidden) {
     const Rect hole = opaque.IsEmpty() ? Rect() : WholePixelsInside(opaque);
-    if (hole.IsEmpty()) continue;
-    cut.clear();
-    for (const Rect& part : parts) {
-      const Rect inside = part.Intersection(hole);
-      if (inside.IsEmpty()) {
-        cut.push_back(part);
-        continue;
-      }
-      for (const Rect& piece :
-           {Rect(part.left, part.top, part.right, inside.top), Rect(part.left, inside.bottom, part.right, part.bottom),
-            Rect(part.left, inside.top, inside.left, inside.bottom),
-            Rect(inside.right, inside.top, part.right, inside.bottom)})
-        if (!piece.IsEmpty()) cut.push_back(piece);
-    }
-    parts.swap(cut);
+    if (!hole.IsEmpty()) parts = CutOut(parts, hole);
   }
   std::erase_if(parts, [this](const Rect& part) { return !part.Intersects(clip_); });
   return parts;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 namespace ui {
 
@@ -102,6 +104,23 @@ struct Rect {
   /// The smallest rectangle with whole coordinates that holds this one.
   Rect RoundedOut() const { return {std::floor(left), std::floor(top), std::ceil(right), std::ceil(bottom)}; }
 };
+
+/// What `rects` leave outside `hole`: each whole, or the at most four parts of it around the hole, in order.
+inline std::vector<Rect> CutOut(std::span<const Rect> rects, const Rect& hole) {
+  std::vector<Rect> outside;
+  for (const Rect& rect : rects) {
+    const Rect cut = rect.Intersection(hole);
+    if (cut.IsEmpty()) {
+      outside.push_back(rect);
+      continue;
+    }
+    for (const Rect& part :
+         {Rect(rect.left, rect.top, rect.right, cut.top), Rect(rect.left, cut.bottom, rect.right, rect.bottom),
+          Rect(rect.left, cut.top, cut.left, cut.bottom), Rect(cut.right, cut.top, rect.right, cut.bottom)})
+      if (!part.IsEmpty()) outside.push_back(part);
+  }
+  return outside;
+}
 
 /// The radii of a rectangle's corners, clockwise from the top left. One number rounds all four alike.
 struct Corners {

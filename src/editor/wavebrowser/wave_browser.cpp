@@ -625,7 +625,11 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
     return true;
   }
   MoveDrawn(panel.content, before - scroll_);
-  SetAreaDirty(WaveScrollBar(panel.content, contentHeight_, scroll_).track.Inset(-1));
+  // Of the bar, where its thumb stood and where it stands now.
+  for (const float scroll : {before, scroll_}) {
+    const WaveScrollBar bar(panel.content, contentHeight_, scroll);
+    SetAreaDirty({bar.track.left - 1, bar.thumbTop - 1, bar.track.right + 1, bar.thumbTop + bar.thumbLength + 1});
+  }
   return true;
 }
 
@@ -738,8 +742,10 @@ void WaveBrowser::DrawCard(ui::Canvas& canvas, const Entry& entry, const ui::Rec
   const int index = static_cast<int>(&entry - entries_.data());
   const bool hovered = index == hoveredEntry_, isCurrent = entry.id == current;
   const ui::Rect area{r.left + 2, r.top + 2, r.right - 2, r.bottom - 18};
-  // The wave's opaque ground hides the card's body beneath it.
-  canvas.DrawAround(r.Inset(-2), {area}, [&] { canvas.FillOpaqueRoundRect(r, 4, pal.Themed(kPanelFill)); });
+  // The card's body is the list's own colour: over the list's opaque ground it shows nothing, and a screen of cards
+  // would cost the graphics driver some twenty drawings each. Else the wave's opaque ground hides it beneath that.
+  if (pal.Themed(kPanelFill).a != 255)
+    canvas.DrawAround(r.Inset(-2), {area}, [&] { canvas.FillOpaqueRoundRect(r, 4, pal.Themed(kPanelFill)); });
   if (hovered)
     canvas.StrokeRoundRect(r, 4, kHoverOutline, 1.6f);
   else if (isCurrent)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "ui/canvas.h"
 #include "ui/gl/gl.h"
@@ -72,12 +73,7 @@ Rect PixelsInside(const Viewport& viewport, const Rect& rect) {
 
 // What `rect` leaves outside `hole`: at most four rectangles.
 void AddOutside(DirtyRegion& region, const Rect& rect, const Rect& hole) {
-  const Rect cut = rect.Intersection(hole);
-  if (cut.IsEmpty()) return region.Add(rect);
-  region.Add({rect.left, rect.top, rect.right, cut.top});
-  region.Add({rect.left, cut.bottom, rect.right, rect.bottom});
-  region.Add({rect.left, cut.top, cut.left, cut.bottom});
-  region.Add({cut.right, cut.top, rect.right, cut.bottom});
+  for (const Rect& part : CutOut({&rect, 1}, hole)) region.Add(part);
 }
 
 }  // namespace
@@ -119,17 +115,23 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   DirtyRegion afresh, above;
   bool keep = false, overPicture = false;
   std::optional<DirtyRegion> shown;
+  // A cover too small for a picture to be kept beneath it, such as the wave browser, is drawn over the picture as well
+  // when it shows for the first time: what lies beneath its panels stands there already.
+  const Control* first = cover ? cover : SmallCoverShownFirst(scene);
   if (beneath_) {
+    first = nullptr;
     MarkStale(scene.DirtyBeside(beneath_->shown));
     if (!gone) shown = ShownDirt(scene, *kept, beneath_->hidden);
-  } else if (cover && std::ranges::find(coversDrawn_, cover) == coversDrawn_.end()) {
+  } else if (first && !WasDrawn(first)) {
     // Shown for the first time, it has not been drawn yet: the picture holds what lies beneath it, but for what has
     // changed since it was drawn. So it is drawn over that picture, with what lies above it, but where something
     // else changed or something above it was already drawn, which is drawn whole again.
-    keep = true;
-    afresh = scene.DirtyBeside(cover);
-    above = scene.DrawnAfter(cover);
+    keep = first == cover;
+    afresh = scene.DirtyBeside(first);
+    above = scene.DrawnAfter(first);
     overPicture = !fresh;
+  } else {
+    first = nullptr;
   }
 
   // Pictures of pages drawn ahead that no longer serve become the spare, if there is none.
@@ -149,12 +151,21 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   if (keep) {
     Keep(*cover, hidden, dirty);
     if (beneath_) MarkStale(afresh);
+  }
+  if (first) {
     // What lies above the cover is drawn again only where the cover is drawn over it; elsewhere it stands as it was.
     for (const Rect& over : above.Rects())
       for (const Rect& rect : dirty.Rects())
         if (const Rect part = over.Intersection(rect); !part.IsEmpty()) afresh.Add(part);
   }
-  coversDrawn_ = scene.CoversShown();
+  std::vector<ControlRef> covers;
+  for (const Control* shown : scene.CoversShown()) covers.emplace_back(const_cast<Control*>(shown));
+  for (const ControlRef& drawn : coversDrawn_)
+    if (const Control* control = drawn.Get();
+        control && control->IsVisible() &&
+        std::ranges::none_of(covers, [&](const ControlRef& c) { return c.Get() == control; }))
+      covers.push_back(drawn);
+  coversDrawn_ = std::move(covers);
   std::optional<DirtyRegion> movedDirt;
   if (moving) {
     movedDirt = DirtyRegion();
@@ -193,13 +204,20 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   // A page shown as it was drawn ahead comes from that picture, but for what changed since.
   const bool fromAhead = !shown && !overPicture && !beneath_ && !movedDirt && shownAhead &&
                          ShowAhead(*shownAhead, dirty, scene, repainted);
+  // Rounded out to whole pixels, two parts drawn over the picture may share a row or a column, which the second would
+  // shade again: each pixel is drawn over once.
+  std::vector<Rect> drawnOver;
   for (const Rect& rect : dirty.Rects()) {
     if (shown || fromAhead) break;
     const Rect pixels = viewport.ToPixels(rect);
     repainted += pixels.Width() * pixels.Height();
     if (overPicture) {
-      if (std::ranges::none_of(afresh.Rects(), [&rect](const Rect& r) { return r.Contains(rect); }))
-        DrawOver(pixels, scene, *cover);
+      if (std::ranges::none_of(afresh.Rects(), [&rect](const Rect& r) { return r.Contains(rect); })) {
+        std::vector<Rect> parts{pixels};
+        for (const Rect& done : drawnOver) parts = CutOut(parts, done);
+        for (const Rect& part : parts) DrawOver(part, scene, *first);
+        drawnOver.push_back(pixels);
+      }
     } else
       Repaint(picture_, pixels, scene, nullptr);
   }
@@ -385,6 +403,20 @@ void Renderer::Move(const Scene& scene, const Scene::Move& move, DirtyRegion& di
   shownChange_.Add(touched);
   // What changed there before the move the scene has already marked where the move takes it.
   AddOutside(dirty, touched, moved.Moved(0, static_cast<float>(rows)).Intersection(moved));
+}
+
+bool Renderer::WasDrawn(const Control* cover) const {
+  return std::ranges::any_of(coversDrawn_, [cover](const ControlRef& drawn) { return drawn.Get() == cover; });
+}
+
+const Control* Renderer::SmallCoverShownFirst(const Scene& scene) const {
+  const Control* first = nullptr;
+  for (const Control* shown : scene.CoversShown()) {
+    if (WasDrawn(shown)) continue;
+    if (first) return nullptr;
+    first = shown;
+  }
+  return first;
 }
 
 void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without) {

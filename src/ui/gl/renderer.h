@@ -59,6 +59,10 @@ class Renderer {
   void DrawAround(Scene& scene);
   /// Moves the pixels that `move` asks for where it can, and adds to `dirty`, in pixels, what must be drawn for it.
   void Move(const Scene& scene, const Scene::Move& move, DirtyRegion& dirty);
+  /// Whether the picture holds `cover` drawn.
+  bool WasDrawn(const Control* cover) const;
+  /// The one covering control shown that the picture does not hold drawn, if only one is new: null otherwise.
+  const Control* SmallCoverShownFirst(const Scene& scene) const;
   void Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, const Control* without);
   /// Draws `first` and what lies above it over the picture as it stands.
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);
@@ -103,8 +107,9 @@ class Renderer {
   /// Shows `page`'s picture drawn ahead within `shown.area`, and draws what changed since and the rest of `dirty`.
   /// False when there is none.
   bool ShowAhead(const Scene::AheadPicture& shown, const DirtyRegion& dirty, Scene& scene, float& repainted);
-  // The covering controls shown in the last frame, which the picture holds: compared, never followed.
-  std::vector<const Control*> coversDrawn_;
+  // The covering controls shown in the last frame, which the picture holds, and those shown since that have stopped
+  // covering, which it holds all the same.
+  std::vector<ControlRef> coversDrawn_;
   bool drewMuch_ = false;  // in the last frame
   // Frames since work was left for later that put something on the screen, each of which it waited for.
   int framesWaited_ = 0;

@@ -1104,3 +1104,89 @@ TEST_F(Browser, ItsClosingDrawsWhatItUncoversOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// Shown for the first time, its panels are drawn over the window's picture as it stands: no control of the page beneath
+// is drawn again, where it would be drawn whole behind the panels' edges and shadows. The window is then what drawing
+// all of it gives, and so after its cards came and after it closed.
+TEST_F(Browser, ItsOpeningDrawsItsPanelsOverThePageAsItStands) {
+  for (const float scale : {1.0f, kMaxEditorScale}) {
+    editor->GetScene().SetDrawScale(scale);
+    editor::OscWaveDisplay& wave = Wave(0);
+    WaveBrowser& browser = Find();
+    std::vector<std::pair<std::string, ui::Rect>> page;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& text) { page.emplace_back(text.text, text.box); });
+      editor->GetScene().InvalidateAll();
+      (void)user.Screenshot();
+    }
+    ASSERT_GT(page.size(), 100u);
+    int drawn = 0, pageDrawn = 0;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& text) {
+        ++drawn;
+        pageDrawn += std::ranges::find(page, std::pair{std::string(text.text), text.box}) != page.end();
+      });
+      browser.Open(0, wave.Bounds());
+      (void)user.Screenshot();
+    }
+    ASSERT_TRUE(browser.IsOpen());
+    EXPECT_GT(drawn, 0) << scale;
+    EXPECT_EQ(pageDrawn, 0) << scale << ": of " << drawn << " texts, the page's";
+    ExpectAsWhole("opened");
+    Settle(browser);
+    ExpectAsWhole("its cards made");
+    user.PressKey(ui::Key::Escape);
+    ASSERT_FALSE(browser.IsOpen());
+    ExpectAsWhole("closed");
+  }
+}
+
+/// Draws the browser again, as it stands, inside its bounds, and counts the drawings that takes.
+struct CountedDrawing : ui::Control {
+  CountedDrawing(const ui::Rect& bounds, const WaveBrowser& browser) : ui::Control(bounds), browser(browser) {}
+  void Draw(ui::Canvas& canvas) const override {
+    std::vector<ui::Canvas::Drawn> drawn = canvas.TakeDrawn();
+    const std::size_t before = drawn.size();
+    canvas.GoOnFrom(std::move(drawn));
+    browser.Draw(canvas);
+    drawn = canvas.TakeDrawn();
+    drawings = static_cast<int>(drawn.size() - before);
+    canvas.GoOnFrom(std::move(drawn));
+  }
+
+  const WaveBrowser& browser;
+  mutable int drawings = 0;
+};
+
+// A card is its outline, the ground of its wave and the wave, its name and its marks: its body, the list's own colour
+// over the list's opaque ground, is not drawn again in parts around the wave. And a step of the wheel draws again, of
+// the list's bar, where its thumb stood and stands, not the whole track.
+TEST_F(Browser, ACardDrawsNoBodyOverTheListAndTheWheelMarksOnlyTheThumbOfTheBar) {
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());  // All: flat waves
+  Settle(browser);
+  const WaveBrowserPanel panel = browser.Panel();
+  auto& counted = editor->GetScene().Popups().Add<CountedDrawing>(browser.CardRect(2), browser);
+  (void)user.Screenshot();
+  EXPECT_GT(counted.drawings, 0);
+  // With the list's ground, outline and shadow where they meet the card: 22 drawings; with the card's body drawn in
+  // parts around its wave, 45.
+  EXPECT_LE(counted.drawings, 30);
+  counted.Remove();
+
+  ui::Scene& scene = editor->GetScene();
+  const ui::Point cards{panel.content.left + 9, panel.content.Centre().y};
+  user.MoveTo(cards);
+  (void)user.Screenshot();
+  ASSERT_EQ(browser.Scroll(), 0);
+  scene.Input().Wheel({cards, {}, -1});
+  ASSERT_GT(browser.Scroll(), 0);
+  const ui::Rect trackEnd{panel.content.right + 4, panel.content.bottom - 40, panel.content.right + 14,
+                          panel.content.bottom};
+  ExpectSpared(trackEnd, "the end of the bar's track, which the thumb did not reach");
+  ExpectAsWhole("a step down");
+}
+
+}  // namespace

@@ -638,6 +638,46 @@ TEST(Window, ACoverOpenedDrawsAgainOnlyWhereItMeetsWhatLiesAboveIt) {
   EXPECT_NE(scene.GetDesktop().ScreenColorAt({50, 50}), kBlue) << "what lies across the cover is not drawn over it";
 }
 
+// A cover too small for the picture beneath it to be kept is drawn over that picture all the same when it shows for the
+// first time, and the page beneath is not drawn again. Two parts of it that meet between two pixels share a column of
+// pixels, which is drawn over once: twice, its translucent fill would shade it twice.
+TEST(Window, ASmallCoverShownIsDrawnOverThePictureOnceWhereItsPartsMeet) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  Sketch& page = AddFill(scene.Root(), scene.Bounds(), kRed);
+  struct InParts : Sketch {
+    using Sketch::Sketch;
+    void SetDirty() override {
+      SetAreaDirty({10, 10, 40.3f, 30});
+      SetAreaDirty({40.3f, 10, 90, 30});
+    }
+  };
+  auto& cover = scene.Root().Add<InParts>(Rect{10, 10, 90, 30}, [](Canvas& canvas) {
+    canvas.FillRect({10, 10, 90, 30}, kWhite.WithAlpha(128));
+  });
+  cover.SetCoversBeneath(true);
+  cover.SetHidden(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
+  ASSERT_TRUE(window);
+  const auto run = [&](int frames) { PumpFrames(*window, frames); };
+  for (int i = 0; i < 500 && scene.GetDesktop().ScreenColorAt({50, 50}) != kRed; ++i) run(1);
+  run(20);
+  const int pageDraws = page.draws;
+  cover.SetHidden(false);
+  for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({20, 20}) == kRed; ++i) run(1);
+  run(5);
+  EXPECT_EQ(page.draws, pageDraws) << "the page beneath drawn again";
+  const Image opened = window->Screenshot();
+  scene.InvalidateAll();
+  const Image whole = window->Screenshot();
+  ASSERT_EQ(opened.width, whole.width);
+  ASSERT_GT(opened.width, 0);
+  int apart = 0;
+  for (size_t i = 0; i < opened.pixels.size(); ++i) apart += opened.pixels[i] != whole.pixels[i];
+  EXPECT_EQ(apart, 0) << "pixels differ from the window drawn whole";
+}
+
 // Opening a cover takes the picture its window shows beneath it whole, and shows one kept spare from a hidden page
 // drawn ahead: the window makes no new picture of its size then, which would take the window's thread 10-20 ms at the
 // largest scale. Closing it gives the spare back for the next.
