@@ -190,6 +190,23 @@ ui::Image UiDriver::Screenshot() {
   return window_->Screenshot();
 }
 
+int UiDriver::PixelsUnlikeDrawnWhole(const ui::Rect& area) {
+  const ui::Image shown = Screenshot();
+  scene_.InvalidateAll();
+  const ui::Image whole = Screenshot();
+  if (shown.width != whole.width || shown.height != whole.height) return whole.width * whole.height;
+  const ui::Rect pixels = area.Scaled(scene_.DrawScale()).RoundedOut();
+  int unlike = 0;
+  for (int y = std::max(0, static_cast<int>(pixels.top)); y < std::min(whole.height, static_cast<int>(pixels.bottom));
+       ++y)
+    for (int x = std::max(0, static_cast<int>(pixels.left)); x < std::min(whole.width, static_cast<int>(pixels.right));
+         ++x) {
+      const ui::Color a = shown.At(x, y), b = whole.At(x, y);
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
+    }
+  return unlike;
+}
+
 ui::Image UiDriver::Screenshot(const std::string& name) {
   ui::Image image = Screenshot();
   if (const char* folder = std::getenv("OSTRALUNE_SCREENSHOTS")) {

@@ -63,6 +63,9 @@ class UiDriver {
   ui::Image Screenshot();
   /// Takes a screenshot. When OSTRALUNE_SCREENSHOTS names a folder, also saves it there as `name`.png.
   ui::Image Screenshot(const std::string& name);
+  /// The pixels of `area` that the scene, as its controls' marks repaint it, shows more than a level apart from the
+  /// scene drawn whole: a control that left unmarked what changed in it shows its old look there.
+  int PixelsUnlikeDrawnWhole(const ui::Rect& area);
 
   FakeDesktop desktop;
 
