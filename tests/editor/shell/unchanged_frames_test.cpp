@@ -24,6 +24,8 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/zone_matrix.h"
 #include "files/library/preferences.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
 #include "plugin/audio/level_meters.h"
 
 namespace {
@@ -287,6 +289,55 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
   });
   ExpectNoUnchangedFrame("the full view again",
                          [&] { user.Click(*editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag)); });
+}
+
+// The wave browser lights the card of the oscillator's wave: a sound restored while it is open, or the host turning
+// the wave, lights the card of the new wave and puts out that of the old one, as the browser drawn whole shows them.
+TEST_F(UnchangedFrames, TheWaveBrowserOpenShowsTheWaveOfANewSound) {
+  constexpr int kSquareWave = 3;
+  const auto setWaves = [&](int wave) {
+    for (const ParamId id : kOscIds.wave) host.Set(id, wave);
+    (void)Over(30);
+  };
+  // The cards' waterfalls may round a level otherwise when drawn in part; a card lit or dark differs over thousands.
+  const auto expectWhole = [&](const std::string& step) {
+    const ui::Image shown = window_->Screenshot();
+    editor->GetScene().InvalidateAll();
+    (void)Over(2);
+    const ui::Image whole = window_->Screenshot();
+    ASSERT_EQ(shown.pixels.size(), whole.pixels.size()) << step;
+    int unlike = 0;
+    for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
+      const ui::Color a = shown.pixels[i], b = whole.pixels[i];
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
+    }
+    EXPECT_LE(unlike, 16) << step << ": " << Differences(shown, whole, editor->GetScene().Bounds());
+  };
+  setWaves(kSawWave);
+  const Bytes sawSound = host.Save();
+  setWaves(kSquareWave);
+  user.Click(editor->GetScene().Root().All<editor::OscWaveDisplay>().front()->TitleBox().Centre());
+  const auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_TRUE(waves && waves->IsOpen());
+  for (int frames = 0; frames < 1200 && waves->Loading(); frames += 5) (void)Over(5);
+  user.MoveTo({waves->Panel().panel.right + 300, waves->Panel().panel.Centre().y});
+  (void)Over(60);
+  // Both cards are in sight in the category that the browser opened on.
+  const auto inSight = [&](int id) {
+    for (int slot = 0; slot < static_cast<int>(waves->Visible().size()); ++slot)
+      if (waves->Entries()[static_cast<std::size_t>(waves->Visible()[static_cast<std::size_t>(slot)])].id == id)
+        return waves->Panel().content.Contains(waves->CardRect(slot));
+    return false;
+  };
+  ASSERT_TRUE(inSight(kSawWave) && inSight(kSquareWave));
+  expectWhole("the wave browser opened");
+
+  ASSERT_TRUE(host.Restore(sawSound));
+  (void)Over(30);
+  expectWhole("a sound restored under the open wave browser");
+  setWaves(kSquareWave);
+  expectWhole("the host's wave under the open wave browser");
+  ASSERT_TRUE(waves->IsOpen());
 }
 
 // The page shown first, come back to after the wave browser lay over it and the other pages were shown, draws none of
