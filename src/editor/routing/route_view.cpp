@@ -120,6 +120,18 @@ void RouteView::OnMouseUp(const ui::MouseEvent& /*event*/) {
   Released();
 }
 
+std::vector<int> RouteView::RowsWhoseSourceTurned(const std::vector<RouteRow>& rows) {
+  std::vector<bool> bipolar(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    bipolar[i] = !rows[i].bind && rows_.IsSourceBipolar(rows[i].route.source);
+  std::vector<int> turned;
+  if (bipolar.size() == sourcesBipolar_.size())
+    for (std::size_t i = 0; i < rows.size(); ++i)
+      if (bipolar[i] != sourcesBipolar_[i]) turned.push_back(static_cast<int>(i));
+  sourcesBipolar_ = std::move(bipolar);
+  return turned;
+}
+
 float RouteView::DestinationModulation(ModDestId destination) const {
   const EngineReadouts* engine = context_.Links().engine;
   if (!engine || destination == ModDestId::Off) return 0;
