@@ -90,6 +90,37 @@ TEST(OscLiveParamTable, ListsEachOscillatorsOwnParameters) {
   EXPECT_EQ(editor::OscLiveParamTable(2)[0].param, kOsc3Level);
 }
 
+// The strip prints what it lists as the host does: a new value within a thousandth of the last, as a new sound, undo
+// or the host may bring, is printed anew where its text changes.
+TEST_F(SourcePanels, TheLiveStripPrintsAChangeSmallerThanAThousandthThatChangesTheText) {
+  auto& strip = dynamic_cast<editor::LiveValueStrip&>(*Display(DisplayKind::LiveValueStrip, 0, {50, 50, 650, 64}));
+  const editor::ParamFacts& facts = editor->Context().Params();
+  const struct {
+    ParamId id;
+    double from, to;  // normalised, on either side of a step of the text
+  } cases[] = {{kOsc1Fine, 0.0001, 0.0003}, {kOsc1Pan, 0.0021, 0.0029}, {kO1UniDet, 0.0061, 0.0069}};
+  for (const auto& c : cases) {
+    const auto text = [&](double normalized) { return facts.DisplayText(c.id, facts.ToPlain(c.id, normalized)); };
+    ASSERT_NE(text(c.from), text(c.to)) << c.id;
+    Set(c.id, facts.ToPlain(c.id, c.from));
+    user.Frame();
+    Set(c.id, facts.ToPlain(c.id, c.to));
+    user.Frame();
+    std::vector<std::string> drawn;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& shown) {
+        if (strip.Bounds().Contains(shown.box.Centre())) drawn.emplace_back(shown.text);
+      });
+      editor->GetScene().InvalidateAll();
+      (void)user.Screenshot();
+    }
+    std::vector<std::string> listed;
+    for (const editor::LiveValueStrip::Cell& cell : strip.Cells()) listed.push_back(cell.text);
+    EXPECT_EQ(drawn, listed) << text(c.from) << " -> " << text(c.to);
+    Set(c.id, facts.GetRange(c.id).defaultValue);
+  }
+}
+
 TEST_F(SourcePanels, TheLiveStripListsMovedAndModulatedParametersAndCountsTheRest) {
   auto& strip = dynamic_cast<editor::LiveValueStrip&>(*Display(DisplayKind::LiveValueStrip, 1, {50, 50, 650, 64}));
   user.Frame();
