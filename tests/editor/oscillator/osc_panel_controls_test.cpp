@@ -109,4 +109,30 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   EXPECT_EQ(Synth().OpenGestures(), 0) << "the drag's gestures end with the release";
 }
 
+// The handles stand where the region's parameters put them, whoever moves them: undo of a drag, or the host.
+TEST_F(PanelControls, TheNoiseSamplesHandlesFollowUndoAndTheHost) {
+  auto& slot = Make<editor::NoiseSampleSlot>(DisplayKind::NoiseSampleSlot, 0, {100, 100, 309, 140});
+  DecodedAudio audio;
+  audio.sampleRate = 48000;
+  for (int i = 0; i < 4800; ++i) audio.left.push_back(0.5f * std::sin(i * 0.05f));
+  const std::string path = library / "rain.wav";
+  ASSERT_TRUE(WriteWavFile(path, audio, WavDepth::Float32));
+  user.Drop({path}, slot.Bounds().Centre());
+  FinishLoads();
+  ASSERT_FALSE(slot.Peaks().empty());
+  (void)user.Screenshot();
+
+  const float y = slot.Bounds().Centre().y;
+  user.Drag({slot.HandleX(1), y}, {slot.Bounds().Centre().x, y});
+  ASSERT_NEAR(Synth().Params().GetNormalized(kNoiseSampleEnd), 0.5, 0.02);
+  (void)user.Screenshot();
+  Synth().History().Undo();
+  user.Frame(33);
+  ASSERT_NEAR(Synth().Params().GetNormalized(kNoiseSampleEnd), 1, 1e-6);
+  EXPECT_EQ(user.PixelsUnlikeDrawnWhole(slot.Bounds()), 0) << "the drag undone";
+  Set(kNoiseSampleStart, 0.3);
+  user.Frame(33);
+  EXPECT_EQ(user.PixelsUnlikeDrawnWhole(slot.Bounds()), 0) << "the host moved the start";
+}
+
 }  // namespace
