@@ -72,6 +72,24 @@ TEST_F(SourcePanels, TheMetersShowAPlayedNoteAndHoldTheirBarsWhenTheSoundStops) 
   EXPECT_NEAR(meters.Shown(kModWheel), 64 / 127.0, 0.02);
 }
 
+// While nothing sounds the bars rest where they were, but a source whose polarity a new sound, undo or the host turns
+// is drawn from the middle or from the left at once.
+TEST_F(SourcePanels, TheMetersFollowASourcesPolarityWhileNothingSounds) {
+  auto& meters = dynamic_cast<editor::SourceMeters&>(*Display(DisplayKind::ModSourceMeters, 0, {50, 50, 650, 406}));
+  user.Frame();
+  const struct {
+    int entry;
+    ParamId polarity;
+    bool bipolarAfter;
+  } rows[] = {{0, kLfoIds.polarity[0], false}, {8, kEnvIds.polarity[0], true}, {24, kRandomIds.polarity[0], false}};
+  for (const auto& row : rows) ASSERT_NE(meters.ShownBipolar(row.entry), row.bipolarAfter) << row.entry;
+  (void)user.TakeRepaint();
+  for (const auto& row : rows) Set(row.polarity, 1);
+  user.Frame();
+  EXPECT_TRUE(user.Marked(meters));
+  for (const auto& row : rows) EXPECT_EQ(meters.ShownBipolar(row.entry), row.bipolarAfter) << row.entry;
+}
+
 TEST_F(SourcePanels, ARandomPanelNamesItsSourceAndAnOutOfRangeOneIsTheLast) {
   EXPECT_EQ(Display(DisplayKind::RandomPanel, 7), nullptr);
   auto* panel = dynamic_cast<editor::RandomPanel*>(Display(DisplayKind::RandomPanel, 2));
