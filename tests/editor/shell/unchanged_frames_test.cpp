@@ -88,6 +88,21 @@ class UnchangedFrames : public test::EditorRig {
     EXPECT_TRUE(window_->Screenshot().pixels == shown.pixels) << step;
   }
 
+  /// The same, but for a level of rounding where a picture is put together from parts.
+  void ExpectAsDrawnWholeWithinALevel(const std::string& step) {
+    const ui::Image shown = window_->Screenshot();
+    editor->GetScene().InvalidateAll();
+    (void)Over(2);
+    const ui::Image whole = window_->Screenshot();
+    ASSERT_EQ(shown.pixels.size(), whole.pixels.size()) << step;
+    int unlike = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i) {
+      const ui::Color a = shown.pixels[i], b = whole.pixels[i];
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
+    }
+    EXPECT_EQ(unlike, 0) << step << ": " << Differences(shown, whole, editor->GetScene().Bounds());
+  }
+
   /// Where two pictures of one size differ inside an area of the editor: the box round the pixels that do, their
   /// count, and what is drawn there; empty where none does.
   std::string Differences(const ui::Image& before, const ui::Image& after, const ui::Rect& area) {
@@ -299,20 +314,6 @@ TEST_F(UnchangedFrames, TheWaveBrowserOpenShowsTheWaveOfANewSound) {
     for (const ParamId id : kOscIds.wave) host.Set(id, wave);
     (void)Over(30);
   };
-  // The cards' waterfalls may round a level otherwise when drawn in part; a card lit or dark differs over thousands.
-  const auto expectWhole = [&](const std::string& step) {
-    const ui::Image shown = window_->Screenshot();
-    editor->GetScene().InvalidateAll();
-    (void)Over(2);
-    const ui::Image whole = window_->Screenshot();
-    ASSERT_EQ(shown.pixels.size(), whole.pixels.size()) << step;
-    int unlike = 0;
-    for (std::size_t i = 0; i < shown.pixels.size(); ++i) {
-      const ui::Color a = shown.pixels[i], b = whole.pixels[i];
-      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
-    }
-    EXPECT_LE(unlike, 16) << step << ": " << Differences(shown, whole, editor->GetScene().Bounds());
-  };
   setWaves(kSawWave);
   const Bytes sawSound = host.Save();
   setWaves(kSquareWave);
@@ -330,13 +331,13 @@ TEST_F(UnchangedFrames, TheWaveBrowserOpenShowsTheWaveOfANewSound) {
     return false;
   };
   ASSERT_TRUE(inSight(kSawWave) && inSight(kSquareWave));
-  expectWhole("the wave browser opened");
+  ExpectAsDrawnWholeWithinALevel("the wave browser opened");
 
   ASSERT_TRUE(host.Restore(sawSound));
   (void)Over(30);
-  expectWhole("a sound restored under the open wave browser");
+  ExpectAsDrawnWholeWithinALevel("a sound restored under the open wave browser");
   setWaves(kSquareWave);
-  expectWhole("the host's wave under the open wave browser");
+  ExpectAsDrawnWholeWithinALevel("the host's wave under the open wave browser");
   ASSERT_TRUE(waves->IsOpen());
 }
 
@@ -540,20 +541,7 @@ TEST_F(UnchangedFrames, WhatTheHostChangesUnseenShowsOnceInSight) {
         host.Set(id, Call(host.EditController(), &v3_edit_controller::normalised_parameter_to_plain, id, normalized));
     (void)Over(30);
   };
-  // Rounding may differ by a level where a picture is put together from parts.
-  const auto expectWhole = [&](const std::string& step) {
-    const ui::Image shown = window_->Screenshot();
-    editor->GetScene().InvalidateAll();
-    (void)Over(2);
-    const ui::Image whole = window_->Screenshot();
-    ASSERT_EQ(shown.pixels.size(), whole.pixels.size()) << step;
-    int unlike = 0;
-    for (size_t i = 0; i < shown.pixels.size(); ++i) {
-      const ui::Color a = shown.pixels[i], b = whole.pixels[i];
-      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
-    }
-    EXPECT_EQ(unlike, 0) << step << ": " << Differences(shown, whole, editor->GetScene().Bounds());
-  };
+  const auto expectWhole = [&](const std::string& step) { ExpectAsDrawnWholeWithinALevel(step); };
   const int voice = editor::PageIndex(editor::PageKind::Voice), sampler = editor::PageIndex(editor::PageKind::Sampler);
   const struct {
     float scale;
