@@ -121,14 +121,18 @@ void RouteView::OnMouseUp(const ui::MouseEvent& /*event*/) {
 }
 
 std::vector<int> RouteView::RowsWhoseSourceTurned(const std::vector<RouteRow>& rows) {
-  std::vector<bool> bipolar(rows.size());
-  for (std::size_t i = 0; i < rows.size(); ++i)
-    bipolar[i] = !rows[i].bind && rows_.IsSourceBipolar(rows[i].route.source);
+  const auto bipolar = [&](const RouteRow& row) { return !row.bind && rows_.IsSourceBipolar(row.route.source); };
   std::vector<int> turned;
-  if (bipolar.size() == sourcesBipolar_.size())
-    for (std::size_t i = 0; i < rows.size(); ++i)
-      if (bipolar[i] != sourcesBipolar_[i]) turned.push_back(static_cast<int>(i));
-  sourcesBipolar_ = std::move(bipolar);
+  if (rows.size() != sourcesBipolar_.size()) {
+    sourcesBipolar_.assign(rows.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i) sourcesBipolar_[i] = bipolar(rows[i]);
+    return turned;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (const bool now = bipolar(rows[i]); now != sourcesBipolar_[i]) {
+      sourcesBipolar_[i] = now;
+      turned.push_back(static_cast<int>(i));
+    }
   return turned;
 }
 
