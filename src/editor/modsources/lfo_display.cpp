@@ -49,7 +49,7 @@ void LfoDisplay::ReadPlugin() {
   const ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes) return;
   user_ = shapes->UserShape(lfo_);
-  nodes_ = shapes->LfoShapeNodes(lfo_);
+  nodes_ = readNodes_ = shapes->LfoShapeNodes(lfo_);
   // The breakpoints of a drawing that a table has replaced since (steps that were edited, for one) are not shown.
   if (nodes_.size() < 2 || !NodesDraw(nodes_, user_.table)) nodes_ = FitNodesToCurve(user_.table);
 }
@@ -72,14 +72,17 @@ void LfoDisplay::Tick() {
   if (const float activity = Activity(); activity != shownActivity_) shownActivity_ = activity, SetDirty();
   if (const float depth = LiveDepth(); !(std::abs(depth - shownDepth_) <= kDepthStep)) shownDepth_ = depth, SetDirty();
   if (const bool unipolar = Plot().unipolar; unipolar != shownUnipolar_) shownUnipolar_ = unipolar, SetDirty();
-  // Undo, a preset or a shape file may change a drawn shape at any time; the plug-in's is the one shown.
+  // Undo, a preset or a shape file may change a drawn shape at any time, or only its breakpoints where they draw the
+  // same table; the plug-in's is the one shown. The display's own edits come back as it drew them.
   const ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes || !std::holds_alternative<Idle>(gesture_) || !IsVisible()) return;
   const LfoShape shown = Shown();
   if (shown != LfoShape::UserTable && shown != LfoShape::StepSequence) return;
-  if (shapes->UserShape(lfo_) == user_) return;
+  if (shapes->UserShape(lfo_) == user_ && shapes->LfoShapeNodes(lfo_) == readNodes_) return;
+  const LfoUserShape shapeDrawn = user_;
+  const std::vector<kvlfo::Node> nodesDrawn = nodes_;
   ReadPlugin();
-  SetDirty();
+  if (user_ != shapeDrawn || nodes_ != nodesDrawn) SetDirty();
 }
 
 float LfoDisplay::ShownDepth() const { return shownDepth_ >= 0 ? shownDepth_ : LiveDepth(); }

@@ -193,6 +193,7 @@ class LfoDisplay : public Widget {
   int lfo_;
   LfoUserShape user_;
   std::vector<kvlfo::Node> nodes_;
+  std::vector<kvlfo::Node> readNodes_;  ///< the plug-in's breakpoints as last read, which `nodes_` may have replaced
   bool paintMode_ = false;
   uint32_t randomState_ = 0x9e3779b9u;
   /// The shape last seen. The plug-in puts the steps in place of a drawing, and the drawing back, on a switch.

@@ -1,7 +1,9 @@
 #include "editor/modsources/live_value_strip.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -45,6 +47,12 @@ bool IsLevel(int param) {
 }
 
 uint32_t Mix(uint32_t hash, int32_t value) { return (hash ^ static_cast<uint32_t>(value)) * 16777619u; }
+
+/// Every bit of the value: a change of any size may change the text it prints, or whether it counts as modulated.
+uint32_t Mix(uint32_t hash, double value) {
+  const auto bits = std::bit_cast<uint64_t>(value);
+  return Mix(Mix(hash, static_cast<int32_t>(bits & 0xffffffffu)), static_cast<int32_t>(bits >> 32));
+}
 
 }  // namespace
 
@@ -142,12 +150,11 @@ uint32_t LiveValueStrip::Key() const {
   uint32_t h = 0x811c9dc5u;
   for (const LiveParamRow& row : table_) {
     if (!Context().Params().Exists(row.param)) continue;
-    h = Mix(h, static_cast<int32_t>(ParamValue(row.param) * 1000));
+    h = Mix(h, ParamValue(row.param));
     const int dest = Context().Live().ModDestFor(row.param);
     if (dest < 1 || dest > kHighestDest) continue;
     const ModReadout m = Context().Live().Modulation(dest);
-    h = Mix(h, static_cast<int32_t>(m.offset * 512));
-    h = Mix(h, static_cast<int32_t>(m.depth * 512));
+    h = Mix(Mix(h, static_cast<double>(m.offset)), static_cast<double>(m.depth));
   }
   return h;
 }

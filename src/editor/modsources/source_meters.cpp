@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -153,7 +154,16 @@ void SourceMeters::Tick() {
   // While the sound stops the bars keep the values they last had.
   if (!taken_ || (Context().Live().EngineAudible() && Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs))) {
     if (Take()) SetDirty();
+  } else if (TakePolarities()) {
+    SetDirty();
   }
+}
+
+bool SourceMeters::TakePolarities() {
+  uint64_t bipolar = 0;
+  for (int i = 0; i < kEntries; ++i)
+    if (Bipolar(i)) bipolar |= uint64_t{1} << i;
+  return std::exchange(shownBipolar_, bipolar) != bipolar;
 }
 
 ui::Rect SourceMeters::Track(int entry) const {

@@ -35,11 +35,15 @@ class SourceMeters : public Widget {
 
   /// What entry `i` shows now, as last taken from the engine.
   float Shown(int i) const { return shown_[static_cast<size_t>(i)]; }
+  /// Whether entry `i` is drawn from the middle, as its source swings both ways.
+  bool ShownBipolar(int i) const { return shownBipolar_ >> i & 1; }
 
  private:
   bool Bipolar(int entry) const;
   /// Takes the engine's values where the bars they give differ from those drawn; true when they did.
   bool Take();
+  /// Takes the sources' polarities where they differ from those drawn, the bars left at rest; true when they did.
+  bool TakePolarities();
   ui::Rect Track(int entry) const;
 
   std::array<float, kEntries> shown_{};

@@ -82,6 +82,12 @@ void NoiseSampleSlot::PromptLoad() {
 void NoiseSampleSlot::Tick() {
   FollowLoad();
   RefreshPeaks();
+  FollowRegion();
+}
+
+void NoiseSampleSlot::FollowRegion() {
+  const std::pair region{Region(0), Region(1)};
+  if (std::exchange(shownRegion_, region) != region && !peaks_.empty()) SetDirty();
 }
 
 // Follows the sample that plays: a load that finished, a clear or a restore each bring another.

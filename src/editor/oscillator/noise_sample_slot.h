@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/widgets/widget.h"
@@ -44,6 +45,8 @@ class NoiseSampleSlot final : public Widget {
  private:
   void RefreshPeaks();
   void FollowLoad();
+  /// The handles stand where the region's parameters put them, whoever moved them: undo, a new sound, the host.
+  void FollowRegion();
   void DragHandle(float x);
   double Region(int handle) const;
 
@@ -53,6 +56,7 @@ class NoiseSampleSlot final : public Widget {
   int peaksColumns_ = 0;
   std::string sampleName_;
   int grabbed_ = -1;
+  std::pair<double, double> shownRegion_{0, 1};
   bool refused_ = false;
   void SetRefused(bool refused);
   struct Awaited {

@@ -138,6 +138,8 @@ void UnisonEditor::Refresh() {
   for (const double value : {double(count_), double(attribute_), double(IsCustom()), double(dragged_),
                              double(Bounds().Width() + 7 * Bounds().Height())})
     hash = Fold(hash, value);
+  // The dragged bar's reading is in cents of the detune knob.
+  if (dragged_ >= 0 && attribute_ == kCents) hash = Fold(hash, detuneCents_);
   hash_ = hash;
 }
 

@@ -225,6 +225,8 @@ void RouteList::TickMore() {
     tablesUnread_ = unread;
     SetDirty();
   }
+  // The polarity switch greys while its source swings both ways by itself.
+  for (const int row : RowsWhoseSourceTurned(shown_)) MarkRow(row);
   const PageLinks& links = Context().Links();
   if (const EngineReadouts* engine = links.engine) {
     const int poly = engine->polyRouteCount;
@@ -423,7 +425,11 @@ void RouteList::OnMouseOut() {
 void RouteList::MarkHover(int button, int row) {
   const G g = Geometry();
   if (button >= 0) SetAreaDirty(g.ButtonRect(static_cast<G::Button>(button)).Inset(-1));
-  // A row is drawn only below the headings, where the list scrolls.
+  MarkRow(row);
+}
+
+void RouteList::MarkRow(int row) {
+  const G g = Geometry();
   if (row >= 0)
     SetAreaDirty(g.RowRect(row).Inset(-1).Intersection({Bounds().left, g.ListTop(), Bounds().right, Bounds().bottom}));
 }

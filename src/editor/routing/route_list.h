@@ -80,6 +80,8 @@ class RouteList : public RouteView {
   uint64_t LiveDigest() const override;
   /// Marks what a hover on that button or row lights, either of which may be -1.
   void MarkHover(int button, int row);
+  /// A row is drawn only below the headings, where the list scrolls.
+  void MarkRow(int row);
   /// The part of a row that lights under the pointer: none on a bind, on the amount and on a curve already chosen.
   RouteListGeometry::Zone LitZone(int row, RouteListGeometry::Zone zone) const;
   void TickMore() override;

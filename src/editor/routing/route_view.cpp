@@ -120,6 +120,22 @@ void RouteView::OnMouseUp(const ui::MouseEvent& /*event*/) {
   Released();
 }
 
+std::vector<int> RouteView::RowsWhoseSourceTurned(const std::vector<RouteRow>& rows) {
+  const auto bipolar = [&](const RouteRow& row) { return !row.bind && rows_.IsSourceBipolar(row.route.source); };
+  std::vector<int> turned;
+  if (rows.size() != sourcesBipolar_.size()) {
+    sourcesBipolar_.assign(rows.size(), false);
+    for (std::size_t i = 0; i < rows.size(); ++i) sourcesBipolar_[i] = bipolar(rows[i]);
+    return turned;
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (const bool now = bipolar(rows[i]); now != sourcesBipolar_[i]) {
+      sourcesBipolar_[i] = now;
+      turned.push_back(static_cast<int>(i));
+    }
+  return turned;
+}
+
 float RouteView::DestinationModulation(ModDestId destination) const {
   const EngineReadouts* engine = context_.Links().engine;
   if (!engine || destination == ModDestId::Off) return 0;

@@ -84,6 +84,11 @@ class RouteView : public ui::Control {
   /// The amount becomes its value at the press plus `change`, within -1..1.
   void DragAmount(float change);
 
+  /// The rows whose source has turned its polarity since the last call, which their polarity's look follows: a new
+  /// sound may keep the routes and turn an LFO's, and so may the host or undo. Rows of another count start afresh, as
+  /// rows taken anew are drawn whole.
+  std::vector<int> RowsWhoseSourceTurned(const std::vector<RouteRow>& rows);
+
   /// What the engine adds to a destination now, -1..1; 0 for none.
   float DestinationModulation(ModDestId destination) const;
   /// The same as the view last took it, in the steps by which the live dots move: what it draws.
@@ -104,6 +109,7 @@ class RouteView : public ui::Control {
   std::vector<ModRoute> routes_;
   uint64_t liveDigest_ = 0;
   std::array<float, kNumModDests> shownModulation_{};  // by Index(ModDestId)
+  std::vector<bool> sourcesBipolar_;                   // by row, as last looked at
   ThumbDrag thumb_;
   int dragRoute_ = -1;
   float dragStart_ = 0;

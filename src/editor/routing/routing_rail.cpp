@@ -72,6 +72,11 @@ uint64_t RoutingRail::LiveDigest() const {
   return digest;
 }
 
+void RoutingRail::TickMore() {
+  const G g = Geometry();
+  for (const int row : RowsWhoseSourceTurned(shown_)) SetAreaDirty(g.Row(row).Inset(-1).Intersection(g.List()));
+}
+
 void RoutingRail::ChipMenu(const RouteRow& row, bool destinations, const ui::Rect& anchor) {
   ui::ShowMenu(*this, Routes().EndpointMenu(row.routeIndex, destinations, [this] { Changed(); }), anchor);
 }

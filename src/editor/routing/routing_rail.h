@@ -47,6 +47,8 @@ class RoutingRail : public RouteView {
  private:
   void Refresh() override;
   uint64_t LiveDigest() const override;
+  /// The "±" of a route is struck through while its source swings both ways by itself.
+  void TickMore() override;
   float MaxScroll() const override { return Geometry().MaxScroll(); }
   /// Upwards raises the amount.
   float AmountChange(const ui::MouseEvent& event) const override { return -event.FromPress().y * 0.006f; }

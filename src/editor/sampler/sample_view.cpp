@@ -114,8 +114,9 @@ void SampleView::SetName(std::string name) {
 }
 
 void SampleView::ParamChanged(ParamId id) {
-  if (std::ranges::find(kSampleMarkerParams, id) != kSampleMarkerParams.end() || id == kSampSliceMode ||
-      id == kSampPlayMode || id == kSampDrumMode)
+  // The markers, the loop with its crossfade bands, and the pieces.
+  if (std::ranges::find(kSampleMarkerParams, id) != kSampleMarkerParams.end() || id == kSampLoopXfade ||
+      id == kSampSliceMode || id == kSampPlayMode || id == kSampDrumMode)
     SetDirty();
 }
 

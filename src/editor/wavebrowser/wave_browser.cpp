@@ -109,7 +109,7 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
   const Outcome loaded = favourites_.Load();
   ShowNotice(loaded ? std::string{} : "Favourites could not be read: " + loaded.GetError().message);
   RefreshFavouriteFlags();
-  const int current = CurrentWave();
+  const int current = currentMarked_ = CurrentWave();
   category_ = 0;
   for (const Entry& entry : entries_)
     if (entry.id == current) {
@@ -292,7 +292,19 @@ void WaveBrowser::Tick() {
   }
   if (loader_) FollowLoader();
   // Last, so that a card that the loader changed is marked in the same frame.
-  MarkCardsTheWheelChanged(Panel());
+  const WaveBrowserPanel panel = Panel();
+  MarkCardsOfANewWave(panel);
+  MarkCardsTheWheelChanged(panel);
+}
+
+// The category stays as the user chose it: only the cards in it of the two waves change.
+void WaveBrowser::MarkCardsOfANewWave(const WaveBrowserPanel& panel) {
+  const int current = CurrentWave();
+  if (current == currentMarked_) return;
+  for (const int id : {std::exchange(currentMarked_, current), current}) {
+    const auto found = std::ranges::lower_bound(entries_, id, {}, &Entry::id);
+    if (found != entries_.end() && found->id == id) MarkCardOfEntry(static_cast<int>(found - entries_.begin()), panel);
+  }
 }
 
 void WaveBrowser::FollowLoader() {
@@ -382,13 +394,9 @@ void WaveBrowser::MarkCardsTheWheelChanged(const WaveBrowserPanel& panel) {
     if (slot >= 0 && slot < static_cast<int>(visible_.size()))
       SetAreaDirty(CardRect(slot).Inset(-2).Intersection(panel.content));
   };
-  const auto slotOf = [&](int entry) {
-    const auto slot = std::ranges::find(visible_, entry);
-    return entry < 0 || slot == visible_.end() ? -1 : static_cast<int>(slot - visible_.begin());
-  };
   if (litMarked_ != hoveredEntry_ || hotspotMarked_ != hoveredHotspot_) {
-    mark(slotOf(std::exchange(litMarked_, hoveredEntry_)));
-    if (hoveredEntry_ != -1) mark(slotOf(hoveredEntry_));
+    MarkCardOfEntry(std::exchange(litMarked_, hoveredEntry_), panel);
+    if (hoveredEntry_ != -1) MarkCardOfEntry(hoveredEntry_, panel);
     hotspotMarked_ = hoveredHotspot_;
   }
   std::vector<int> cut = CutFlatWaves(panel);
@@ -396,6 +404,12 @@ void WaveBrowser::MarkCardsTheWheelChanged(const WaveBrowserPanel& panel) {
   std::ranges::set_symmetric_difference(cut, cutMarked_, std::back_inserter(changed));
   for (const int slot : changed) mark(slot);
   cutMarked_ = std::move(cut);
+}
+
+void WaveBrowser::MarkCardOfEntry(int entry, const WaveBrowserPanel& panel) {
+  const auto slot = std::ranges::find(visible_, entry);
+  if (entry >= 0 && slot != visible_.end())
+    SetAreaDirty(CardRect(static_cast<int>(slot - visible_.begin())).Inset(-2).Intersection(panel.content));
 }
 
 std::vector<int> WaveBrowser::CutFlatWaves(const WaveBrowserPanel& panel) const {

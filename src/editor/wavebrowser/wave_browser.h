@@ -126,6 +126,10 @@ class WaveBrowser final : public Widget {
   /// Marks the cards whose look the pointer and the wheel's steps changed since the last frame: the one lit under the
   /// pointer, and the flat waves that the list's edges cut.
   void MarkCardsTheWheelChanged(const WaveBrowserPanel& panel);
+  /// Marks the cards of the wave lit before and of the one lit now, when a new sound, undo or the host changed it.
+  void MarkCardsOfANewWave(const WaveBrowserPanel& panel);
+  /// Marks a card of the chosen category, if it is there.
+  void MarkCardOfEntry(int entry, const WaveBrowserPanel& panel);
   /// The slots of the cards with a flat wave that an edge of the list cuts, in order.
   std::vector<int> CutFlatWaves(const WaveBrowserPanel& panel) const;
   std::string FavouriteKey(int id) const;
@@ -155,6 +159,7 @@ class WaveBrowser final : public Widget {
   int hoveredEntry_ = -1, hoveredHotspot_ = 0, hoveredCategory_ = -1;
   // The card lit, and the flat waves cut, as the frame to come draws them where it draws them: the marks so far.
   int litMarked_ = -1, hotspotMarked_ = 0;
+  int currentMarked_ = -1;  ///< the library index of the oscillator's wave, as the cards were marked for it
   std::vector<int> cutMarked_;
   int rotatingEntry_ = -1;
   bool draggingThumb_ = false, draggingCategoryThumb_ = false;

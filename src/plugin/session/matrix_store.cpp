@@ -89,6 +89,12 @@ CurvePoint MatrixStore::RemapPoint(int curve, int point) const {
   return point >= 0 && point < static_cast<int>(points.size()) ? points[static_cast<size_t>(point)] : CurvePoint{};
 }
 
+std::vector<kvlfo::Node> MatrixStore::LfoNodes(int lfo) const {
+  if (lfo < 0 || lfo >= kSavedLfos) return {};
+  const std::lock_guard lock(mutex_);
+  return drawn_.lfoNodes[static_cast<size_t>(lfo)];
+}
+
 void MatrixStore::EditDrawn(const std::function<void(DrawnSources&)>& edit) {
   const std::lock_guard lock(mutex_);
   edit(drawn_);

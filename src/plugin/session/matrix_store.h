@@ -27,6 +27,8 @@ class MatrixStore {
   /// (0, 0) for a point that it does not have.
   int RemapPointCount(int curve) const;
   CurvePoint RemapPoint(int curve, int point) const;
+  /// The breakpoints of LFO `lfo`, read without copying the rest; none for another LFO.
+  std::vector<kvlfo::Node> LfoNodes(int lfo) const;
   /// The way to change a remap curve or the tuning, which then reach the engine. `edit` must not call back.
   void EditDrawn(const std::function<void(DrawnSources&)>& edit);
   /// The unison copies that an oscillator's custom detune mode plays, as drawn in the unison editor.

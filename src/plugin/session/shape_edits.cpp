@@ -61,7 +61,7 @@ void ShapeEdits::SetLfoShapeNodes(int lfo, std::span<const kvlfo::Node> nodes) {
 }
 
 std::vector<kvlfo::Node> ShapeEdits::LfoShapeNodes(int lfo) const {
-  return IsLfo(lfo) ? sound_.Matrix().Drawn().lfoNodes[lfo] : std::vector<kvlfo::Node>();
+  return IsLfo(lfo) ? sound_.Matrix().LfoNodes(lfo) : std::vector<kvlfo::Node>();
 }
 
 void ShapeEdits::SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps) {

@@ -628,6 +628,35 @@ TEST_F(ModDisplays, StepsEditedBeforeTheSwitchBackToCustomShowWithNodesOfTheirOw
     EXPECT_NEAR(ReadLfoTable(shown, phase), ReadLfoTable(RenderStepSeq(steps), phase), 0.05) << phase;
 }
 
+// A sound that brings other breakpoints for the same drawing, such as one more on a straight line, shows them: they are
+// the ones that the pointer drags next.
+TEST_F(ModDisplays, AnLfoShowsTheBreakpointsOfANewSoundThatDrawItsTableAsBefore) {
+  ShapeEdits& shapes = Synth().Shapes();
+  const std::vector<kvlfo::Node> ramp = {{0, -1, 0, kvlfo::SegmentType::Linear}, {1, 1, 0, kvlfo::SegmentType::Linear}};
+  // On an entry of the table, so that both draw the same straight line.
+  constexpr float kMiddle = 256.0f / (kLfoTableSize - 1);
+  const std::vector<kvlfo::Node> rampThroughTheMiddle = {
+      ramp[0], {kMiddle, 2 * kMiddle - 1, 0, kvlfo::SegmentType::Linear}, ramp[1]};
+  LfoTable drawing{};
+  RenderNodesToCurve(ramp, drawing);
+  shapes.PublishUserShape(4, drawing);
+  shapes.SetLfoShapeNodes(4, rampThroughTheMiddle);
+  Set(kLfoIds.shape[4], kCustomMenu);
+  host.Render(480);
+  const Bytes sound = host.Save();
+  shapes.SetLfoShapeNodes(4, ramp);
+  auto& lfo = dynamic_cast<editor::LfoDisplay&>(*Display(DisplayKind::LfoDisplay, 4, {100, 100, 612, 260}));
+  user.Frame();
+  ASSERT_EQ(lfo.Nodes(), ramp);
+
+  ASSERT_TRUE(host.Restore(sound));
+  host.Context().FireTimers();
+  user.Frame();
+  ASSERT_EQ(shapes.UserShape(4).table, drawing);
+  ASSERT_EQ(shapes.LfoShapeNodes(4), rampThroughTheMiddle);
+  EXPECT_EQ(lfo.Nodes(), rampThroughTheMiddle);
+}
+
 TEST(LfoNodeEdits, ADraggedNodeStaysBetweenItsNeighboursAndTheEndsStayPut) {
   const std::vector<kvlfo::Node> start = {{0, 0}, {0.25f, 0.5f}, {0.5f, -0.5f}, {1, 0}};
   const struct {

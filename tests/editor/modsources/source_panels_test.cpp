@@ -72,6 +72,24 @@ TEST_F(SourcePanels, TheMetersShowAPlayedNoteAndHoldTheirBarsWhenTheSoundStops) 
   EXPECT_NEAR(meters.Shown(kModWheel), 64 / 127.0, 0.02);
 }
 
+// While nothing sounds the bars rest where they were, but a source whose polarity a new sound, undo or the host turns
+// is drawn from the middle or from the left at once.
+TEST_F(SourcePanels, TheMetersFollowASourcesPolarityWhileNothingSounds) {
+  auto& meters = dynamic_cast<editor::SourceMeters&>(*Display(DisplayKind::ModSourceMeters, 0, {50, 50, 650, 406}));
+  user.Frame();
+  const struct {
+    int entry;
+    ParamId polarity;
+    bool bipolarAfter;
+  } rows[] = {{0, kLfoIds.polarity[0], false}, {8, kEnvIds.polarity[0], true}, {24, kRandomIds.polarity[0], false}};
+  for (const auto& row : rows) ASSERT_NE(meters.ShownBipolar(row.entry), row.bipolarAfter) << row.entry;
+  (void)user.TakeRepaint();
+  for (const auto& row : rows) Set(row.polarity, 1);
+  user.Frame();
+  EXPECT_TRUE(user.Marked(meters));
+  for (const auto& row : rows) EXPECT_EQ(meters.ShownBipolar(row.entry), row.bipolarAfter) << row.entry;
+}
+
 TEST_F(SourcePanels, ARandomPanelNamesItsSourceAndAnOutOfRangeOneIsTheLast) {
   EXPECT_EQ(Display(DisplayKind::RandomPanel, 7), nullptr);
   auto* panel = dynamic_cast<editor::RandomPanel*>(Display(DisplayKind::RandomPanel, 2));
@@ -88,6 +106,37 @@ TEST(OscLiveParamTable, ListsEachOscillatorsOwnParameters) {
   EXPECT_EQ(editor::OscLiveParamTable(2).size(), 22u);
   EXPECT_EQ(editor::OscLiveParamTable(-1).data(), editor::OscLiveParamTable(0).data());
   EXPECT_EQ(editor::OscLiveParamTable(2)[0].param, kOsc3Level);
+}
+
+// The strip prints what it lists as the host does: a new value within a thousandth of the last, as a new sound, undo
+// or the host may bring, is printed anew where its text changes.
+TEST_F(SourcePanels, TheLiveStripPrintsAChangeSmallerThanAThousandthThatChangesTheText) {
+  auto& strip = dynamic_cast<editor::LiveValueStrip&>(*Display(DisplayKind::LiveValueStrip, 0, {50, 50, 650, 64}));
+  const editor::ParamFacts& facts = editor->Context().Params();
+  const struct {
+    ParamId id;
+    double from, to;  // normalised, on either side of a step of the text
+  } cases[] = {{kOsc1Fine, 0.0001, 0.0003}, {kOsc1Pan, 0.0021, 0.0029}, {kO1UniDet, 0.0061, 0.0069}};
+  for (const auto& c : cases) {
+    const auto text = [&](double normalized) { return facts.DisplayText(c.id, facts.ToPlain(c.id, normalized)); };
+    ASSERT_NE(text(c.from), text(c.to)) << c.id;
+    Set(c.id, facts.ToPlain(c.id, c.from));
+    user.Frame();
+    Set(c.id, facts.ToPlain(c.id, c.to));
+    user.Frame();
+    std::vector<std::string> drawn;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& shown) {
+        if (strip.Bounds().Contains(shown.box.Centre())) drawn.emplace_back(shown.text);
+      });
+      editor->GetScene().InvalidateAll();
+      (void)user.Screenshot();
+    }
+    std::vector<std::string> listed;
+    for (const editor::LiveValueStrip::Cell& cell : strip.Cells()) listed.push_back(cell.text);
+    EXPECT_EQ(drawn, listed) << text(c.from) << " -> " << text(c.to);
+    Set(c.id, facts.GetRange(c.id).defaultValue);
+  }
 }
 
 TEST_F(SourcePanels, TheLiveStripListsMovedAndModulatedParametersAndCountsTheRest) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <thread>
 
 #include "editor/fxdisplays/editor_rig.h"
@@ -23,6 +24,15 @@ class PanelControls : public test::EditorRig {
     EXPECT_NE(control, nullptr);
     user.Frame(33);
     return dynamic_cast<T&>(*control);
+  }
+  /// A tone of that many frames at 48 kHz, written into the library folder as `name`; its path.
+  std::string WriteTone(const std::string& name, int frames) {
+    DecodedAudio audio;
+    audio.sampleRate = 48000;
+    for (int i = 0; i < frames; ++i) audio.left.push_back(0.5f * std::sin(i * 0.05f));
+    const std::string path = library / name;
+    EXPECT_TRUE(WriteWavFile(path, audio, WavDepth::Float32));
+    return path;
   }
   void FinishLoads() {
     for (int i = 0; i < 400 && Synth().Sound().Jobs().AnyPending(); ++i)
@@ -87,12 +97,7 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   FinishLoads();
   EXPECT_EQ(Synth().Params().GetInt(kNoiseType), 2);
 
-  DecodedAudio audio;
-  audio.sampleRate = 48000;
-  for (int i = 0; i < 48000; ++i) audio.left.push_back(0.5f * std::sin(i * 0.05f));
-  const std::string path = library / "rain.wav";
-  ASSERT_TRUE(WriteWavFile(path, audio, WavDepth::Float32));
-  user.Drop({path}, slot.Bounds().Centre());
+  user.Drop({WriteTone("rain.wav", 48000)}, slot.Bounds().Centre());
   FinishLoads();
   EXPECT_FALSE(slot.Refused());
   EXPECT_EQ(Synth().Params().GetInt(kNoiseType), editor::NoiseSampleSlot::kSampleNoise);
@@ -107,6 +112,27 @@ TEST_F(PanelControls, ADroppedFileBecomesTheNoiseSampleAndItsHandlesNeverCross) 
   EXPECT_NEAR(Synth().Params().GetNormalized(kNoiseSampleStart), 0.49, 1e-3);
   EXPECT_NEAR(Synth().Params().GetNormalized(kNoiseSampleEnd), 0.5, 1e-3);
   EXPECT_EQ(Synth().OpenGestures(), 0) << "the drag's gestures end with the release";
+}
+
+// The handles stand where the region's parameters put them, whoever moves them: undo of a drag, or the host.
+TEST_F(PanelControls, TheNoiseSamplesHandlesFollowUndoAndTheHost) {
+  auto& slot = Make<editor::NoiseSampleSlot>(DisplayKind::NoiseSampleSlot, 0, {100, 100, 309, 140});
+  user.Drop({WriteTone("rain.wav", 4800)}, slot.Bounds().Centre());
+  FinishLoads();
+  ASSERT_FALSE(slot.Peaks().empty());
+  (void)user.Screenshot();
+
+  const float y = slot.Bounds().Centre().y;
+  user.Drag({slot.HandleX(1), y}, {slot.Bounds().Centre().x, y});
+  ASSERT_NEAR(Synth().Params().GetNormalized(kNoiseSampleEnd), 0.5, 0.02);
+  (void)user.Screenshot();
+  Synth().History().Undo();
+  user.Frame(33);
+  ASSERT_NEAR(Synth().Params().GetNormalized(kNoiseSampleEnd), 1, 1e-6);
+  EXPECT_EQ(user.PixelsOffDrawnWhole(slot.Bounds(), 1), 0) << "the drag undone";
+  Set(kNoiseSampleStart, 0.3);
+  user.Frame(33);
+  EXPECT_EQ(user.PixelsOffDrawnWhole(slot.Bounds(), 1), 0) << "the host moved the start";
 }
 
 }  // namespace

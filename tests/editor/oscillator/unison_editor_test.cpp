@@ -126,6 +126,31 @@ TEST_F(Unison, DraggingInTheCustomModeDrawsTheCopiesThatPlayInOneUndoStep) {
   }
 }
 
+// A bar held in the cents view reads its copy's detune in cents of the detune knob, which the host may turn meanwhile.
+TEST_F(Unison, TheHeldBarsReadingFollowsTheDetuneTheHostTurns) {
+  // Over the keyboard, which the detune leaves as it is.
+  auto& unison = dynamic_cast<UnisonEditor&>(*Display(DisplayKind::UnisonEditor, 1, {600, 810, 920, 930}));
+  Set(kOscIds.unison[1], 8);
+  Set(kOscIds.detuneMode[1], UnisonEditor::kCustomMode);
+  Set(kOscIds.uniDetune[1], 20);
+  user.Frame(33);
+  const ui::Rect bar = unison.BarRect(2);
+  user.Press({bar.Centre().x, unison.Bounds().top + 2});
+  ASSERT_FLOAT_EQ(unison.ValueAt(2), 1);
+  (void)user.Screenshot();
+  Set(kOscIds.uniDetune[1], 40);
+  user.Frame(33);
+  std::string drawn;
+  {
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      if (unison.Bounds().Contains(text.box.Centre())) drawn += std::string(text.text) + "|";
+    });
+    (void)user.Screenshot();
+  }
+  user.Release();
+  EXPECT_NE(drawn.find("+40.0 ct"), std::string::npos) << drawn;
+}
+
 }  // namespace
 
 namespace {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <functional>
+#include <string>
 
 #include "editor/editor.h"
 #include "editor/modulation/modulation_host.h"
 #include "editor/routing/route_list.h"
 #include "editor/routing/route_rows.h"
+#include "editor/routing/routing_rail.h"
 #include "editor/theme/palette.h"
+#include "model/params/param_families.h"
 #include "model/routes/mod_dests.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -315,6 +319,49 @@ TEST_F(RouteTable, TheCellsTakeTheSkinsColours) {
   list->SetDirty();
   const ui::Color skinned = ground();
   EXPECT_GT(skinned.r, skinned.b + 20) << skinned.ToHex();
+}
+
+// A route's look of polarity follows its source: a sound restored with the same routes but LFO 1 unipolar, then the
+// host turning it back to bipolar, light the table's polarity switch and the rail's "±" or grey and strike them, as the
+// window drawn whole shows them.
+TEST_F(RouteTable, TheRoutesShowTheirSourcesPolarityThatANewSoundOrTheHostTurns) {
+  constexpr double kBipolar = 0, kUnipolar = 1;
+  // Of no amount, so that no live value moves the views meanwhile.
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0);
+  Routes().SetMatrixSlotShape(0, true, 0, false);
+  const auto frames = [&] {
+    host.Render(480);
+    for (int i = 0; i < 3; ++i) user.Frame();
+  };
+  host.Set(kLfoIds.polarity[0], kUnipolar);
+  frames();
+  const Bytes unipolarSound = host.Save();
+  host.Set(kLfoIds.polarity[0], kBipolar);
+  frames();
+  const struct {
+    PageKind page;
+    const char* view;
+    std::function<ui::Rect()> bounds;
+  } views[] = {{PageKind::Matrix, "the table", [&] { return list->Bounds(); }},
+               {PageKind::Voice, "the rail", [&] {
+                  for (const editor::RoutingRail* rail : editor->GetScene().Root().All<editor::RoutingRail>())
+                    if (rail->IsVisible()) return rail->Bounds();
+                  return ui::Rect{};
+                }}};
+  for (const auto& v : views) {
+    editor->Controls().pages.Show(editor::PageIndex(v.page));
+    frames();
+    const ui::Rect view = v.bounds();
+    ASSERT_FALSE(view.IsEmpty()) << v.view;
+    (void)user.Screenshot();
+    ASSERT_TRUE(host.Restore(unipolarSound));
+    frames();
+    EXPECT_EQ(Routes().GetModRoute(0).source, ModSourceId::Lfo1);
+    EXPECT_EQ(user.PixelsOffDrawnWhole(view, 1), 0) << v.view << ": a sound with LFO 1 unipolar";
+    host.Set(kLfoIds.polarity[0], kBipolar);
+    frames();
+    EXPECT_EQ(user.PixelsOffDrawnWhole(view, 1), 0) << v.view << ": the host turned LFO 1 bipolar";
+  }
 }
 
 TEST(RouteAmountText, ReadsTheAmountWithItsSignAndAPointInEveryLocale) {

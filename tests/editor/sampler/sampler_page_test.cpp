@@ -670,6 +670,35 @@ TEST_F(SamplerPage, TheWaveDrawnAgainAsItWasShowsThePixelsItLeft) {
   EXPECT_GT(strokesOfAWholeFrame().first, again + columns) << "the played part moved";
 }
 
+// A forward loop shows its crossfade as a band at each of its ends, as wide as the crossfade's share of the loop: the
+// host widening it, and a sound restored with the narrow one, change the bands as the view drawn whole shows them.
+TEST_F(SamplerPage, TheLoopShowsTheCrossfadeOfANewSoundOrTheHost) {
+  constexpr double kForwardLoop = 1;
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  host.Set({{kSampPlayMode, kForwardLoop}, {kLoopStart, 0.2}, {kLoopEnd, 0.8}, {kSampLoopXfade, 0.1}});
+  host.Render(480);
+  Settle();
+  const Bytes narrow = host.Save();
+  const ui::Image before = user.Screenshot();
+  ASSERT_EQ(user.PixelsOffDrawnWhole(View().Bounds(), 1), 0) << "the loop drawn";
+
+  host.Set(kSampLoopXfade, 0.6);
+  host.Render(480);
+  Settle();
+  EXPECT_EQ(user.PixelsOffDrawnWhole(View().Bounds(), 1), 0) << "the host widened the crossfade";
+  const ui::Image wide = user.Screenshot();
+  const ui::Rect view = View().Bounds().Scaled(editor->GetScene().DrawScale());
+  int changed = 0;
+  for (int y = static_cast<int>(view.top); y < static_cast<int>(view.bottom); ++y)
+    for (int x = static_cast<int>(view.left); x < static_cast<int>(view.right); ++x)
+      changed += !(wide.At(x, y) == before.At(x, y));
+  EXPECT_GT(changed, 1000) << "the bands are wider";
+  ASSERT_TRUE(host.Restore(narrow));
+  Settle();
+  EXPECT_EQ(user.PixelsOffDrawnWhole(View().Bounds(), 1), 0) << "a sound restored with the narrow crossfade";
+}
+
 TEST_F(SamplerPage, TheSpectrumOverTheViewAsksOnlyForFramesThatShowItMove) {
   user.Drop({WriteLoop()}, View().Bounds().Centre());
   Settle();

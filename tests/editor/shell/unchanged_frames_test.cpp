@@ -24,6 +24,8 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/zone_matrix.h"
 #include "files/library/preferences.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
 #include "plugin/audio/level_meters.h"
 
 namespace {
@@ -84,6 +86,21 @@ class UnchangedFrames : public test::EditorRig {
     editor->GetScene().InvalidateAll();
     (void)Over(2);
     EXPECT_TRUE(window_->Screenshot().pixels == shown.pixels) << step;
+  }
+
+  /// The same, but for a level of rounding where a picture is put together from parts.
+  void ExpectAsDrawnWholeWithinALevel(const std::string& step) {
+    const ui::Image shown = window_->Screenshot();
+    editor->GetScene().InvalidateAll();
+    (void)Over(2);
+    const ui::Image whole = window_->Screenshot();
+    ASSERT_EQ(shown.pixels.size(), whole.pixels.size()) << step;
+    int unlike = 0;
+    for (size_t i = 0; i < shown.pixels.size(); ++i) {
+      const ui::Color a = shown.pixels[i], b = whole.pixels[i];
+      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
+    }
+    EXPECT_EQ(unlike, 0) << step << ": " << Differences(shown, whole, editor->GetScene().Bounds());
   }
 
   /// Where two pictures of one size differ inside an area of the editor: the box round the pixels that do, their
@@ -289,6 +306,41 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
                          [&] { user.Click(*editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag)); });
 }
 
+// The wave browser lights the card of the oscillator's wave: a sound restored while it is open, or the host turning
+// the wave, lights the card of the new wave and puts out that of the old one, as the browser drawn whole shows them.
+TEST_F(UnchangedFrames, TheWaveBrowserOpenShowsTheWaveOfANewSound) {
+  constexpr int kSquareWave = 3;
+  const auto setWaves = [&](int wave) {
+    for (const ParamId id : kOscIds.wave) host.Set(id, wave);
+    (void)Over(30);
+  };
+  setWaves(kSawWave);
+  const Bytes sawSound = host.Save();
+  setWaves(kSquareWave);
+  user.Click(editor->GetScene().Root().All<editor::OscWaveDisplay>().front()->TitleBox().Centre());
+  const auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_TRUE(waves && waves->IsOpen());
+  for (int frames = 0; frames < 1200 && waves->Loading(); frames += 5) (void)Over(5);
+  user.MoveTo({waves->Panel().panel.right + 300, waves->Panel().panel.Centre().y});
+  (void)Over(60);
+  // Both cards are in sight in the category that the browser opened on.
+  const auto inSight = [&](int id) {
+    for (int slot = 0; slot < static_cast<int>(waves->Visible().size()); ++slot)
+      if (waves->Entries()[static_cast<std::size_t>(waves->Visible()[static_cast<std::size_t>(slot)])].id == id)
+        return waves->Panel().content.Contains(waves->CardRect(slot));
+    return false;
+  };
+  ASSERT_TRUE(inSight(kSawWave) && inSight(kSquareWave));
+  ExpectAsDrawnWholeWithinALevel("the wave browser opened");
+
+  ASSERT_TRUE(host.Restore(sawSound));
+  (void)Over(30);
+  ExpectAsDrawnWholeWithinALevel("a sound restored under the open wave browser");
+  setWaves(kSquareWave);
+  ExpectAsDrawnWholeWithinALevel("the host's wave under the open wave browser");
+  ASSERT_TRUE(waves->IsOpen());
+}
+
 // The page shown first, come back to after the wave browser lay over it and the other pages were shown, draws none of
 // its knobs and tab strips anew: drawn ahead again while the window rested, they come back from the pixels they kept,
 // and the page looks as it did.
@@ -489,20 +541,7 @@ TEST_F(UnchangedFrames, WhatTheHostChangesUnseenShowsOnceInSight) {
         host.Set(id, Call(host.EditController(), &v3_edit_controller::normalised_parameter_to_plain, id, normalized));
     (void)Over(30);
   };
-  // Rounding may differ by a level where a picture is put together from parts.
-  const auto expectWhole = [&](const std::string& step) {
-    const ui::Image shown = window_->Screenshot();
-    editor->GetScene().InvalidateAll();
-    (void)Over(2);
-    const ui::Image whole = window_->Screenshot();
-    ASSERT_EQ(shown.pixels.size(), whole.pixels.size()) << step;
-    int unlike = 0;
-    for (size_t i = 0; i < shown.pixels.size(); ++i) {
-      const ui::Color a = shown.pixels[i], b = whole.pixels[i];
-      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
-    }
-    EXPECT_EQ(unlike, 0) << step << ": " << Differences(shown, whole, editor->GetScene().Bounds());
-  };
+  const auto expectWhole = [&](const std::string& step) { ExpectAsDrawnWholeWithinALevel(step); };
   const int voice = editor::PageIndex(editor::PageKind::Voice), sampler = editor::PageIndex(editor::PageKind::Sampler);
   const struct {
     float scale;

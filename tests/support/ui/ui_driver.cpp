@@ -202,6 +202,7 @@ int UiDriver::PixelsOffDrawnWhole(const ui::Rect& area, int levels) {
   const ui::Image marked = Screenshot();
   scene_.InvalidateAll();
   const ui::Image whole = Screenshot();
+  if (marked.width != whole.width || marked.height != whole.height) return whole.width * whole.height;
   const ui::Rect pixels = area.Scaled(scene_.DrawScale()).RoundedOut();
   const int left = std::max(0, static_cast<int>(pixels.left)), top = std::max(0, static_cast<int>(pixels.top));
   const int right = std::min(whole.width, static_cast<int>(pixels.right));
