@@ -26,12 +26,14 @@ the bench under scripts/with-sound-server), so that the chord and the presets' p
 
 With --instrument it also loads the instrument in FOLDER (its .sfz file, or the file given) as a user does, in RAM
 mode through the sampler page's Load dialog (the dialog is another program's: the keys typed into it are not the
-window's inputs, and what lies in it or outside the window's area is not the window's frames), and reports the longest run from Enter to a few seconds after the end of
-the load as the window shows it (its loading bar gone), and the time to that end, and the longest run of the Load
-dialog's opening. Then, for each of three ways of loading a preset in the instrument's place (the preset browser, the
-header's ">" and "<"), it loads the instrument again and the preset, and reports the longest run after the click that
-loads the preset: run each in a program of its own (--only), since a preset loaded before may lay the sampler page
-out otherwise. The screen's pixels are read from the virtual screen's own file, which also tells when the window shows
+window's inputs, and what lies in it or outside the window's area is not the window's frames), and reports the
+longest run from Enter to a few seconds after the end of the load as the window shows it (its loading bar gone), and
+the time to that end, and the longest run of the Load dialog's opening, the time from its click to the first change
+of the window's pixels (the veil it shades the window with), and to the dialog shown (mostly the other program's own
+start). Then, for each of three ways of loading a preset in the instrument's place (the preset browser, the header's
+">" and "<"), it loads the instrument again and the preset, and reports the longest run after the click that loads
+the preset: run each in a program of its own (--only), since a preset loaded before may lay the sampler page out
+otherwise. The screen's pixels are read from the virtual screen's own file, which also tells when the window shows
 its first frame.
 
 Needs Xvfb, xdotool and the X test and damage extensions' libraries (libXtst, libXdamage). The figures are of the machine they ran on: docs/performance.md gives them beside its build.
@@ -363,6 +365,11 @@ class ScreenWatch:
                     self.changes.append(time.monotonic())
                 self.rows = rows
             time.sleep(0.001)
+
+    def first_change_after(self, sent):
+        """The first change of the screen after an input sent at `sent`, or None."""
+        with self.lock:
+            return next((change for change in self.changes if change > sent), None)
 
     def last_change(self):
         with self.lock:
@@ -892,20 +899,26 @@ def load_instrument(p, screen, watch, instrument):
         time.sleep(0.5)
     watch.take()
     p.click(*SAMPLER_LOAD)
+    clicked = p.hand.sent[-1]
     chooser = ""
-    for _ in range(100):
+    while time.monotonic() - clicked < 10:
         chooser = p.xdo("search", "--onlyvisible", "--name", "^Load into the sampler$", check=False)
         if chooser:
             break
-        time.sleep(0.1)
+        time.sleep(0.01)
     if not chooser:
         raise RuntimeError("the Load dialog did not open")
+    # Within the time a search takes: the dialog's own start, most of it another program's.
+    dialog_shown = time.monotonic() - clicked
     # The dialog is another program's: its pixels, and the keys a user gives it, are not the window's.
     chooser = chooser.split()[0]
     geometry = dict(line.split("=") for line in p.xdo("getwindowgeometry", "--shell", chooser).split())
     p.aside.set(tuple(int(geometry[k]) for k in ("X", "Y", "WIDTH", "HEIGHT")))
     time.sleep(1)
     opening = watch.take()
+    # The window's first change after the click: its veil, which comes before the dialog's own pixels.
+    pressed = p.screen_watch.first_change_after(clicked)
+    press = f"{1000 * (pressed - clicked):8.0f} ms" if pressed else "    none shown"
     p.xdo("windowfocus", "--sync", chooser, check=False)
     p.keys("ctrl+l", note=False)
     # As a person waits for the location's field: letters typed before it shows are lost, and the path is another.
@@ -931,7 +944,9 @@ def load_instrument(p, screen, watch, instrument):
             end = time.monotonic()
         time.sleep(0.02)
     shown = f"{end - enter:8.2f} s" if end else "never: no bar seen, or it stayed"
-    return f"{'  opening the Load dialog':34} {opening:8.0f} ms\n{'  Enter to the load shown ended':34} {shown}"
+    return f"{'  opening the Load dialog':34} {opening:8.0f} ms\n{'  its click, hand to screen':34} {press}\n" \
+           f"{'  the dialog shown after':34} {1000 * dialog_shown:8.0f} ms\n" \
+           f"{'  Enter to the load shown ended':34} {shown}"
 
 
 def run(args, library, home, wave_first=False):

@@ -90,6 +90,19 @@ ui::Rect PresetBrowserLayout::Row(int visible) const {
   return {list.left, top, list.right, top + kRowHeight};
 }
 
+PresetBrowserLayout::Cells PresetBrowserLayout::CellsOf(const ui::Rect& row) const {
+  constexpr float kNameColumn = 0.42f, kBankColumn = 0.18f, kCategoryColumn = 0.2f;
+  const ui::Rect star = StarOf(row);
+  const float inner = row.Width() - star.Width();
+  Cells c;
+  c.star = star;
+  c.name = ui::Rect(star.right, row.top, star.right + inner * kNameColumn, row.bottom);
+  c.bank = ui::Rect(c.name.right, row.top, c.name.right + inner * kBankColumn, row.bottom);
+  c.category = ui::Rect(c.bank.right, row.top, c.bank.right + inner * kCategoryColumn, row.bottom);
+  c.author = ui::Rect(c.category.right, row.top, row.right, row.bottom);
+  return c;
+}
+
 ui::Rect PresetBrowserLayout::ListBody() const {
   return {list.left + 2, Row(0).top, list.right - 2, Row(VisibleRows() - 1).bottom};
 }
@@ -256,6 +269,19 @@ KVPresetBrowser::ListLook KVPresetBrowser::LookOfList(const Sound& sound) const 
   return look;
 }
 
+// Which of a row's cells, as `PresetBrowserLayout::Cells::All` lists them, show something else: all of them where the
+// row's light changes or a preset comes or goes, else only those whose texts differ. A search that narrows the list
+// changes the names of every row in sight, but seldom their categories and authors.
+std::array<bool, 5> KVPresetBrowser::ChangedCells(const RowLook& before, const RowLook& now) {
+  if (!before.entry || !now.entry || before.odd != now.odd || before.selected != now.selected ||
+      before.loaded != now.loaded)
+    return {true, true, true, true, true};
+  const PresetEntry &was = *before.entry, &is = *now.entry;
+  return {was.favourite != is.favourite || IsInit(was) != IsInit(is),
+          was.name != is.name || was.readable != is.readable, was.bank != is.bank,
+          was.meta.category != is.meta.category, was.meta.author != is.meta.author};
+}
+
 void KVPresetBrowser::SetListDirty(const ListLook& before, bool withHeader) {
   const PresetBrowserLayout layout = Layout();
   const ListLook now = LookOfList(CurrentSound());
@@ -264,8 +290,25 @@ void KVPresetBrowser::SetListDirty(const ListLook& before, bool withHeader) {
   if (before.count <= 1 || now.count <= 1 || before.rows.size() != now.rows.size()) {
     SetAreaDirty(body);
   } else {
-    for (size_t slot = 0; slot < now.rows.size(); ++slot)
-      if (now.rows[slot] != before.rows[slot]) SetAreaDirty(layout.Row(static_cast<int>(slot)).Intersection(body));
+    // Each column's cells that changed in rows one below the other are marked as one, so that the window's few
+    // rectangles hold them apart from the cells that stand.
+    std::array<ui::Rect, 5> runs{};
+    const auto endRun = [&](ui::Rect& run) {
+      if (!run.IsEmpty()) SetAreaDirty(run.Intersection(body));
+      run = {};
+    };
+    for (size_t slot = 0; slot < now.rows.size(); ++slot) {
+      const std::array<bool, 5> changed =
+          now.rows[slot] == before.rows[slot] ? std::array<bool, 5>{} : ChangedCells(before.rows[slot], now.rows[slot]);
+      const std::array<ui::Rect, 5> cells = layout.CellsOf(layout.Row(static_cast<int>(slot))).All();
+      for (size_t column = 0; column < cells.size(); ++column) {
+        if (!changed[column])
+          endRun(runs[column]);
+        else
+          runs[column] = runs[column].IsEmpty() ? cells[column] : runs[column].Union(cells[column]);
+      }
+    }
+    for (ui::Rect& run : runs) endRun(run);
     // The scroll bar beside the rows.
     if (now.count != before.count || now.firstRow != before.firstRow)
       SetAreaDirty({body.right - 8, body.top, body.right, body.bottom});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include <optional>
 
 #include <cstdint>
@@ -51,6 +53,12 @@ struct PresetBrowserLayout {
   /// The list's row `visible` places below the top, under the column heads.
   ui::Rect Row(int visible) const;
   ui::Rect StarOf(const ui::Rect& row) const { return row.LeftStrip(28); }
+  /// A row's cells, left to right; the heads' row has the same.
+  struct Cells {
+    ui::Rect star, name, bank, category, author;
+    std::array<ui::Rect, 5> All() const { return {star, name, bank, category, author}; }
+  };
+  Cells CellsOf(const ui::Rect& row) const;
   ui::Rect SideRow(int index) const;
   /// The little arrow of a field that offers a choice of existing names.
   ui::Rect ChoiceOf(int field) const { return fields[field].RightStrip(24); }
@@ -182,6 +190,7 @@ class KVPresetBrowser final : public Widget {
   /// Of the list's rows, the footer's description and the header's count and search, what differs from `before`: what
   /// a new list or selection shows.
   void SetListDirty(const ListLook& before, bool withHeader);
+  static std::array<bool, 5> ChangedCells(const RowLook& before, const RowLook& now);
   /// What the search's line drew over its box goes with it: the box is drawn again, as the card draws it.
   void SearchLineGone();
   /// Keeps what the list looked like before a change, for the tick to mark; called before the state changes.

@@ -7,27 +7,11 @@ namespace editor {
 namespace {
 
 constexpr float kCardRadius = 10, kBoxRadius = 5;
-constexpr float kNameColumn = 0.42f, kBankColumn = 0.18f, kCategoryColumn = 0.2f;
 constexpr const char* kStarOn = "\u2605";
 constexpr const char* kStarOff = "\u2606";
 
 ui::TextStyle LeftText(float size, ui::Color color, ui::Font font = ui::Font::Regular) {
   return {size, color, ui::Align::Left, ui::VAlign::Middle, font};
-}
-
-struct Columns {
-  ui::Rect star, name, bank, category, author;
-};
-
-Columns ColumnsOf(const ui::Rect& row) {
-  const float inner = row.Width() - 28;
-  Columns c;
-  c.star = row.LeftStrip(28);
-  c.name = ui::Rect(c.star.right, row.top, c.star.right + inner * kNameColumn, row.bottom);
-  c.bank = ui::Rect(c.name.right, row.top, c.name.right + inner * kBankColumn, row.bottom);
-  c.category = ui::Rect(c.bank.right, row.top, c.bank.right + inner * kCategoryColumn, row.bottom);
-  c.author = ui::Rect(c.category.right, row.top, row.right, row.bottom);
-  return c;
 }
 
 void CellText(ui::Canvas& canvas, std::string_view text, const ui::Rect& cell, float size, ui::Color color,
@@ -173,7 +157,7 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
   const ui::Color accent = Pal(Col::Accent0);
 
   const ui::Rect head = layout.Row(-1);
-  const Columns headColumns = ColumnsOf(head);
+  const PresetBrowserLayout::Cells headColumns = layout.CellsOf(head);
   canvas.FillRect(head, ui::kWhite.WithAlpha(10));
   canvas.Line({head.left, head.bottom}, {head.right, head.bottom}, Pal(Col::Frame0), {1});
   for (const auto& [cell, title] :
@@ -204,7 +188,7 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
       canvas.FillRect(row.Inset(2, 1), ui::kWhite.WithAlpha(14));
     else if (index % 2 == 1)
       canvas.FillRect(row.Inset(2, 0), ui::kWhite.WithAlpha(5));
-    const Columns c = ColumnsOf(row);
+    const PresetBrowserLayout::Cells c = layout.CellsOf(row);
     const bool starHover = c.star.Contains(hover_) && !state_.saving;
     const ui::Color gold = Themed(ui::Rgb(255, 204, 80));
     if (!IsInit(entry))

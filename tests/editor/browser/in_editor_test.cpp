@@ -551,6 +551,18 @@ TEST_F(InEditor, TheBrowsersListDrawsOnlyTheRowsThatChanged) {
   user->Type("o");
   user->Wait(40);
   expectRowsWithin({}, "a letter that leaves the rows as they were");
+  // Rows that show other presets of the same category and author draw those cells as they stand.
+  user->Type(" Leads");
+  user->Wait(40);
+  ASSERT_GE(Browser().Rows().size(), static_cast<size_t>(layout.VisibleRows()));
+  const ui::Rect kept(layout.CellsOf(layout.Row(0)).category.left, body.top, body.right - 8, body.bottom);
+  const ui::DirtyRegion asked = editor->GetScene().DirtyBeside(nullptr);
+  EXPECT_FALSE(asked.IsEmpty());
+  for (const ui::Rect& rect : asked.Rects()) EXPECT_FALSE(rect.Intersects(kept)) << "a search of a bank";
+  ExpectAsDrawnWhole("a search of a bank");
+  for (int i = 0; i < 5; ++i) user->PressKey(ui::Key::Backspace);
+  user->Wait(40);
+  ExpectAsDrawnWhole("the search taken back");
 
   const ui::Rect row = layout.Row(3), star = layout.StarOf(row);
   user->MoveTo(star.Centre());
