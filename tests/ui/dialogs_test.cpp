@@ -171,7 +171,6 @@ TEST_F(Dialogs, SavingAddsTheExtensionAndAsksAboutTheRealName) {
 
 TEST_F(Dialogs, ADialogGoesUnansweredWithItsOwner) {
   ChooseFolder(owner, {}, NoteText());
-  ASSERT_TRUE(user.OpenChooser());
   user.desktop.chooser.lock()->answer = {.accepted = true, .path = "/late"};
   ShowMenu(owner, SampleMenu(), Point(20, 20));
   owner.Remove();
@@ -254,32 +253,6 @@ TEST_F(Dialogs, AChooserShadesThePageWithoutDrawingItAgain) {
   EXPECT_NE(changed.At(330, 230), veiled.At(330, 230));
   EXPECT_TRUE(changed.pixels == drawnAgain().pixels);
   user.CancelChooser();
-}
-
-// The system's dialog starts once its veil is on the screen: on a machine of few cores the start of the dialog's
-// program would hold back the picture that shows the click. Where it cannot start, the veil gives way to a message.
-TEST_F(Dialogs, TheSystemsDialogStartsOnceItsVeilIsOnTheScreen) {
-  const Color colour = kWhite;
-  auto [still, changing, opener] = AddChooserPage(colour);
-  const Image before = user.Screenshot();
-  for (const bool fails : {false, true}) {
-    user.desktop.choosersFail = fails;
-    ChooseFileToOpen(opener, {.title = "Load"}, NoteText());
-    user.Frame();
-    EXPECT_NE(user.Screenshot().At(120, 120), before.At(120, 120)) << fails;
-    EXPECT_TRUE(user.desktop.chooser.expired()) << fails;
-    user.Frame();
-    EXPECT_EQ(user.desktop.chooser.expired(), fails);
-    if (!fails) {
-      EXPECT_EQ(user.desktop.chooser.lock()->request.title, "Load");
-      user.CancelChooser();
-      EXPECT_FALSE(scene.IsBusy());
-    }
-  }
-  EXPECT_EQ(user.MessageText(), platform::Chooser::UnavailableText());
-  user.AnswerMessage(Answer::Ok);
-  EXPECT_TRUE(user.Screenshot().pixels == before.pixels);
-  EXPECT_TRUE(heard.empty());
 }
 
 }  // namespace

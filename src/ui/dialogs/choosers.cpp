@@ -19,13 +19,11 @@ using ResultCallback = std::function<void(const ChooserResult&)>;
 // Stands in the scene for the system's dialog, and takes that with it when it goes. The window keeps what it shades,
 // which comes back as it was when it goes, but for what changed meanwhile: a load chosen here starts as it goes, and
 // the window's thread has better to do than to draw the whole page again.
-//
-// The dialog starts once the veil is on the screen: its program's start takes the processor for a good while, and on a
-// machine of few cores the picture that shows the click would wait for it.
 class ChooserVeil : public Dialog {
  public:
-  ChooserVeil(Control& owner, ChooserRequest request, ResultCallback done, std::function<void()> cancelled)
-      : Dialog(owner), request_(std::move(request)), done_(std::move(done)), cancelled_(std::move(cancelled)) {
+  ChooserVeil(Control& owner, std::unique_ptr<platform::Chooser> chooser, ResultCallback done,
+              std::function<void()> cancelled)
+      : Dialog(owner), chooser_(std::move(chooser)), done_(std::move(done)), cancelled_(std::move(cancelled)) {
     SetCoversBeneath(true);
   }
 
@@ -35,8 +33,6 @@ class ChooserVeil : public Dialog {
 
   void Tick() override {
     Dialog::Tick();
-    if (!IsAttached()) return;
-    if (ticksToStart_ > 0 && --ticksToStart_ == 0) return StartChooser();
     const auto result = chooser_ ? chooser_->Poll() : std::nullopt;
     if (!result) return;
     Close([&] {
@@ -53,28 +49,21 @@ class ChooserVeil : public Dialog {
   }
 
  private:
-  // The tick that opens the veil, before its first picture, and the one after that picture.
-  static constexpr int kTicksToStart = 2;
-
-  void StartChooser() {
-    if ((chooser_ = GetScene().GetDesktop().StartChooser(request_))) return;
-    Control* owner = Owner();
-    Close([owner] { ShowMessage(*owner, product::kName, platform::Chooser::UnavailableText()); });
-  }
-
   void Cancelled() const {
     if (cancelled_) cancelled_();
   }
 
-  ChooserRequest request_;
-  int ticksToStart_ = kTicksToStart;
   std::unique_ptr<platform::Chooser> chooser_;
   ResultCallback done_;
   std::function<void()> cancelled_;
 };
 
 void Start(Control& owner, const ChooserRequest& request, ResultCallback done, std::function<void()> cancelled = {}) {
-  Dialog::Open<ChooserVeil>(owner, request, std::move(done), std::move(cancelled));
+  if (!owner.IsAttached()) return;
+  if (auto chooser = owner.GetScene().GetDesktop().StartChooser(request))
+    Dialog::Open<ChooserVeil>(owner, std::move(chooser), std::move(done), std::move(cancelled));
+  else
+    ShowMessage(owner, product::kName, platform::Chooser::UnavailableText());
 }
 
 void ChoosePath(Control& owner, ChooserKind kind, const FileChoice& choice, PathCallback done,

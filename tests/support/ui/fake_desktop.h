@@ -20,8 +20,6 @@ class FakeDesktop : public ui::Desktop {
   bool pointerLocked = false;
   std::weak_ptr<OpenChooser> chooser;
   float pixelScale = 1;
-  /// As where the system has no dialog to show.
-  bool choosersFail = false;
 
   void SetClipboardText(const std::string& text) override { clipboard = text; }
   void RequestClipboardText(std::function<void(std::string)> done) override {
@@ -33,7 +31,6 @@ class FakeDesktop : public ui::Desktop {
   void SetCursor(ui::Cursor shape) override { cursor = shape; }
   void SetPointerLocked(bool locked) override { pointerLocked = locked; }
   std::unique_ptr<platform::Chooser> StartChooser(const platform::ChooserRequest& request) override {
-    if (choosersFail) return nullptr;
     auto started = std::make_unique<ScriptedChooser>();
     started->state->request = request;
     chooser = started->state;

@@ -155,9 +155,7 @@ void UiDriver::AnswerMessage(ui::Answer answer) {
   Click(*popup->ButtonFor(answer));
 }
 
-std::optional<platform::ChooserRequest> UiDriver::OpenChooser() {
-  constexpr int kFramesToStart = 2;
-  for (int i = 0; i < kFramesToStart && desktop.chooser.expired(); ++i) Frame();
+std::optional<platform::ChooserRequest> UiDriver::OpenChooser() const {
   const auto chooser = desktop.chooser.lock();
   return chooser ? std::optional(chooser->request) : std::nullopt;
 }

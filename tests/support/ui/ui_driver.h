@@ -54,8 +54,7 @@ class UiDriver {
   std::string MessageText() const;
   void AnswerMessage(ui::Answer answer);
   /// What the open chooser was asked for.
-  /// The system's dialog as a user sees it: it starts in the frame after the one that first shows its veil.
-  std::optional<platform::ChooserRequest> OpenChooser();
+  std::optional<platform::ChooserRequest> OpenChooser() const;
   void ChoosePath(const std::string& path) { AnswerChooser({.accepted = true, .path = path}); }
   void ChooseColor(ui::Color color) { AnswerChooser({.accepted = true, .rgb = color.ToHex()}); }
   void CancelChooser() { AnswerChooser({}); }
