@@ -45,6 +45,9 @@ constexpr float kKeyReach = 8;
 
 MidiMessage Key(MidiStatus kind, int note, int velocity) { return MidiMessage::Make(kind, 0, note, velocity); }
 
+/// The keys that a mapping shades: none without one.
+KeySet Greyed(const std::optional<KeySet>& mapped) { return mapped ? ~*mapped : KeySet{}; }
+
 }  // namespace
 
 MiniKeys::MiniKeys(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin)
@@ -95,11 +98,13 @@ void MiniKeys::Tick() {
   const bool viewChanged =
       strip != shownStrip_ || (strip && (view.firstKey != shownStart_ || view.visibleKeys != shownWidth_));
   const int carried = CarriedOntoKey();
-  const bool onlyHeldChanged =
-      mapped == mapped_ && !viewChanged && view.highlightedKey == shownHighlight_ && carried == shownCarried_;
-  if (onlyHeldChanged) {
-    if (held == shownHeld_) return;
-    return MarkKeysChanged(std::exchange(shownHeld_, held) ^ held);
+  if (!viewChanged && view.highlightedKey == shownHighlight_ && carried == shownCarried_) {
+    // A chord, or a new mapping: only the keys it lights, greys or brings back are drawn again.
+    const KeySet changed = (shownHeld_ ^ held) | (Greyed(mapped_) ^ Greyed(mapped));
+    shownHeld_ = held;
+    mapped_ = std::move(mapped);
+    if (changed.any()) MarkKeysChanged(changed);
+    return;
   }
   shownHeld_ = held;
   shownCarried_ = carried;
@@ -109,7 +114,8 @@ void MiniKeys::Tick() {
   SetDirty();
 }
 
-// A chord lights a few keys of many: each is drawn again with its glow, and the keys its glow reaches with it.
+// A chord lights a few keys of many, and a mapping greys some: each is drawn again with its glow, and the keys its glow
+// reaches with it.
 void MiniKeys::MarkKeysChanged(const KeySet& changed) {
   for (const PianoKey& key : Keys())
     if (changed.test(static_cast<size_t>(key.note))) SetAreaDirty(key.rect.Inset(-kKeyReach));

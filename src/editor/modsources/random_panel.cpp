@@ -47,6 +47,10 @@ bool RandomPanel::Unipolar() const {
 }
 
 void RandomPanel::Tick() {
+  if (Unipolar() != shown_.unipolar) {
+    Take();
+    return SetDirty();
+  }
   const EngineReadouts* engine = Context().Links().engine;
   if (!engine || !IsVisible() || !Context().Live().EngineAudible()) return;
   const RandomReadout& readout = engine->random[static_cast<size_t>(source_)];
@@ -63,6 +67,7 @@ void RandomPanel::OnVisibilityChanged(bool visible) {
 void RandomPanel::Take() {
   const EngineReadouts* engine = Context().Links().engine;
   shown_ = {};
+  shown_.unipolar = Unipolar();
   if (!engine) return;
   const RandomReadout& readout = engine->random[static_cast<size_t>(source_)];
   shown_.readout = true;
@@ -83,7 +88,7 @@ void RandomPanel::Draw(ui::Canvas& canvas) const {
   if (active) canvas.StrokeRoundRect(r.Inset(1), 3, ui::Argb(60, 130, 220, 255), 1);
 
   const float g = r.left + 3, f = r.right - 3;
-  const RandomPlotMap map{r.top + 14, r.bottom - 3, Unipolar()};
+  const RandomPlotMap map{r.top + 14, r.bottom - 3, shown_.unipolar};
   // A panel too small for its plot shows only its background and outline.
   if (f - g < kMinPlotWidth || map.bottom - map.top < kMinPlotHeight) return;
   if (!shown_.readout) return DrawStatus(canvas, r, active);

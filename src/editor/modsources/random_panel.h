@@ -41,6 +41,7 @@ class RandomPanel : public Widget {
   /// The source as the panel last took it.
   struct Shown {
     bool readout = false, active = false;
+    bool unipolar = false;  ///< the polarity parameter, which a new sound or the host may turn while nothing plays
     int position = 0;
     std::array<float, kHistory> values{};  ///< oldest first
   };

@@ -181,7 +181,7 @@ void Knob::UpdateValueText() {
   }
   const ParamFacts& params = Context().Params();
   const double position = indexGetter_ ? DisplayValue() : Value();
-  TextKey key{.position = position};
+  TextKey key{.position = position, .bipolar = Context().Live().IsSwitchedBipolar(Param())};
   if (syncDivisionParam_ != ui::kNoParam && params.Exists(syncDivisionParam_)) {
     key.division = static_cast<int>(params.ToPlain(syncDivisionParam_, GetScene().Params().Value(syncDivisionParam_)));
     if (key.division > 0) key.multiplier = Context().Live().SyncDivisionSeconds(key.division);
@@ -190,7 +190,7 @@ void Knob::UpdateValueText() {
     key.linked = static_cast<int>(params.ToPlain(linkedParam_, GetScene().Params().Value(linkedParam_)));
   const bool same = std::abs(key.position - textKey_.position) < 1e-4 && key.division == textKey_.division &&
                     std::abs(key.multiplier - textKey_.multiplier) < 1e-4 && key.linked == textKey_.linked &&
-                    textParam_ == Param();
+                    key.bipolar == textKey_.bipolar && textParam_ == Param();
   if (same) return;
   textKey_ = key;
   textParam_ = Param();

@@ -136,6 +136,7 @@ class Knob : public Widget {
     int division = -1;
     double multiplier = -1e9;
     int linked = INT32_MIN;
+    bool bipolar = false;  // a macro switched bipolar shows its value from -1 to +1
     bool operator==(const TextKey&) const = default;
   };
   TextKey textKey_;

@@ -22,6 +22,17 @@ bool IsCheckItemOn(const EditorContext& context, const CheckItem& item) {
          context.GetScene().Params().Value(item.param) >= 0.5;
 }
 
+bool FollowCheckItems(const EditorContext& context, const std::vector<CheckItem>& items, std::vector<bool>& shown) {
+  bool changed = shown.size() != items.size();
+  shown.resize(items.size());
+  for (size_t i = 0; i < items.size(); ++i)
+    if (const bool on = IsCheckItemOn(context, items[i]); on != shown[i]) {
+      shown[i] = on;
+      changed = true;
+    }
+  return changed;
+}
+
 void ToggleCheckItem(EditorContext& context, const CheckItem& item) {
   if (item.param != ui::kNoParam && context.Params().Exists(item.param)) {
     ui::GestureSet edit;
@@ -35,6 +46,11 @@ void ToggleCheckItem(EditorContext& context, const CheckItem& item) {
 MultiCheck::MultiCheck(EditorContext& context, const ui::Rect& bounds, std::vector<CheckItem> items, float textSize,
                        bool horizontal)
     : Widget(context, bounds), items_(std::move(items)), textSize_(textSize), horizontal_(horizontal) {}
+
+// The switches are parameters of their own, which a new sound, undo or the host turns as well as a click.
+void MultiCheck::Tick() {
+  if (FollowCheckItems(Context(), items_, shownOn_)) SetDirty();
+}
 
 void MultiCheck::SetCompact(std::string title) {
   compact_ = true;
@@ -160,6 +176,7 @@ MultiSelectPopup& MultiSelectPopup::Open(EditorContext& context, const ui::Rect&
 MultiSelectPopup::MultiSelectPopup(EditorContext& context, const ui::Rect& anchor, std::vector<CheckItem> items,
                                    std::string title)
     : Widget(context, context.GetScene().Bounds()), items_(std::move(items)), title_(std::move(title)) {
+  (void)FollowCheckItems(context, items_, shownOn_);
   // The window keeps what the list shades, which comes back when it closes, but for what its rows changed beneath it
   // meanwhile: opening and closing it draws the editor neither once more nor anew.
   SetCoversBeneath(true);
@@ -185,6 +202,10 @@ int MultiSelectPopup::RowAt(ui::Point pos) const {
 }
 
 void MultiSelectPopup::Close() { Remove(); }
+
+void MultiSelectPopup::Tick() {
+  if (FollowCheckItems(Context(), items_, shownOn_)) MarkLook(hover_.Get());
+}
 
 void MultiSelectPopup::Draw(ui::Canvas& canvas) const {
   canvas.FillRect(Bounds(), ui::Argb(70, 0, 0, 0));

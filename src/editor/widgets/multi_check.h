@@ -15,6 +15,9 @@ struct CheckItem {
   std::function<void()> action;  ///< after a toggle; may be empty
 };
 
+/// Takes whether each item's parameter is on into `shown`, in order; true when that changed anything.
+bool FollowCheckItems(const EditorContext& context, const std::vector<CheckItem>& items, std::vector<bool>& shown);
+
 /// A row or column of on/off items, or, folded, one summary button that opens a `MultiSelectPopup`.
 class MultiCheck : public Widget {
  public:
@@ -32,7 +35,9 @@ class MultiCheck : public Widget {
   std::string SummaryText() const;
   float FoldedTextSize(float height) const;
 
+  void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  void OnAttached() override { (void)FollowCheckItems(Context(), items_, shownOn_); }
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
@@ -42,6 +47,7 @@ class MultiCheck : public Widget {
   void DrawFolded(ui::Canvas& canvas) const;
 
   std::vector<CheckItem> items_;
+  std::vector<bool> shownOn_;  ///< each item's switch as last ticked
   float textSize_;
   bool horizontal_;
   bool compact_ = false;
@@ -61,6 +67,7 @@ class MultiSelectPopup : public Widget {
   int RowAt(ui::Point pos) const;
   void Close();
 
+  void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   ui::Rect DrawArea() const override { return Bounds(); }
   ui::Rect KeptArea() const override { return Bounds(); }
@@ -81,6 +88,7 @@ class MultiSelectPopup : public Widget {
   void MarkLook(int before);
 
   std::vector<CheckItem> items_;
+  std::vector<bool> shownOn_;
   std::string title_;
   float header_;
   ui::Rect panel_;

@@ -63,6 +63,14 @@ int KeyRangeBox::KeyOf(ParamId id) const {
 
 int KeyRangeBox::Key() const { return KeyOf(own_); }
 
+// The key is a parameter, which a new sound, undo or the host sets as well as the box itself.
+void KeyRangeBox::Tick() {
+  if (const int key = Key(); key != shownKey_) {
+    shownKey_ = key;
+    SetDirty();
+  }
+}
+
 void KeyRangeBox::SetKey(int key) {
   if (!params_) return;
   const int partner = KeyOf(partner_);

@@ -62,7 +62,9 @@ class KeyRangeBox final : public Widget {
   void SetKey(int key);
   ParamId Partner() const { return partner_; }
 
+  void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  void OnAttached() override { shownKey_ = Key(); }
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
@@ -83,6 +85,7 @@ class KeyRangeBox final : public Widget {
   float dragAccum_ = 0;  ///< Eighteenths of a key since the press.
   float dragDistance_ = 0;
   int keyAtPress_ = 0;
+  int shownKey_ = -1;  ///< as last ticked
 };
 
 /// The TWEAK pop-up of the SAMPLER page: 28 knobs that are twins of the VOICE page's, for the oscillator the sampler

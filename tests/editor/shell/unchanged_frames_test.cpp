@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <numeric>
+#include <random>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -15,18 +20,24 @@
 #include "editor/keys/mini_keys.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
+#include "editor/pages/handles.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/simple/mode_button.h"
 #include "editor/skins/skin_store.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/knob.h"
+#include "editor/widgets/multi_check.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/zone_matrix.h"
+#include "files/audio/wav_writer.h"
 #include "files/library/preferences.h"
+#include "model/effects/fx_order.h"
 #include "model/params/param_families.h"
+#include "model/params/param_info.h"
 #include "model/wavetable/builtin_waves.h"
 #include "plugin/audio/level_meters.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -88,18 +99,27 @@ class UnchangedFrames : public test::EditorRig {
     EXPECT_TRUE(window_->Screenshot().pixels == shown.pixels) << step;
   }
 
-  /// The same, but for a level of rounding where a picture is put together from parts.
-  void ExpectAsDrawnWholeWithinALevel(const std::string& step) {
+  /// What the window shows now is what it shows once drawn whole, but for rounding where a picture is put together from
+  /// parts (a level) and, inside the knobs in sight, `knobLevels`: a knob's cap glows by the time it is drawn at.
+  void ExpectLikeDrawnWhole(const std::string& step, int knobLevels = 1) {
     const ui::Image shown = window_->Screenshot();
     editor->GetScene().InvalidateAll();
     (void)Over(2);
     const ui::Image whole = window_->Screenshot();
     ASSERT_EQ(shown.pixels.size(), whole.pixels.size()) << step;
+    const float scale = editor->GetScene().DrawScale();
+    std::vector<ui::Rect> knobs;
+    for (const ui::Control* knob : editor->GetScene().Root().All<editor::Knob>())
+      if (knob->IsVisible() && !knob->Bounds().IsEmpty()) knobs.push_back(knob->Bounds().Scaled(scale));
     int unlike = 0;
-    for (size_t i = 0; i < shown.pixels.size(); ++i) {
-      const ui::Color a = shown.pixels[i], b = whole.pixels[i];
-      unlike += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 1;
-    }
+    for (int y = 0; y < shown.height; ++y)
+      for (int x = 0; x < shown.width; ++x) {
+        const ui::Color a = shown.At(x, y), b = whole.At(x, y);
+        const int levels = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+        if (levels <= 1) continue;
+        const ui::Point at{static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f};
+        unlike += levels > knobLevels || std::ranges::none_of(knobs, [&](const ui::Rect& r) { return r.Contains(at); });
+      }
     EXPECT_EQ(unlike, 0) << step << ": " << Differences(shown, whole, editor->GetScene().Bounds());
   }
 
@@ -141,7 +161,109 @@ class UnchangedFrames : public test::EditorRig {
     return strips;
   }
 
+  static constexpr int kSounds = 7;
+  /// A knob's cap glows by the time it is drawn at, which a knob left as it was does not follow.
+  static constexpr int kKnobLevels = 48;
+
+  static std::string Name(int sound) { return "Sound " + std::to_string(sound); }
+
+  /// Sounds as unlike as a user's, saved as presets "Sound 0" to "Sound 6": each from Init with half of all parameters
+  /// set at random, routes of its own and the effects in an order of their own, and the odd ones with a sample. "Sound
+  /// 7" differs from "Sound 6" in the cutoff alone, and "Sound 8" from that in the switches and key ranges that some
+  /// controls show beside other values.
+  void SaveSounds() {
+    DecodedAudio tone;
+    tone.sampleRate = 44100;
+    for (int i = 0; i < 11025; ++i) tone.left.push_back(0.4f * std::sin(static_cast<float>(i) * 0.04f));
+    const std::string sample = samples_ / "tone.wav";
+    ASSERT_TRUE(WriteWavFile(sample, tone, WavDepth::Float32));
+    std::mt19937 random(20270102);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int sound = 0; sound < kSounds; ++sound) {
+      ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::Init, "", "Init"));
+      for (int id = 0; id < kNumParams; ++id) {
+        const auto param = static_cast<ParamId>(id);
+        // The audio input would open the system's device.
+        if (unit(random) < 0.5 || param == kAudioInMode) continue;
+        Synth().EditParam(param, GetParamInfo(param).FromNormalized(unit(random)), ParamSource::Host);
+      }
+      ModRouteList& routes = Synth().Engine().Inputs().routes;
+      for (int route = static_cast<int>(unit(random) * 6); route > 0; --route)
+        routes.AddMatrixSlot(ModSourceFromIndex(1 + static_cast<int>(unit(random) * (kNumModSources - 1))),
+                             ModDestFromIndex(1 + static_cast<int>(unit(random) * (kNumModDests - 1))),
+                             static_cast<float>(2 * unit(random) - 1));
+      std::array<int, kNumFx> order;
+      std::iota(order.begin(), order.end(), 0);
+      std::shuffle(order.begin(), order.end(), random);
+      Synth().Sound().Matrix().SetEffectOrder(FxOrder::FromIds(order));
+      if (sound % 2 == 1) Synth().Sound().Sampler().LoadInstrument(sample);
+      Settle(false);
+      ASSERT_TRUE(Synth().Presets().Save("Keys", Name(sound), {}));
+    }
+    Synth().EditParam(kFilterCutoff, GetParamInfo(kFilterCutoff).FromNormalized(0.3), ParamSource::Host);
+    ASSERT_TRUE(Synth().Presets().Save("Keys", Name(kSounds), {}));
+    const auto turn = [&](int param) {
+      const auto id = static_cast<ParamId>(param);
+      Synth().EditParam(id, Synth().Params().GetBool(id) ? 0 : 1, ParamSource::Host);
+    };
+    for (const int polarity : kRandomIds.polarity) turn(polarity);
+    for (int macro = 0; macro < editor::kMacroCount; ++macro) turn(kMacro1Bipolar + macro);
+    for (const editor::MultiCheck* check : editor->GetScene().Root().All<editor::MultiCheck>())
+      for (const editor::CheckItem& item : check->Items()) turn(item.param);
+    for (int osc = 0; osc < 3; ++osc) {
+      Synth().EditParam(static_cast<ParamId>(kOsc1KeyLo + osc), 24 + 12 * osc, ParamSource::Host);
+      Synth().EditParam(static_cast<ParamId>(kOsc1KeyHi + osc), 100 - osc, ParamSource::Host);
+    }
+    ASSERT_TRUE(Synth().Presets().Save("Keys", Name(kSounds + 1), {}));
+    ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::Init, "", "Init"));
+    Settle();
+  }
+
+  /// Until what the sound loads in the background is in and, with `rest`, the window has rested for a second: the live
+  /// displays follow the browser's preview note and the tail of its sound for some seconds.
+  void Settle(bool rest = true) {
+    for (int i = 0; i < 400; ++i) {
+      host.Idle();
+      host.Context().FireTimers();
+      (void)Over(1);
+      if (!Synth().Audio().Conditions().pendingLoadJobs.InUse() &&
+          Synth().Presets().PendingAction() == FileAction::None && i >= 4)
+        break;
+    }
+    if (!rest) return;
+    for (int watched = 0; watched < 900 && Over(60).pictures > 0; watched += 60) {
+    }
+  }
+
+  void ClickPage(int page) {
+    user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre());
+    (void)Over(60);
+  }
+
+  void ShowEveryPage(const std::string& after) {
+    for (const int page : {0, 1, 2, 3}) {
+      ClickPage(page);
+      ExpectLikeDrawnWhole("page " + std::to_string(page) + " after " + after, kKnobLevels);
+    }
+  }
+
+  /// The header's arrows beside the preset's name.
+  ui::Point Arrow(int direction) const {
+    const ui::Rect& name = editor->Controls().header.presets->Bounds();
+    return {direction > 0 ? name.right + 16 : name.left - 16, name.CentreY()};
+  }
+
+  /// The share of the window that the controls marked to be drawn again.
+  float MarkedShare() {
+    ui::Scene& scene = editor->GetScene();
+    float area = 0;
+    const ui::DirtyRegion marked = scene.DirtyBeside(&scene.Root());
+    for (const ui::Rect& rect : marked.Rects()) area += rect.Width() * rect.Height();
+    return area / (scene.Bounds().Width() * scene.Bounds().Height());
+  }
+
   std::unique_ptr<ui::Window> window_;
+  test::TempFolder samples_;
   int64_t picturesSeen_ = 0;
   ui::Image last_;
   bool resizedBefore_ = false;
@@ -331,13 +453,13 @@ TEST_F(UnchangedFrames, TheWaveBrowserOpenShowsTheWaveOfANewSound) {
     return false;
   };
   ASSERT_TRUE(inSight(kSawWave) && inSight(kSquareWave));
-  ExpectAsDrawnWholeWithinALevel("the wave browser opened");
+  ExpectLikeDrawnWhole("the wave browser opened");
 
   ASSERT_TRUE(host.Restore(sawSound));
   (void)Over(30);
-  ExpectAsDrawnWholeWithinALevel("a sound restored under the open wave browser");
+  ExpectLikeDrawnWhole("a sound restored under the open wave browser");
   setWaves(kSquareWave);
-  ExpectAsDrawnWholeWithinALevel("the host's wave under the open wave browser");
+  ExpectLikeDrawnWhole("the host's wave under the open wave browser");
   ASSERT_TRUE(waves->IsOpen());
 }
 
@@ -541,7 +663,7 @@ TEST_F(UnchangedFrames, WhatTheHostChangesUnseenShowsOnceInSight) {
         host.Set(id, Call(host.EditController(), &v3_edit_controller::normalised_parameter_to_plain, id, normalized));
     (void)Over(30);
   };
-  const auto expectWhole = [&](const std::string& step) { ExpectAsDrawnWholeWithinALevel(step); };
+  const auto expectWhole = [&](const std::string& step) { ExpectLikeDrawnWhole(step); };
   const int voice = editor::PageIndex(editor::PageKind::Voice), sampler = editor::PageIndex(editor::PageKind::Sampler);
   const struct {
     float scale;
@@ -621,6 +743,107 @@ TEST_F(UnchangedFrames, TheWaveBrowserClosedGivesBackTheKnobsItCoveredAsTheyKept
   ASSERT_FALSE(waves->IsVisible());
   EXPECT_TRUE(drawn.empty()) << "drawn anew:" << drawn;
   ExpectAsDrawnWhole("the wave browser closed");
+}
+
+}  // namespace
+
+namespace {
+
+// Each sound by ">" on each page, edited and the edits undone and redone, "<", two chosen in the preset browser: the
+// window shows what it shows drawn whole, and so does every page shown after; a sound that differs in its cutoff alone
+// draws a little of the window again.
+TEST_F(UnchangedFrames, ANewSoundMarksWhatItChangesAndEveryPageThenShowsAsDrawnWhole) {
+  SaveSounds();
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int sound = -1;
+  for (const int page : {0, 1, 2, 3}) {
+    ClickPage(page);
+    user.Click(Arrow(+1));
+    Settle();
+    const std::string step = Name(++sound) + " by \">\" on page " + std::to_string(page);
+    ASSERT_EQ(editor->Controls().header.presets->ShownName(), Name(sound));
+    ExpectLikeDrawnWhole(step, kKnobLevels);
+    // Edited as the editor's controls edit, a step of the history each; then undone and done again.
+    const int before = Synth().History().Cursor();
+    for (int edit = 0; edit < 12; ++edit) {
+      const auto param = static_cast<ParamId>(static_cast<int>(unit(random) * static_cast<int>(kNumParams)));
+      if (param == kAudioInMode) continue;
+      Synth().EditParam(param, GetParamInfo(param).FromNormalized(unit(random)), ParamSource::Ui);
+      Synth().OnParamChangeUI(param, ParamSource::Ui);
+    }
+    Settle();
+    ExpectLikeDrawnWhole(step + ", edited", kKnobLevels);
+    Synth().History().JumpToUndoStep(before);
+    Settle();
+    ExpectLikeDrawnWhole(step + ", its edits undone", kKnobLevels);
+    Synth().History().JumpToUndoStep(Synth().History().Count() - 1);
+    Settle();
+    ExpectLikeDrawnWhole(step + ", its edits redone", kKnobLevels);
+  }
+  ShowEveryPage("four sounds by \">\"");
+  ClickPage(1);
+  user.Click(Arrow(-1));
+  Settle();
+  ASSERT_EQ(editor->Controls().header.presets->ShownName(), Name(--sound));
+  ExpectLikeDrawnWhole(Name(sound) + " by \"<\"", kKnobLevels);
+
+  auto& browser = *editor->Controls().overlays.browser;
+  user.Click(editor->Controls().header.presets->IconRect().Centre());
+  ASSERT_TRUE(browser.IsOpen());
+  while (Synth().Presets().Index().Scanning()) (void)Over(5);
+  (void)Over(30);
+  for (const int chosen : {4, 5}) {
+    const auto row = std::ranges::find(browser.Rows(), Name(chosen), &PresetEntry::name) - browser.Rows().begin();
+    ASSERT_LT(row, browser.Layout().VisibleRows()) << Name(chosen);
+    const PresetPreview& preview = Synth().Presets().Preview();
+    const int sent = preview.MessagesSent();
+    user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
+    // Its preview note starts once the sound is ready and ends 0.7 s later by the system's clock, not the scene's: the
+    // window is compared after both, however long the machine takes over the frames between.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((preview.MessagesSent() < sent + 2 || preview.IsSounding()) && std::chrono::steady_clock::now() < until) {
+      host.Idle();
+      (void)Over(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(preview.IsSounding()) << Name(chosen) << ": the preview note never ended";
+    Settle();
+  }
+  user.Click(browser.Layout().closeButton.Centre());
+  ASSERT_FALSE(browser.IsOpen());
+  // The preview note may hang on in a sound that holds its keys, and its live displays with it: the host lets go of
+  // the pedal and silences it, as on a stop.
+  for (const int controller : {64, 120, 123}) host.Controller(controller, 0);
+  Settle();
+  ASSERT_EQ(editor->Controls().header.presets->ShownName(), Name(5));
+  ExpectLikeDrawnWhole("the page after two sounds chosen in the browser", kKnobLevels);
+  ShowEveryPage("two sounds chosen in the browser");
+
+  ClickPage(0);
+  user.Click(Arrow(+1));
+  Settle();
+  ASSERT_EQ(editor->Controls().header.presets->ShownName(), Name(6));
+  user.Click(Arrow(+1));
+  for (int frame = 0; frame < 4; ++frame) {
+    host.Idle();
+    user.Frame();
+  }
+  ASSERT_EQ(editor->Controls().header.presets->ShownName(), Name(7));
+  EXPECT_LT(MarkedShare(), 0.1f) << "a sound differing in its cutoff alone";
+  Settle();
+  ExpectLikeDrawnWhole(Name(7) + ", its cutoff", kKnobLevels);
+
+  // The switches and key ranges turned in sight, and turned back while the page is hidden.
+  user.Click(Arrow(+1));
+  Settle();
+  ASSERT_EQ(editor->Controls().header.presets->ShownName(), Name(8));
+  ExpectLikeDrawnWhole(Name(8) + ", its switches", kKnobLevels);
+  ClickPage(3);
+  user.Click(Arrow(-1));
+  Settle();
+  ASSERT_EQ(editor->Controls().header.presets->ShownName(), Name(7));
+  ShowEveryPage("the switches turned back");
 }
 
 }  // namespace
