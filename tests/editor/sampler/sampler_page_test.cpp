@@ -1896,64 +1896,65 @@ TEST_F(SamplerPage, TheSeatingChartShowsTheSectionsOfANewSound) {
     EXPECT_EQ(seated(), step.seats) << step.how;
     EXPECT_EQ(user.PixelsOffDrawnWhole(chart.DrawArea()), 0) << step.how;
   }
+}
 
-  // The keyboard greys the keys that no zone plays. A new mapping draws again only the keys whose grey it changes, with
-  // the glow's reach around them: a key's zones erased by its right click, the erase undone and done again; an
-  // instrument that maps every key and an empty sampler grey none, and the one after the other draws no key.
-  TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
-    WriteTones("low.wav", "high.wav");
-    std::string regions;
-    for (int key = 48; key <= 72; ++key) regions += "<region> sample=low.wav key=" + std::to_string(key) + "\n";
-    DropInstrument("keys.sfz", regions);
-    auto* keys =
-        dynamic_cast<MiniKeys*>(editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::MiniKeys)));
-    ASSERT_NE(keys, nullptr);
-    const std::vector<PianoKey> laid = LayOutKeys(keys->Bounds(), keys->Range().first, keys->Range().end);
-    // The keys that the controls marked to be drawn again since the last repaint, the scene's own marks left out.
-    const auto marked = [&] {
-      std::set<int> notes;
-      const ui::DirtyRegion dirt = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
-      for (const PianoKey& key : laid)
-        if (std::ranges::any_of(dirt.Rects(), [&](const ui::Rect& r) { return r.Intersects(key.rect.Inset(1)); }))
-          notes.insert(key.note);
-      user.TakeRepaint();
-      return notes;
-    };
-    const auto near60 = [](const std::set<int>& notes) {
-      return notes.contains(60) && std::ranges::all_of(notes, [](int note) { return std::abs(note - 60) <= 2; });
-    };
-    ui::Point key60{};
-    for (float x = keys->Bounds().left; x < keys->Bounds().right && key60.x == 0; x += 2)
-      if (keys->KeyAt({x, keys->Bounds().bottom - 5}) == 60) key60 = {x + 3, keys->Bounds().bottom - 5};
-    ASSERT_NE(key60.x, 0);
-    (void)marked();
-    const auto named = [](const std::set<int>& notes) {
-      std::string text;
-      for (const int note : notes) text += " " + MidiNoteName(note);
-      return text;
-    };
+// The keyboard greys the keys that no zone plays. A new mapping draws again only the keys whose grey it changes, with
+// the glow's reach around them: a key's zones erased by its right click, the erase undone and done again; an instrument
+// that maps every key and an empty sampler grey none, and the one after the other draws no key.
+TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
+  WriteTones("low.wav", "high.wav");
+  std::string regions;
+  for (int key = 48; key <= 72; ++key) regions += "<region> sample=low.wav key=" + std::to_string(key) + "\n";
+  DropInstrument("keys.sfz", regions);
+  auto* keys =
+      dynamic_cast<MiniKeys*>(editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::MiniKeys)));
+  ASSERT_NE(keys, nullptr);
+  const std::vector<PianoKey> laid = LayOutKeys(keys->Bounds(), keys->Range().first, keys->Range().end);
+  // The keys that the controls marked to be drawn again since the last repaint, the scene's own marks left out.
+  const auto marked = [&] {
+    std::set<int> notes;
+    const ui::DirtyRegion dirt = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
+    for (const PianoKey& key : laid)
+      if (std::ranges::any_of(dirt.Rects(), [&](const ui::Rect& r) { return r.Intersects(key.rect.Inset(1)); }))
+        notes.insert(key.note);
+    user.TakeRepaint();
+    return notes;
+  };
+  const auto near60 = [](const std::set<int>& notes) {
+    return notes.contains(60) && std::ranges::all_of(notes, [](int note) { return std::abs(note - 60) <= 2; });
+  };
+  ui::Point key60{};
+  for (float x = keys->Bounds().left; x < keys->Bounds().right && key60.x == 0; x += 2)
+    if (keys->KeyAt({x, keys->Bounds().bottom - 5}) == 60) key60 = {x + 3, keys->Bounds().bottom - 5};
+  ASSERT_NE(key60.x, 0);
+  (void)marked();
+  const auto named = [](const std::set<int>& notes) {
+    std::string text;
+    for (const int note : notes) text += " " + MidiNoteName(note);
+    return text;
+  };
 
-    user.RightClick(key60);
-    Settle();
-    ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 24u);
-    std::set<int> notes = marked();
-    EXPECT_TRUE(near60(notes)) << "erased:" << named(notes);
-    Synth().History().Undo();
-    Settle();
-    ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 25u);
-    notes = marked();
-    EXPECT_TRUE(near60(notes)) << "undone:" << named(notes);
-    Synth().History().Redo();
-    Settle();
-    notes = marked();
-    EXPECT_TRUE(near60(notes)) << "redone:" << named(notes);
+  user.RightClick(key60);
+  Settle();
+  ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 24u);
+  std::set<int> notes = marked();
+  EXPECT_TRUE(near60(notes)) << "erased:" << named(notes);
+  Synth().History().Undo();
+  Settle();
+  ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 25u);
+  notes = marked();
+  EXPECT_TRUE(near60(notes)) << "undone:" << named(notes);
+  Synth().History().Redo();
+  Settle();
+  notes = marked();
+  EXPECT_TRUE(near60(notes)) << "redone:" << named(notes);
 
-    DropInstrument("all.sfz", "<region> sample=high.wav lokey=0 hikey=127\n");
-    ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u);
-    (void)marked();
-    user.Click(*Section().Button("CLEAR"));
-    Settle();
-    ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
-    notes = marked();
-    EXPECT_TRUE(notes.empty()) << "cleared:" << named(notes);
-  }
+  DropInstrument("all.sfz", "<region> sample=high.wav lokey=0 hikey=127\n");
+  ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u);
+  (void)marked();
+  user.Click(*Section().Button("CLEAR"));
+  Settle();
+  ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  notes = marked();
+  EXPECT_TRUE(notes.empty()) << "cleared:" << named(notes);
+}
