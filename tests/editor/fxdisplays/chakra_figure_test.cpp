@@ -102,12 +102,15 @@ TEST_F(ChakraFigureOnPage, PulsesOnlyWhileATonePlaysAndSounds) {
 TEST_F(ChakraFigureOnPage, ATonePutOutByANewSoundGoesDark) {
   ChakraFigure& figure = Figure();
   user.Frame();
+  user.MoveTo(PointOf(figure, 9));  // where the pointer stays after the clicks
+  const ui::Image dark = user.Screenshot();
   for (const int tone : {4, 9}) user.Click(PointOf(figure, tone));
   ASSERT_TRUE(On(4) && On(9));
   (void)user.Screenshot();
   (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init");
   PlayFrames(10);
   ASSERT_FALSE(On(4) || On(9)) << "the fade put them out";
+  EXPECT_EQ(user.PixelsOffFrom(dark, figure.DrawArea()), 0) << "dark as before the clicks";
   EXPECT_EQ(user.PixelsOffDrawnWhole(figure.DrawArea()), 0);
 }
 

@@ -65,12 +65,15 @@ TEST_F(EqCompareRig, ANewSoundLightsAAgain) {
       {"a sound the host restores", [&] { ASSERT_TRUE(Synth().UnserializeState(*state)); }},
   };
   for (const auto& sound : sounds) {
+    user.MoveTo(B());  // the pointer stays over B
+    const ui::Image aLit = user.Screenshot();
     user.Click(B());
     ASSERT_EQ(Compare().active, 1);
     (void)user.Screenshot();
     sound.bring();
     user.Frame();
     EXPECT_EQ(Compare().active, 0) << sound.how;
+    EXPECT_EQ(user.PixelsOffFrom(aLit, buttons.DrawArea()), 0) << sound.how << ": A is lit as before the click on B";
     EXPECT_EQ(user.PixelsOffDrawnWhole(buttons.DrawArea()), 0) << sound.how;
   }
 }

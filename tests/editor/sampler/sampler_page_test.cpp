@@ -1856,10 +1856,16 @@ TEST_F(SamplerPage, TheSeatingChartShowsTheSectionsOfANewSound) {
   const auto seated = [&] {
     return std::tuple(Synth().Params().GetInt(kSampSection), content.soloSections.Get(), content.mutedSections.Get());
   };
+  const auto picture = [&] {
+    user.MoveTo({1, 1});
+    return user.Screenshot();
+  };
+  const ui::Image asInit = picture();
   user.Click(seat(2));
   user.Click(seat(6), ui::kShift);
   user.Click(seat(12), ui::kAlt);
   ASSERT_EQ(seated(), std::tuple(2, 1u << 6, 1u << 12));
+  const ui::Image asSeated = picture();
   const std::string preset = folder / "seated.kvxp";
   ASSERT_TRUE(Synth().Presets().SaveTo(preset, {}));
   const int initial = static_cast<int>(GetParamInfo(kSampSection).defaultValue);
@@ -1868,24 +1874,31 @@ TEST_F(SamplerPage, TheSeatingChartShowsTheSectionsOfANewSound) {
     const char* how;
     std::function<void()> act;
     std::tuple<int, std::uint32_t, std::uint32_t> seats;
+    const ui::Image* shows;  // what the chart showed with these seats, if it did; else it shows other than seated
   } steps[] = {
-      {"Init", [&] { (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init"); }, {initial, 0, 0}},
+      {"Init",
+       [&] { (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init"); },
+       {initial, 0, 0},
+       &asInit},
       {"the preset",
        [&] { ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::LoadPreset, preset, "S")); },
-       {2, 1u << 6, 1u << 12}},
+       {2, 1u << 6, 1u << 12},
+       &asSeated},
       {"a seat chosen, then undone",
        [&] {
          user.Click(seat(20));
          (void)user.Screenshot();
          Synth().History().Undo();
        },
-       {2, 1u << 6, 1u << 12}},
+       {2, 1u << 6, 1u << 12},
+       &asSeated},
       {"the host",
        [&] {
          host.Set(kSampSection, 9);
          host.Render(256);
        },
-       {9, 1u << 6, 1u << 12}},
+       {9, 1u << 6, 1u << 12},
+       nullptr},
   };
   for (const auto& step : steps) {
     user.MoveTo({1, 1});
@@ -1894,6 +1907,10 @@ TEST_F(SamplerPage, TheSeatingChartShowsTheSectionsOfANewSound) {
     user.MoveTo({1, 1});
     Settle();
     EXPECT_EQ(seated(), step.seats) << step.how;
+    if (step.shows)
+      EXPECT_EQ(user.PixelsOffFrom(*step.shows, chart.DrawArea()), 0) << step.how << ": shown as with these seats";
+    else
+      EXPECT_GT(user.PixelsOffFrom(asSeated, chart.DrawArea()), 0) << step.how << ": another seat shown chosen";
     EXPECT_EQ(user.PixelsOffDrawnWhole(chart.DrawArea()), 0) << step.how;
   }
 }

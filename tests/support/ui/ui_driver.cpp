@@ -198,22 +198,35 @@ ui::Image UiDriver::Screenshot(const std::string& name) {
   return image;
 }
 
+namespace {
+
+// Pixels of `area` (in scene units, at `scale`) that differ by more than `levels` in a channel between two pictures.
+int PixelsOffBetween(const ui::Image& a, const ui::Image& b, const ui::Rect& area, float scale, int levels) {
+  const ui::Rect pixels = area.Scaled(scale).RoundedOut();
+  const int left = std::max(0, static_cast<int>(pixels.left)), top = std::max(0, static_cast<int>(pixels.top));
+  const int right = std::min({a.width, b.width, static_cast<int>(pixels.right)});
+  const int bottom = std::min({a.height, b.height, static_cast<int>(pixels.bottom)});
+  int off = 0;
+  for (int y = top; y < bottom; ++y)
+    for (int x = left; x < right; ++x) {
+      const ui::Color p = a.At(x, y), q = b.At(x, y);
+      off += std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b), std::abs(p.a - q.a)}) > levels;
+    }
+  return off;
+}
+
+}  // namespace
+
 int UiDriver::PixelsOffDrawnWhole(const ui::Rect& area, int levels) {
   const ui::Image marked = Screenshot();
   scene_.InvalidateAll();
   const ui::Image whole = Screenshot();
   if (marked.width != whole.width || marked.height != whole.height) return whole.width * whole.height;
-  const ui::Rect pixels = area.Scaled(scene_.DrawScale()).RoundedOut();
-  const int left = std::max(0, static_cast<int>(pixels.left)), top = std::max(0, static_cast<int>(pixels.top));
-  const int right = std::min(whole.width, static_cast<int>(pixels.right));
-  const int bottom = std::min(whole.height, static_cast<int>(pixels.bottom));
-  int off = 0;
-  for (int y = top; y < bottom; ++y)
-    for (int x = left; x < right; ++x) {
-      const ui::Color a = marked.At(x, y), b = whole.At(x, y);
-      off += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b), std::abs(a.a - b.a)}) > levels;
-    }
-  return off;
+  return PixelsOffBetween(marked, whole, area, scene_.DrawScale(), levels);
+}
+
+int UiDriver::PixelsOffFrom(const ui::Image& before, const ui::Rect& area, int levels) {
+  return PixelsOffBetween(before, Screenshot(), area, scene_.DrawScale(), levels);
 }
 
 std::unique_ptr<ui::Window> OpenShownWindow(ui::Scene& scene) {

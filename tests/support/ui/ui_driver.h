@@ -67,6 +67,9 @@ class UiDriver {
   /// its marks since the last screenshot repaint it and the scene drawn whole, which it is then. A repaint of part of
   /// the window may round an edge a level or two otherwise than the whole one; a part left stale differs over many.
   int PixelsOffDrawnWhole(const ui::Rect& area, int levels = 4);
+  /// How many pixels of `area` differ by more than `levels` in a channel between `before`, an earlier screenshot, and
+  /// the scene as its marks repaint it now: what a control shows, not only that it shows what it would draw.
+  int PixelsOffFrom(const ui::Image& before, const ui::Rect& area, int levels = 4);
 
   FakeDesktop desktop;
 
