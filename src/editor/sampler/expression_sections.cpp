@@ -26,6 +26,8 @@ struct Item {
   const char* label;
   /// What a list shows of each value where the page's narrow field names it shorter than the parameter does.
   std::vector<std::string> texts = {};
+  /// A list's text size: the narrowest fields take 9.
+  int listFont = 9;
 };
 struct SectionSpec {
   const char* title;
@@ -47,7 +49,7 @@ const SectionSpec kSections[ExpressionSections::kCount] = {
       {kMwCurve, "MW Curve"},
       {kOffVel, "Off Vel"},
       {kSampVelCurve, "Curve", {"Lin", "Soft", "Hard"}},
-      {kSampNotePriority, "Priority", {"Last", "Lo", "Hi"}},
+      {kSampNotePriority, "Priority", {"Last", "Lo", "Hi"}, 10},
       {kMpeMode, "MPE"}}},
     {"LEGATO & ARTIC",
      {{kSampLegato, "Legato"},
@@ -56,10 +58,10 @@ const SectionSpec kSections[ExpressionSections::kCount] = {
       {kLegIvSc, "IvSc"},
       {kLegDip, "Dip"},
       {kArtXf, "Art XF"},
-      {kLegatoMode, "Legato"},
+      {kLegatoMode, "Legato", {}, 10},
       {kSampCc1ArtBlend, "CC1 Art", {"Off", "LONG", "STAC", "PIZZ", "TREM", "ACC"}},
-      {kRrMode, "RR"},
-      {kArtAuto, "Auto Art", {"Off", "Vel", "Soft"}},
+      {kRrMode, "RR", {}, 10},
+      {kArtAuto, "Auto Art", {"Off", "Vel", "Soft"}, 10},
       {kDivisi, "DIVISI"}}},
     {"VIBRATO", {{kVibMw, "VibM"}, {kAutoVib, "AutoV"}, {kVibDelay, "VbDl"}, {kVibFade, "VbFd"}}},
     {"HUMANIZE",
@@ -79,7 +81,7 @@ const SectionSpec kSections[ExpressionSections::kCount] = {
       {kBowAlt, "Bow"},
       {kRrTail, "Tail"},
       {kSympathetic, "Symp"},
-      {kInterp, "Interp"}}},
+      {kInterp, "Interp", {}, 10}}},
     {"MICS & LAYERS",
      {{kMicClose, "Close"},
       {kMicTree, "Tree"},
@@ -123,7 +125,7 @@ ui::Control* AddItem(EditorContext& context, ui::Control& page, const Item& item
         const std::string_view text = info.ValueText(v);
         texts.emplace_back(text.empty() ? std::to_string(v) : std::string(text));
       }
-    auto& list = page.Add<Dropdown>(context, ui::Rect{}, item.id, std::move(texts), 9);
+    auto& list = page.Add<Dropdown>(context, ui::Rect{}, item.id, std::move(texts), item.listFont);
     list.SetCaption(item.label);
     return &list;
   }

@@ -33,6 +33,7 @@ class Dropdown : public Widget {
     SetDirty();
   }
   const std::vector<std::string>& Items() const { return items_; }
+  float FontSize() const { return fontSize_; }
   /// A glyph kind for each row, in place of the one kind for all.
   void SetGlyphKinds(std::vector<int> kinds) { glyphKinds_ = std::move(kinds); }
   /// The glyph kind that the list draws beside a row; 0 for none.

@@ -493,20 +493,22 @@ TEST_F(SamplerPage, EachListOfTheExpressionSectionsShowsItsNamesAndStoresTheRowC
   const struct {
     ParamId id;
     std::vector<std::string> items;
-  } cases[] = {{kSampVelCurve, {"Lin", "Soft", "Hard"}},
-               {kSampNotePriority, {"Last", "Lo", "Hi"}},
-               {kSampCc1ArtBlend, {"Off", "LONG", "STAC", "PIZZ", "TREM", "ACC"}},
-               {kArtAuto, {"Off", "Vel", "Soft"}},
-               {kRrMode, {"Strict", "Random", "Shuffle", "Keyup", "Lock"}},
-               {kLegatoMode, {"Off", "Mono", "Glide", "Perf"}},
-               {kInterp, {"Hermite", "Sinc"}},
-               {kSampFilt, {"Off", "LP", "HP", "BP"}},
-               {kMwCurve, {"Lin", "Soft", "Hard"}},
-               {kOffVel, {"Off", "Release", "Sample"}}};
+    float font;
+  } cases[] = {{kSampVelCurve, {"Lin", "Soft", "Hard"}, 9},
+               {kSampNotePriority, {"Last", "Lo", "Hi"}, 10},
+               {kSampCc1ArtBlend, {"Off", "LONG", "STAC", "PIZZ", "TREM", "ACC"}, 9},
+               {kArtAuto, {"Off", "Vel", "Soft"}, 10},
+               {kRrMode, {"Strict", "Random", "Shuffle", "Keyup", "Lock"}, 10},
+               {kLegatoMode, {"Off", "Mono", "Glide", "Perf"}, 10},
+               {kInterp, {"Hermite", "Sinc"}, 10},
+               {kSampFilt, {"Off", "LP", "HP", "BP"}, 9},
+               {kMwCurve, {"Lin", "Soft", "Hard"}, 9},
+               {kOffVel, {"Off", "Release", "Sample"}, 9}};
   for (const auto& c : cases) {
     auto* field = dynamic_cast<editor::Dropdown*>(page.FindByParam(c.id));
     ASSERT_NE(field, nullptr) << c.id;
     EXPECT_EQ(field->Items(), c.items) << c.id;
+    EXPECT_EQ(field->FontSize(), c.font) << c.id;
     for (const int row : {static_cast<int>(c.items.size()) - 1, 1}) {
       user.Click(*field);
       auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
