@@ -206,7 +206,10 @@ EnvelopeEditor::EnvelopeEditor(EditorContext& context, const ui::Rect& bounds, i
                SourceCurveTables::EnvelopeSlot(envelope)) {
   const EnvelopeBinding binding = EnvelopeBinding::Of(envelope);
   for (int v = 0; v < EnvelopeBinding::kValueCount; ++v) Bind(binding.ids[static_cast<size_t>(v)], v);
-  if (const ShapeEdits* shapes = Context().Links().shapes) nodes_ = EnvNodeList::Pull(shapes->EnvelopeShape(envelope));
+  if (const ShapeEdits* shapes = Context().Links().shapes) {
+    followed_ = shapes->EnvelopeShape(envelope);
+    nodes_ = EnvNodeList::Pull(followed_);
+  }
 }
 
 bool EnvelopeEditor::IsMultiPoint() const {
@@ -273,7 +276,11 @@ void EnvelopeEditor::FollowShape() {
   const ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes || !std::holds_alternative<Idle>(gesture_)) return;
   // Undo, a preset, a shape file or another window may change the shape at any time; the instrument's is shown.
+  // Pulling normalises (a loop end brought past its start, the nodes past the count dropped), so what the instrument
+  // holds is compared with what it held when last followed, not with the nodes committed back.
   const MultiPointEnvData now = shapes->EnvelopeShape(envelope_);
+  if (now == followed_) return;
+  followed_ = now;
   if (now == nodes_.Commit()) return;
   nodes_ = EnvNodeList::Pull(now);
   SetDirty();
@@ -341,6 +348,7 @@ void EnvelopeEditor::Store() {
   if (!shapes) return;
   const MultiPointEnvData data = nodes_.Commit();
   shapes->StoreEnvelopeShape(envelope_, data);
+  followed_ = shapes->EnvelopeShape(envelope_);
   const bool adsr = nodes_.AdsrAdded();
   nodes_ = EnvNodeList::Pull(data);
   if (adsr) nodes_.MarkAdsrAdded();

@@ -149,6 +149,8 @@ class EnvelopeEditor : public Widget {
   int envelope_;
   EnvelopeGeometry::Node hover_ = EnvelopeGeometry::Node::None;
   EnvNodeList nodes_;
+  /// The instrument's shape as the nodes last followed or stored it.
+  MultiPointEnvData followed_;
   float zoom_ = 1, scroll_ = 0;
   bool edited_ = false;
   /// The latest playhead positions, newest first, in plot coordinates.

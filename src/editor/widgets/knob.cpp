@@ -221,8 +221,16 @@ void Knob::Tick() {
 
   // Live modulation redraws at most eight times a second; a knob bound to another parameter at once.
   const bool modulated = ValueCount() > 0 && IsModulatedParam(Context(), Param());
-  const bool moved = modulated != shownModulated_ ||
-                     (modulated && ModulationMoved(LiveModulation(), shownModulation_, kModulationRedrawStep));
+  // The ring is clamped to the knob's travel and stepped with a stepped knob: modulation that moves beyond an end or
+  // within a step draws what was drawn.
+  const auto ringMoved = [&] {
+    const double position = DisplayValue();
+    const RingSpan now = RingOf(LiveModulation(), position), shown = RingOf(shownModulation_, position);
+    for (size_t i = 0; i < now.size(); ++i)
+      if (!(std::abs(now[i] - shown[i]) < kModulationRedrawStep)) return true;
+    return false;
+  };
+  const bool moved = modulated != shownModulated_ || (modulated && ringMoved());
   if ((modulated && ModDest() != shownDest_) || (moved && Context().RedrawDue(*this, kModulationFrameMs))) {
     TakeModulation();
     SetDirty();
@@ -353,24 +361,29 @@ void Knob::DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double positi
 
 void Knob::DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const {
   if (!shownModulated_) return;
-  const ModReadout& readout = shownModulation_;
+  const RingSpan ring = RingOf(shownModulation_, position);
+  const float ringRadius = radius + std::max(2.2f, 0.95f * stroke), width = std::max(2.0f, 0.55f * stroke);
+  canvas.StrokeArc(centre, ringRadius, KnobAngle(ring[0]), KnobAngle(ring[1]), ui::Rgba(120, 230, 235, 195),
+                   ui::Pen::Round(width));
+  const ui::Point dot = ui::OnCircle(centre, ringRadius, KnobAngle(ring[2]));
+  const float r0 = std::max(3.0f, 1.5f * width);
+  canvas.FillCircle(dot, 1.9f * r0, ui::Rgba(150, 245, 250, 70));
+  canvas.FillCircle(dot, r0, ui::Rgba(170, 250, 255, 255));
+}
+
+Knob::RingSpan Knob::RingOf(const ModReadout& readout, double position) const {
   float lo = readout.low, hi = readout.high;
   if (lo >= -1e-6f && hi <= 1e-6f) {
     lo = -readout.depth;
     hi = readout.depth;
   }
-  const float ringRadius = radius + std::max(2.2f, 0.95f * stroke), width = std::max(2.0f, 0.55f * stroke);
   const bool stepped = IsStepped();
   const double stepPos =
       stepped ? static_cast<double>(stepPosition_[static_cast<size_t>(SelectedStep())]) / (StepCount() - 1) : 0;
   const auto at = [&](double offset) {
-    return KnobAngle(ModRingPosition(position, offset, stepped ? StepCount() : 0, stepPos, IsLevelParam(Param())));
+    return ModRingPosition(position, offset, stepped ? StepCount() : 0, stepPos, IsLevelParam(Param()));
   };
-  canvas.StrokeArc(centre, ringRadius, at(lo), at(hi), ui::Rgba(120, 230, 235, 195), ui::Pen::Round(width));
-  const ui::Point dot = ui::OnCircle(centre, ringRadius, at(readout.offset));
-  const float r0 = std::max(3.0f, 1.5f * width);
-  canvas.FillCircle(dot, 1.9f * r0, ui::Rgba(150, 245, 250, 70));
-  canvas.FillCircle(dot, r0, ui::Rgba(170, 250, 255, 255));
+  return {at(lo), at(hi), at(readout.offset)};
 }
 
 void Knob::DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -97,6 +98,9 @@ class Knob : public Widget {
   bool MakeCap(ui::Canvas& canvas, const ui::Rect& square, double position, bool show) const;
   void DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double position) const;
   void DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const;
+  /// Where the modulation ring's two ends and its dot lie on the knob's travel, 0..1, with the knob at `position`.
+  using RingSpan = std::array<double, 3>;
+  RingSpan RingOf(const ModReadout& readout, double position) const;
   void DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const;
   void DrawValueText(ui::Canvas& canvas) const;
   void DrawDragPill(ui::Canvas& canvas, ui::Point centre) const;

@@ -749,6 +749,40 @@ TEST_F(UnchangedFrames, TheWaveBrowserClosedGivesBackTheKnobsItCoveredAsTheyKept
 
 namespace {
 
+// Every envelope drawn by its nodes, each in the shape that a new sound starts with, and then the sounds as unlike as a
+// user's: each page at rest puts out no picture that shows what the one before showed.
+TEST_F(UnchangedFrames, EachPageAtRestPutsOutNoPictureThatShowsNothingNew) {
+  for (const ParamId mode : kEnvIds.mode) Synth().EditParam(mode, 1, ParamSource::Host);
+  Settle();
+  for (const int page : {0, 1, 2, 3}) {
+    ClickPage(page);
+    Settle();
+    const Shown shown = Over(60);
+    EXPECT_EQ(shown.unchanged, 0) << "drawn envelopes, page " << page << ": " << shown.pictures << " pictures";
+  }
+  SaveSounds();
+  ClickPage(0);
+  for (int sound = 0; sound < kSounds; ++sound) {
+    user.Click(Arrow(+1));
+    Settle();
+    ASSERT_EQ(editor->Controls().header.presets->ShownName(), Name(sound));
+    for (const int page : {0, 1, 2, 3}) {
+      ClickPage(page);
+      Settle();
+      const Shown shown = Over(60);
+      EXPECT_EQ(shown.unchanged, 0) << Name(sound) << ", page " << page << ": " << shown.pictures << " pictures";
+      for (const ui::ControlRef& ref : StripsShown())
+        for (int tab = static_cast<editor::TabStrip*>(ref.Get())->TabCount() - 1; tab >= 0; --tab) {
+          const auto* strip = static_cast<editor::TabStrip*>(ref.Get());
+          if (!strip || !strip->IsVisible() || strip->Bounds().IsEmpty()) break;
+          ExpectNoUnchangedFrame(Name(sound) + ", page " + std::to_string(page) + ", tab " + std::to_string(tab) +
+                                     " of " + std::to_string(strip->TabCount()),
+                                 [&] { user.Click(strip->TabCell(tab).Centre()); });
+        }
+    }
+  }
+}
+
 // Each sound by ">" on each page, edited and the edits undone and redone, "<", two chosen in the preset browser: the
 // window shows what it shows drawn whole, and so does every page shown after; a sound that differs in its cutoff alone
 // draws a little of the window again.

@@ -20,6 +20,7 @@
 #include "editor/widgets/knob.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/preference_keys.h"
+#include "model/params/param_info.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
@@ -420,6 +421,8 @@ TEST_F(WindowPicture, TheEffectsRackShowsWhatItsLayersDrawnWholeShowAsCardsComeS
 // picture beneath was last refreshed.
 TEST_F(WindowPicture, AModulatedKnobUnderACoverMarksItsPlaceStale) {
   Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.6f);
+  // Halfway, so that the ring's dot moves with the modulation rather than resting at the end of the knob's travel.
+  Synth().EditParam(kFilterCutoff, GetParamInfo(kFilterCutoff).FromNormalized(0.5), ParamSource::Host);
   Synth().OnParamChangeUI(kFilterCutoff, ParamSource::Host);
   const editor::Knob* knob = nullptr;
   for (const editor::Knob* k : editor->GetScene().Root().All<editor::Knob>())
