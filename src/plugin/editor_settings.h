@@ -14,11 +14,14 @@ struct VoicePageTabs {
   int lfo = 0;     ///< 0..7
 };
 
-/// The SAMPLER page's mode, which the next opening of the editor shows again. It stays unset until the page first
-/// shows, which then opens on PERFORM for an instrument of several zones and on EDIT otherwise.
+/// The SAMPLER page's mode, which the next opening of the editor shows again. It is chosen for good when the page
+/// first shows: PERFORM for an instrument of several zones and EDIT otherwise. Until then it is what that choice
+/// would be, so that the page laid out and drawn while hidden shows what its first showing will.
 struct SamplerPageTabs {
   static constexpr int kUnset = -1, kEdit = 0, kPerform = 1;
   int mode = kUnset;
+  /// The mode was not chosen by a showing or a load yet: the first showing chooses it again.
+  bool provisional = false;
   /// Raised when a load chose another mode; the page lays itself out again on its next tick.
   bool changed = false;
 };

@@ -28,6 +28,7 @@ void FollowSamplerLoad(EditorContext& context, std::string_view path, bool sever
   if (!severalFiles && EndsWithIgnoreCase(path, ".kvp")) return;
   const int mode = severalFiles || HasInstrumentExtension(path) ? SamplerTabs::kPerform : SamplerTabs::kEdit;
   SamplerTabs& tabs = SamplerTabsFor(context);
+  tabs.provisional = false;
   if (tabs.mode == mode) return;
   tabs.mode = mode;
   tabs.changed = true;

@@ -76,15 +76,27 @@ class EnvelopeTitle final : public Widget {
  public:
   EnvelopeTitle(EditorContext& context, const SampleSection& section) : Widget(context, {}), section_(section) {}
 
+  /// Marks the title when what it says has changed.
+  void Follow() {
+    if (std::string text = Text(); text != shown_) {
+      shown_ = std::move(text);
+      SetDirty();
+    }
+  }
+
   void Draw(ui::Canvas& canvas) const override {
-    const bool sfz = Context().Links().params && Context().Links().params->Index(kSamplerEnvSource) == 0;
-    const std::string text =
-        sfz ? "ENV 1  ·  SFZ zones use their own envelope" : "ENV " + std::to_string(section_.ShownEnvelope() + 1);
-    canvas.Text(text, Bounds(), {.size = 10, .color = Skin(SkinRole::Text, Pal(Col::Text0)), .align = ui::Align::Left});
+    canvas.Text(Text(), Bounds(),
+                {.size = 10, .color = Skin(SkinRole::Text, Pal(Col::Text0)), .align = ui::Align::Left});
   }
 
  private:
+  std::string Text() const {
+    const bool sfz = Context().Links().params && Context().Links().params->Index(kSamplerEnvSource) == 0;
+    return sfz ? "ENV 1  ·  SFZ zones use their own envelope" : "ENV " + std::to_string(section_.ShownEnvelope() + 1);
+  }
+
   const SampleSection& section_;
+  std::string shown_;
 };
 
 }  // namespace
@@ -202,6 +214,11 @@ void SampleSection::Build(ui::Control& page) {
   // EDIT and PERFORM are the editor's tab strip, in the look of the other pages' tabs: two equal halves of one
   // 132 px strip rather than tabs of their own widths.
   SamplerTabs& tabs = SamplerTabsFor(Context());
+  // The strip's underline starts where the page's first layout puts it.
+  if (tabs.mode == SamplerTabs::kUnset) {
+    SamplerMode(Context());
+    tabs.provisional = true;
+  }
   tabs_ =
       &page.Add<TabStrip>(Context(), ui::Rect{}, std::vector<std::string>{"EDIT", "PERFORM"}, tabs.mode, [this](int) {
         // The whole page follows the mode: its areas move.
@@ -358,9 +375,13 @@ void SampleSection::Layout(const ui::Rect& area) {
 
 void SampleSection::ChooseFirstMode() {
   SamplerTabs& tabs = SamplerTabsFor(Context());
-  if (tabs.mode != SamplerTabs::kUnset || !page_ || !page_->IsVisible()) return;
+  const bool shown = page_ && page_->IsVisible();
+  if (tabs.mode != SamplerTabs::kUnset && !(tabs.provisional && shown)) return;
   // When the page first shows, an instrument of several zones is to be played, a single sample to be cut and shaped.
+  // Hidden, the page is laid out and drawn ahead as that choice stands now; the showing makes it again.
+  tabs.mode = SamplerTabs::kUnset;
   SamplerMode(Context());
+  tabs.provisional = !shown;
 }
 
 void SampleSection::Sync() {
@@ -407,7 +428,7 @@ void SampleSection::Sync() {
   envButtons_.Layout({f.envControls.left, f.envControls.top + 4, f.envControls.right - 4, f.envControls.top + 18},
                      f.envEditor);
   envButtons_.Sync(!f.envPanel.IsEmpty());
-  envTitle_->SetDirty();
+  static_cast<EnvelopeTitle*>(envTitle_)->Follow();
   for (int e = 0; e < std::ssize(envEditors_); ++e) {
     const bool shown = e == shownEnvelope;
     show(envEditors_[e], shown ? f.envEditor : ui::Rect{});

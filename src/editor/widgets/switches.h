@@ -107,6 +107,7 @@ class ActionButton : public Widget {
   const ActionButtonStyle& Style() const { return style_; }
 
   void SetLabel(std::string label) {
+    if (label == label_) return;
     label_ = std::move(label);
     SetDirty();
   }

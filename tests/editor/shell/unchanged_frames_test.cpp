@@ -21,6 +21,7 @@
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/handles.h"
+#include "editor/sampler/sampler_mode.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/simple/mode_button.h"
 #include "editor/skins/skin_store.h"
@@ -644,6 +645,31 @@ TEST_F(UnchangedFrames, TheEffectsPageComesBackAsItWasDrawnAhead) {
   for (const std::string& text : drawn) texts += " \"" + text + "\"";
   EXPECT_TRUE(drawn.empty()) << "drawn anew:" << texts;
   ExpectAsDrawnWhole("the effects page");
+}
+
+// The sampler page's first showing comes from its picture drawn ahead while the window rested: the mode that showing
+// chooses, its envelope's title and its buttons' labels are already as drawn there, so nothing of the page is drawn.
+TEST_F(UnchangedFrames, TheSamplerPageShownFirstComesBackAsItWasDrawnAhead) {
+  constexpr float kRim = 4;
+  (void)Over(120);
+  const editor::TabStrip& pages = editor->Controls().pages.Tabs();
+  ui::Control& shown = editor->Controls().pages.Page(editor::PageKind::Sampler);
+  std::vector<std::string> drawn;
+  {
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      // The rim beside the page's edges is drawn anew as the page's ground: a text cut to it shows nothing.
+      if (!shown.IsHidden() && shown.Bounds().Contains(text.box.Centre()) &&
+          text.clip.Intersection(text.box).Intersects(shown.Bounds().Inset(kRim)))
+        drawn.emplace_back(text.text);
+    });
+    user.Click(pages.TabCell(editor::PageIndex(editor::PageKind::Sampler)).Centre());
+    (void)Over(90);
+  }
+  std::string texts;
+  for (const std::string& text : drawn) texts += " \"" + text + "\"";
+  EXPECT_TRUE(drawn.empty()) << "drawn anew:" << texts;
+  EXPECT_EQ(editor::SamplerMode(editor->Context()), editor::SamplerTabs::kEdit);
+  ExpectAsDrawnWhole("the sampler page");
 }
 
 // The host turns parameters while their page is hidden behind another, or while a cover lies over them, through the
