@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <thread>
 
 #include "editor/editor_size.h"
@@ -1187,6 +1188,55 @@ TEST_F(Browser, ACardDrawsNoBodyOverTheListAndTheWheelMarksOnlyTheThumbOfTheBar)
                           panel.content.bottom};
   ExpectSpared(trackEnd, "the end of the bar's track, which the thumb did not reach");
   ExpectAsWhole("a step down");
+}
+
+}  // namespace
+
+namespace {
+
+// A flat wave whose lobes above and below the middle cancel is drawn alike wherever the list's scroll puts its card:
+// the cards that the wheel moves as they stand then match the ones drawn anew. The scroll adds up in the scene's
+// units, so that each small step leaves the card a little off the last one's place within a pixel.
+TEST_F(Browser, AFlatWaveLooksTheSameWhereverTheScrollPutsItsCard) {
+  constexpr float kScale = 1.56f, kSmallStep = -0.08f;
+  ui::Scene& scene = editor->GetScene();
+  scene.SetDrawScale(kScale);
+  for (int i = 0; i < 40; ++i) user.Frame(33);
+  WaveBrowser& browser = OpenFrom(0);
+  user.Click(browser.CategoryRow(0).Centre());  // All
+  Settle(browser);
+  const ui::Image first = user.Screenshot();
+  user.desktop.pixelScale = ui::Viewport::Fit(scene.Bounds(), first.width, first.height).scale;
+  int slot = -1;
+  for (int s = 0; s < static_cast<int>(browser.Visible().size()); ++s)
+    if (browser.Entries()[static_cast<std::size_t>(browser.Visible()[static_cast<std::size_t>(s)])].name == "Digital")
+      slot = s;
+  ASSERT_GE(slot, 0);
+  const WaveBrowserPanel panel = browser.Panel();
+  const auto card = [&](const ui::Image& image) {
+    const ui::Rect pixels = browser.CardRect(slot).Scaled(user.desktop.pixelScale).RoundedOut();
+    ui::Image part(static_cast<int>(pixels.Width()), static_cast<int>(pixels.Height()));
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x)
+        part.At(x, y) = image.At(x + static_cast<int>(pixels.left), y + static_cast<int>(pixels.top));
+    return part;
+  };
+  // In the list's margin, so that no card is lit under the pointer.
+  const ui::Point margin{panel.content.left - 9, panel.content.Centre().y};
+  user.MoveTo(margin);
+  std::optional<ui::Image> firstInView;
+  for (int step = 0; step < 200 && browser.CardRect(slot).top > panel.content.top; ++step) {
+    scene.Input().Wheel({margin, {}, step < 8 ? -1.0f : kSmallStep});
+    user.Frame(8);
+    if (!panel.content.Contains(browser.CardRect(slot))) continue;
+    Settle(browser);  // its preview made
+    scene.InvalidateAll();
+    const ui::Image drawn = card(user.Screenshot());
+    if (!firstInView) firstInView = drawn;
+    ASSERT_EQ(drawn.pixels.size(), firstInView->pixels.size());
+    EXPECT_LE(PixelsApart(drawn, *firstInView, 4), 16) << "at " << browser.CardRect(slot).top;
+  }
+  ASSERT_TRUE(firstInView);
 }
 
 }  // namespace
