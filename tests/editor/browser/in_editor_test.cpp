@@ -172,7 +172,9 @@ TEST_F(InEditor, TheBrowserLightsTheSoundThatTheHeaderNames) {
     ADD_FAILURE() << "no " << label;
   };
   person.Click(selector.IconRect().Centre());
-  while (synth.Presets().Index().Scanning()) person.Wait(20);
+  // The new instance's first scan of the folder may not have begun when the browser opens.
+  for (int waited = 0; waited < 500 && (synth.Presets().Index().Scanning() || browser.Rows().size() < 4); ++waited)
+    person.Wait(20);
   ASSERT_TRUE(browser.IsOpen());
   ASSERT_EQ(browser.Rows().size(), 4u);
   EXPECT_EQ(selector.ShownName(), "Pad Two");
