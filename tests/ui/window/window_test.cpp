@@ -1,4 +1,5 @@
 
+#include <algorithm>
 #include <functional>
 #include <future>
 #include <optional>
@@ -40,6 +41,18 @@ void PumpFrames(Window& window, int frames) {
     window.Pump();
     std::this_thread::sleep_for(10ms);
   }
+}
+
+// The pixels that the window shows otherwise than once drawn whole; all of them where the two pictures differ in size.
+int PixelsApartFromDrawnWhole(Window& window, Scene& scene) {
+  const Image shown = window.Screenshot();
+  scene.InvalidateAll();
+  const Image whole = window.Screenshot();
+  if (shown.width != whole.width || shown.height != whole.height || whole.width == 0)
+    return static_cast<int>(std::max(shown.pixels.size(), whole.pixels.size())) + 1;
+  int apart = 0;
+  for (size_t i = 0; i < shown.pixels.size(); ++i) apart += shown.pixels[i] != whole.pixels[i];
+  return apart;
 }
 
 /// A scene of 100 x 100 at twice its size, inside a host's window.
@@ -629,12 +642,8 @@ TEST(Window, ACoverOpenedDrawsAgainOnlyWhereItMeetsWhatLiesAboveIt) {
   for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({20, 70}) != kBlue; ++i) run(1);
   run(5);
   EXPECT_EQ(apart.draws, apartDraws) << "drawn again beside the cover";
-  const Image opened = window->Screenshot();
-  scene.InvalidateAll();
-  const Image whole = window->Screenshot();
-  ASSERT_EQ(opened.width, whole.width);
-  ASSERT_GT(opened.width, 0);
-  EXPECT_TRUE(opened.pixels == whole.pixels) << "the opened cover and what lies across it differ from drawn whole";
+  EXPECT_EQ(PixelsApartFromDrawnWhole(*window, scene), 0)
+      << "the opened cover and what lies across it differ from drawn whole";
   EXPECT_NE(scene.GetDesktop().ScreenColorAt({50, 50}), kBlue) << "what lies across the cover is not drawn over it";
 }
 
@@ -668,14 +677,7 @@ TEST(Window, ASmallCoverShownIsDrawnOverThePictureOnceWhereItsPartsMeet) {
   for (int i = 0; i < 300 && scene.GetDesktop().ScreenColorAt({20, 20}) == kRed; ++i) run(1);
   run(5);
   EXPECT_EQ(page.draws, pageDraws) << "the page beneath drawn again";
-  const Image opened = window->Screenshot();
-  scene.InvalidateAll();
-  const Image whole = window->Screenshot();
-  ASSERT_EQ(opened.width, whole.width);
-  ASSERT_GT(opened.width, 0);
-  int apart = 0;
-  for (size_t i = 0; i < opened.pixels.size(); ++i) apart += opened.pixels[i] != whole.pixels[i];
-  EXPECT_EQ(apart, 0) << "pixels differ from the window drawn whole";
+  EXPECT_EQ(PixelsApartFromDrawnWhole(*window, scene), 0) << "pixels differ from the window drawn whole";
 }
 
 // Opening a cover takes the picture its window shows beneath it whole, and shows one kept spare from a hidden page
