@@ -256,6 +256,25 @@ TEST(Drone, HoldsTheLastNoteUntilItIsToggledOff) {
   EXPECT_EQ(rig.Voices(), 0);
 }
 
+// A reset that keeps the pedals down, as a new audio device or a host's deactivation at the same rate brings, keeps
+// the drone too; "all notes off" still ends it.
+TEST(Drone, HoldsThroughAResetThatKeepsThePedals) {
+  PluginRig rig;
+  rig.NoteOn(69);
+  rig.Render(256);
+  rig.Player().GetDrone().Toggle();
+  rig.NoteOff(69, 1000);
+  rig.RenderSeconds(0.5);
+  rig.Restart({});
+  EXPECT_NEAR(PitchHz(Between(rig.RenderSeconds(1).left, 0.8, 1)), 440, 0.5);
+  EXPECT_EQ(rig.Voices(), 1);
+  EXPECT_TRUE(rig.Player().KeysToShow()[69]);
+  rig.Controller(123, 0);
+  rig.RingOut();
+  EXPECT_EQ(rig.Voices(), 0);
+  EXPECT_FALSE(rig.Player().GetDrone().IsOn());
+}
+
 TEST(ChakraTones, SoundWithTheKeysAndOutlastAPanicButNoRestore) {
   PluginRig rig;
   rig.Set(kWaveform, 0);

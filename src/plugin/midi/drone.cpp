@@ -1,5 +1,7 @@
 #include "plugin/midi/drone.h"
 
+#include <utility>
+
 namespace {
 
 constexpr int kDefaultNote = 57;
@@ -29,6 +31,14 @@ void Drone::Start(const LastNoteReadout& lastNote) {
   key_ = anyPlayed ? lastNote.key.Get() : kDefaultNote;
   velocity_ = lastNote.velocity > kSoftestVelocity ? lastNote.velocity.Get() : kDefaultVelocity;
   recentSteals_ = 0;
+  Sound();
+}
+
+void Drone::Resume() {
+  if (std::exchange(suspended_, false) && IsOn()) Sound();
+}
+
+void Drone::Sound() {
   engine_.TakeEndedNote(note_);  // A steal from an earlier drone is not this one's.
   engine_.SetPreviewActive(true);
   engine_.PostNoteOn(note_, velocity_, kvnode::kPreviewChannel);

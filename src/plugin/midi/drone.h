@@ -21,15 +21,20 @@ class Drone {
   void Update(const LastNoteReadout& lastNote, double seconds);
   /// For when the engine has ended every note by itself.
   void Forget();
+  /// For a reset of the engine that keeps what switches hold: the note sounds again at `Resume`, after the reset.
+  void Suspend() { suspended_ = IsOn(); }
+  void Resume();
 
  private:
   void Start(const LastNoteReadout& lastNote);
+  void Sound();
   void RestartIfStolen(double seconds);
 
   kvnode::Engine& engine_;
   Relaxed<bool> toggleRequest_;
   Relaxed<int> note_{kNone}, key_{kNone};
   float velocity_ = 0;
+  bool suspended_ = false;
   int recentSteals_ = 0;
   double secondsSinceSteal_ = 0;
 };

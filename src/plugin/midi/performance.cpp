@@ -29,10 +29,15 @@ void Performance::Prepare(double sampleRate) {
 }
 
 void Performance::ForgetNotes(bool keepPedalsAndPads) {
-  ClearNoteState(0);
+  ClearNoteState(0, keepPedalsAndPads);
   if (keepPedalsAndPads) return;
   pads_.SwitchAllOff();
   controllers_.GetPedals().Forget();
+}
+
+void Performance::PressHeldPedals() {
+  controllers_.GetPedals().PressHeld(0);
+  drone_.Resume();
 }
 
 void Performance::BeginSubBlock(int frames) {
@@ -86,10 +91,10 @@ void Performance::HandleController(const MidiMessage& message) {
   controllers_.GetPedals().PressHeld(message.offset);
 }
 
-void Performance::ClearNoteState(int offset) {
+void Performance::ClearNoteState(int offset, bool keepsDrone) {
   arps_.Reset(offset);
   arps_.SetReservedNote(kvnode::kNoArpNote);
-  drone_.Forget();
+  keepsDrone ? drone_.Suspend() : drone_.Forget();
   keyboard_.Forget();
   pads_.Update(false, offset);
   controllers_.ClearPressure(offset);

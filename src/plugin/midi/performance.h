@@ -31,9 +31,11 @@ class Performance {
   void Prepare(double sampleRate);
 
   // Audio thread, or the set-up thread while audio is stopped.
-  /// To go with the engine's "all sound off", after which `PressHeldPedals` follows.
+  /// To go with the engine's "all sound off", after which `PressHeldPedals` follows. What switches hold, the pedals,
+  /// the pads and the drone, may be kept.
   void ForgetNotes(bool keepPedalsAndPads);
-  void PressHeldPedals() { controllers_.GetPedals().PressHeld(0); }
+  /// Also sounds a kept drone again.
+  void PressHeldPedals();
 
   // Audio thread.
   void BeginSubBlock(int frames);
@@ -47,7 +49,7 @@ class Performance {
  private:
   void HandleKey(const MidiMessage& message);
   void HandleController(const MidiMessage& message);
-  void ClearNoteState(int offset);
+  void ClearNoteState(int offset, bool keepsDrone = false);
   void UpdatePads(int offset);
 
   const ParamValues& values_;
