@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "engine/core/test_params.h"
 #include "engine/modulation/route_shape.h"
@@ -64,6 +65,7 @@ void VoiceMatrix::Reset() {
   sums_.sums = {};
   audioRateStates_ = {};
   startingLanes_ = {};
+  if (std::exchange(volumeFades_, false)) sums_.routed.reset(slot::kVolume);
 }
 
 void VoiceMatrix::SetSmoothing(float coefficient) {
@@ -82,6 +84,7 @@ void VoiceMatrix::UpdateRoutes(const ModRouteSnapshot& matrix) {
   const auto routedBefore = sums_.routed;
   sums_.routed.reset();
   for (const Destination& destination : routes_.Destinations()) sums_.routed.set(destination.slot);
+  volumeFades_ = volumeFades_ && !sums_.routed[slot::kVolume];
   // Only a slot with routes is ever written, so only one that has just lost them can hold a sum or a state. Clearing
   // no more keeps the group's first snapshot from writing every slot of it, and leaves the smoothed sums of the routes
   // that an edit kept where they stand, rather than gliding up from nothing again.
@@ -90,7 +93,13 @@ void VoiceMatrix::UpdateRoutes(const ModRouteSnapshot& matrix) {
   for (int slot = 0; slot < slot::kCount; ++slot) {
     if (!dropped[slot]) continue;
     sums_.sums[slot] = {};
-    if (slot < std::ssize(audioRateStates_)) audioRateStates_[slot] = {};
+    if (slot == slot::kVolume && smoothing_ > 0) {
+      // Nothing smooths the volume after this: it glides back from where it stands, and counts as routed until then.
+      volumeFades_ = true;
+      sums_.routed.set(slot);
+    } else if (slot < std::ssize(audioRateStates_)) {
+      audioRateStates_[slot] = {};
+    }
   }
 }
 
@@ -134,7 +143,20 @@ void VoiceMatrix::Render(const VoiceSources& sources, VoiceChunk& chunk) {
     if (IsSmoothed(destination.slot)) sum = Approach(Float8::Load(stored), sum, chunkSmoothing_[chunk.frames], 0);
     sum.Store(stored);
   }
+  if (volumeFades_) FadeUnroutedVolume(chunk.frames);
   startingLanes_ = {};
+}
+
+/// Brings the smoothed volume of routes that have gone back to nothing, and then rests as if it had never been routed.
+void VoiceMatrix::FadeUnroutedVolume(int frames) {
+  StereoState& state = audioRateStates_[slot::kVolume];
+  Smooth(volume_.left, state.left, frames);
+  Smooth(volume_.right, state.right, frames);
+  constexpr float kRestingDistance = 1e-6f;
+  if (smoothing_ > 0 && (Any(Abs(state.left) >= kRestingDistance) || Any(Abs(state.right) >= kRestingDistance))) return;
+  state = {};
+  volumeFades_ = false;
+  sums_.routed.reset(slot::kVolume);
 }
 
 void VoiceMatrix::RenderAudioRate(const VoiceSources& sources, const Destination& destination, VoiceChunk& chunk) {

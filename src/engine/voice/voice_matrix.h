@@ -48,6 +48,7 @@ class VoiceMatrix {
   Float8 SumAt(const VoiceSources& sources, const Destination& destination, int frame) const;
   void RenderAudioRate(const VoiceSources& sources, const Destination& destination, VoiceChunk& chunk);
   bool RenderStereo(const VoiceSources& sources, const Destination& destination, LaneSignal& left, LaneSignal& right);
+  void FadeUnroutedVolume(int frames);
   void Smooth(LaneSignal& signal, Float8& state, int frames) const;
   bool IsSmoothed(int slot) const;
 
@@ -56,6 +57,7 @@ class VoiceMatrix {
   StereoModSignal volume_;
 
   float smoothing_ = 0;
+  bool volumeFades_ = false;  ///< The volume has lost its routes and glides back to nothing.
   std::array<float, kMaxVoiceChunk + 1> chunkSmoothing_{};
   /// By slot; the destinations followed sample by sample all lie below the wave positions.
   std::array<StereoState, slot::kOscWavePosition> audioRateStates_{};

@@ -227,6 +227,37 @@ TEST(VoiceMatrix, VolumeFollowsAnLfoSampleBySampleInEachChannel) {
   }
 }
 
+// The volume has no smoothing of its own after the matrix: when its last route is switched off or taken away under a
+// held note, the gain glides back as the routes' smoothing says rather than jumping there, and then rests where a
+// voice that was never routed does.
+TEST(VoiceMatrix, AVolumeThatLosesItsLastRouteGlidesBack) {
+  // The gain over the last 10 ms with the route and the 100 ms after it went.
+  const auto gain = [](bool routed, bool smoothed) {
+    VoiceRig rig;
+    rig.ShowGain();
+    if (smoothed) rig.loop.SetModSmoothing(1 / (0.005f * kRate));
+    rig.params.performance.modWheel = 1;
+    if (routed) rig.AddRoute(ModWheel, ModDestId::Amp, 0.5f);
+    rig.Voice().NoteOn(60, 1);
+    rig.Render(0.04);
+    Signal gain = rig.Gain(0.01);
+    rig.params.routes.count = 0;
+    ++rig.params.routes.revision;
+    const Signal after = rig.Gain(0.1);
+    gain.insert(gain.end(), after.begin(), after.end());
+    return gain;
+  };
+  constexpr double kGone = 0.01;
+  const Signal unrouted = gain(false, true), released = gain(true, true);
+  ASSERT_GT(Between(released, 0, kGone)[0] - unrouted[0], 0.2) << "the route sounds";
+  EXPECT_LT(LargestStep(released), 0.01);
+  EXPECT_GT(Between(released, kGone + 0.001, kGone + 0.002)[0] - unrouted[0], 0.1) << "still on its way";
+  EXPECT_EQ(Between(released, kGone + 0.08, kGone + 0.1)[0], unrouted.back());
+  EXPECT_EQ(released.back(), unrouted.back());
+  // Without smoothing the route goes at once.
+  EXPECT_EQ(Between(gain(true, false), kGone, kGone + 0.001)[1], unrouted.back());
+}
+
 TEST(VoiceMatrix, AnLfoSweepsTheWavetablePositionWithinItsWindow) {
   const auto swing = [](float start, float end) {
     VoiceRig rig;
