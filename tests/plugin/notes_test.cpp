@@ -242,12 +242,17 @@ TEST(Arpeggiator, KeySwitchIsLearnedAndThenSelectsItsPatternInSilence) {
   }
 }
 
-TEST(Drone, HoldsTheLastNoteUntilItIsToggledOff) {
-  PluginRig rig;
+/// Plays A4, switches the drone on and lets the key go.
+void DroneOnA4(PluginRig& rig) {
   rig.NoteOn(69);
   rig.Render(256);
   rig.Player().GetDrone().Toggle();
   rig.NoteOff(69, 1000);
+}
+
+TEST(Drone, HoldsTheLastNoteUntilItIsToggledOff) {
+  PluginRig rig;
+  DroneOnA4(rig);
   EXPECT_NEAR(PitchHz(Between(rig.RenderSeconds(1).left, 0.8, 1)), 440, 0.5);
   EXPECT_EQ(rig.Voices(), 1);
   EXPECT_TRUE(rig.Player().KeysToShow()[69]);
@@ -260,10 +265,7 @@ TEST(Drone, HoldsTheLastNoteUntilItIsToggledOff) {
 // the drone too; "all notes off" still ends it.
 TEST(Drone, HoldsThroughAResetThatKeepsThePedals) {
   PluginRig rig;
-  rig.NoteOn(69);
-  rig.Render(256);
-  rig.Player().GetDrone().Toggle();
-  rig.NoteOff(69, 1000);
+  DroneOnA4(rig);
   rig.RenderSeconds(0.5);
   rig.Restart({});
   EXPECT_NEAR(PitchHz(Between(rig.RenderSeconds(1).left, 0.8, 1)), 440, 0.5);
