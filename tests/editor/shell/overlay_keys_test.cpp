@@ -94,6 +94,28 @@ class OverlayKeys : public test::LibraryFixture {
   void Key(char key, bool down) {
     Act([=] { test::SetKey(key, down); });
   }
+  editor::DropdownList* OpenList(const editor::Dropdown& field) {
+    ClickAt(field.Bounds().Centre());
+    return dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+  }
+  /// A drop-down list of the VOICE page with another row chosen in it by the pointer, an edit that undo takes back;
+  /// `before` is the row it showed until then.
+  editor::Dropdown* EditedList(int* before = nullptr) {
+    ui::Scene& scene = editor->GetScene();
+    for (ui::Control* c : Controls().pages.Page(0).All())
+      if (auto* dropdown = dynamic_cast<editor::Dropdown*>(c);
+          dropdown && dropdown->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c &&
+          dropdown->Items().size() > 2 && !dropdown->IsItemDisabled(1) && !dropdown->IsItemDisabled(2)) {
+        if (before) *before = dropdown->SelectedIndex();
+        const int chosen = dropdown->SelectedIndex() == 1 ? 2 : 1;
+        editor::DropdownList* list = OpenList(*dropdown);
+        if (!list) return nullptr;
+        ClickAt(list->RowRect(chosen).Centre());
+        EXPECT_EQ(dropdown->SelectedIndex(), chosen) << "the click on a row chose nothing";
+        return dropdown;
+      }
+    return nullptr;
+  }
   /// The notes that the synthesizer holds once it has played what the editor sent.
   KeySet Held() {
     synth.Render(64);
@@ -430,27 +452,12 @@ TEST_F(OverlayKeys, EscapeClosesAListOrABoxWithThePointerOffTheWindow) {
 // as chosen stays the one the sound holds; the keyboard still plays.
 TEST_F(OverlayKeys, UndoWaitsWhileADropDownListIsOpen) {
   ui::Scene& scene = editor->GetScene();
-  editor::Dropdown* field = nullptr;
-  for (ui::Control* c : Controls().pages.Page(0).All())
-    if (auto* dropdown = dynamic_cast<editor::Dropdown*>(c);
-        dropdown && dropdown->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c &&
-        dropdown->Items().size() > 2 && !dropdown->IsItemDisabled(1) && !dropdown->IsItemDisabled(2)) {
-      field = dropdown;
-      break;
-    }
+  int before = -1;
+  editor::Dropdown* field = EditedList(&before);
   ASSERT_NE(field, nullptr);
-  const int before = field->SelectedIndex();
-  const int chosen = before == 1 ? 2 : 1;
-  const auto openList = [&] {
-    ClickAt(field->Bounds().Centre());
-    return dynamic_cast<editor::DropdownList*>(scene.TopPopup());
-  };
-  editor::DropdownList* list = openList();
-  ASSERT_NE(list, nullptr);
-  ClickAt(list->RowRect(chosen).Centre());
-  ASSERT_EQ(field->SelectedIndex(), chosen) << "the click on a row chose nothing";
+  const int chosen = field->SelectedIndex();
 
-  ASSERT_NE(openList(), nullptr);
+  ASSERT_NE(OpenList(*field), nullptr);
   Act([] { test::TapKey('z', true); });
   EXPECT_EQ(field->SelectedIndex(), chosen) << "undo acted behind the open list";
   Key('z', true);
@@ -460,6 +467,42 @@ TEST_F(OverlayKeys, UndoWaitsWhileADropDownListIsOpen) {
   ASSERT_EQ(scene.TopPopup(), nullptr);
   Act([] { test::TapKey('z', true); });
   EXPECT_EQ(field->SelectedIndex(), before) << "undo with the list closed";
+}
+
+// The about box and the preferences hide the whole editor with its undo arrows: no shortcut reaches the sound under
+// them, nor a key the panel beneath them that held the keys, here the wave browser; the piano plays. Each may open
+// over that panel without a click, from the host or the program's own bar. Escape closes the box alone, and the panel
+// has the keys back.
+TEST_F(OverlayKeys, TheAboutBoxAndThePreferencesKeepTheShortcutsAndTheKeysFromWhatTheyHide) {
+  int before = -1;
+  editor::Dropdown* field = EditedList(&before);
+  ASSERT_NE(field, nullptr);
+  const int chosen = field->SelectedIndex();
+  auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(waves, nullptr);
+  for (ModalOverlay* box : {static_cast<ModalOverlay*>(Controls().overlays.about),
+                            static_cast<ModalOverlay*>(Controls().overlays.preferences)}) {
+    const std::string name = box == Controls().overlays.about ? "about" : "preferences";
+    waves->Open(0, {20, 120, 320, 230});
+    Settle();
+    box->Show();
+    Settle();
+    Act([] { test::TapKey('z', true); });
+    EXPECT_EQ(field->SelectedIndex(), chosen) << name << ": undo behind the box";
+    Key('z', true);
+    EXPECT_TRUE(Held().test(48)) << name << ": the piano under the box";
+    Key('z', false);
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(box->IsShown()) << name;
+    EXPECT_TRUE(waves->IsOpen()) << name << ": the Escape went to the browser beneath";
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(waves->IsOpen()) << name << ": the browser has not the keys back";
+    waves->Close();
+    box->Close();
+    ClickAt({800, 384});
+  }
+  Act([] { test::TapKey('z', true); });
+  EXPECT_EQ(field->SelectedIndex(), before) << "undo with no box open";
 }
 
 }  // namespace
