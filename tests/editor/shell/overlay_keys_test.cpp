@@ -34,6 +34,7 @@
 #include "support/ui/system_user.h"
 #include "ui/dialogs/menu_popup.h"
 #include "ui/dialogs/message.h"
+#include "ui/dialogs/message_popup.h"
 
 namespace {
 
@@ -115,6 +116,14 @@ class OverlayKeys : public test::LibraryFixture {
         return dropdown;
       }
     return nullptr;
+  }
+  /// Letters that the form's field takes, none of them played.
+  void TypeIntoForm(std::string_view letters) {
+    for (const char letter : letters) {
+      Key(letter, true);
+      EXPECT_TRUE(Held().none()) << letter << " played under the form";
+      Key(letter, false);
+    }
   }
   /// The notes that the synthesizer holds once it has played what the editor sent.
   KeySet Held() {
@@ -343,13 +352,7 @@ TEST_F(OverlayKeys, AMenuKeepsTheLettersThatChooseAndEscapeClosesOneLevelAtATime
 TEST_F(OverlayKeys, TheSaveFormTakesTheNameTypedAtOnce) {
   ui::Scene& scene = editor->GetScene();
   editor::KVPresetBrowser& browser = *Controls().overlays.browser;
-  const auto type = [&](std::string_view letters) {
-    for (const char letter : letters) {
-      Key(letter, true);
-      EXPECT_TRUE(Held().none()) << letter << " played under the form";
-      Key(letter, false);
-    }
-  };
+  const auto type = [&](std::string_view letters) { TypeIntoForm(letters); };
   ClickAt(Controls().header.presets->IconRect().Centre());
   ASSERT_TRUE(browser.IsOpen());
   ClickAt(browser.Layout().saveButton.Centre());
@@ -380,6 +383,32 @@ TEST_F(OverlayKeys, TheSaveFormTakesTheNameTypedAtOnce) {
     EXPECT_EQ(browser.IsOpen(), after.open);
   }
   EXPECT_TRUE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "eve"))) << "a cancelled form saved";
+}
+
+// A question over the save form, answered, gives the keys back to the field that was edited before it: the name
+// typed next is the field's, and plays nothing.
+TEST_F(OverlayKeys, AQuestionOverTheSaveFormAnsweredGivesTheKeysBackToTheFieldEditedBeforeIt) {
+  ui::Scene& scene = editor->GetScene();
+  editor::KVPresetBrowser& browser = *Controls().overlays.browser;
+  ClickAt(Controls().header.presets->IconRect().Centre());
+  ASSERT_TRUE(browser.IsOpen());
+  for (const std::string_view name : {"dusk", "dusk"}) {
+    ClickAt(browser.Layout().saveButton.Centre());
+    ASSERT_TRUE(browser.State().saving);
+    TypeIntoForm(name);
+    Act([] { test::TapKey('\r'); });
+    Act([] { test::TapKey('\r'); });
+  }
+  ASSERT_NE(dynamic_cast<ui::MessagePopup*>(scene.TopPopup()), nullptr) << "no question over the second dusk";
+  Act([] { test::TapKey('\x1b'); });  // No: the preset stays as it is
+  ASSERT_TRUE(browser.State().saving);
+  EXPECT_NE(scene.TopPopup(), nullptr) << "no field is edited after the answer";
+  TypeIntoForm("dawn");
+  Act([] { test::TapKey('\r'); });
+  EXPECT_EQ(browser.State().form.name, "dawn") << "the name typed after the answer";
+  Act([] { test::TapKey('\r'); });
+  EXPECT_FALSE(browser.State().saving);
+  EXPECT_FALSE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "dawn")));
 }
 
 // A click beside the open browser, in the header, takes its focus; its keys still answer wherever the pointer is, one
