@@ -1582,6 +1582,14 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
   EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
   editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
   user.Frame();
+  // Nor under the preset browser over the page, where the computer keyboard plays.
+  editor::KVPresetBrowser& browser = *editor->Controls().overlays.browser;
+  browser.Open();
+  user.Frame();
+  EXPECT_FALSE(user.PressKey(ui::Key('a'))) << "under the preset browser";
+  EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
+  browser.Close();
+  user.Frame();
   if (!Synth().Editing().Chop().IsLiveChopPlaying()) user.Click(View().Bounds().Centre());  // plays it again
   host.RenderSeconds(0.1);
   EXPECT_TRUE(user.PressKey(ui::Key('a')));
