@@ -498,6 +498,40 @@ TEST_F(OverlayKeys, UndoWaitsWhileADropDownListIsOpen) {
   EXPECT_EQ(field->SelectedIndex(), before) << "undo with the list closed";
 }
 
+// The routing check list is modal as a drop-down list is: undo waits until it closes, so the switch toggled in it
+// stays as it shows; the keyboard plays under it.
+TEST_F(OverlayKeys, UndoWaitsWhileTheRoutingCheckListIsOpen) {
+  ui::Scene& scene = editor->GetScene();
+  const editor::MultiCheck* routing = nullptr;
+  for (const ui::Control* c : Controls().pages.Page(0).All())
+    if (const auto* multi = dynamic_cast<const editor::MultiCheck*>(c);
+        multi && multi->IsCompact() && multi->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c) {
+      routing = multi;
+      break;
+    }
+  ASSERT_NE(routing, nullptr);
+  const editor::CheckItem& item = routing->Items().front();
+  const bool before = editor::IsCheckItemOn(editor->Context(), item);
+  ClickAt(routing->Bounds().Centre());
+  auto* list = dynamic_cast<editor::MultiSelectPopup*>(scene.TopPopup());
+  ASSERT_NE(list, nullptr);
+  ui::Point row = list->Panel().Centre();
+  for (row.y = list->Panel().top; row.y < list->Panel().bottom && list->RowAt(row) != 0; ++row.y) {
+  }
+  ClickAt({row.x, row.y + 4});
+  ASSERT_NE(editor::IsCheckItemOn(editor->Context(), item), before) << "the click on the row toggled nothing";
+
+  Act([] { test::TapKey('z', true); });
+  EXPECT_NE(editor::IsCheckItemOn(editor->Context(), item), before) << "undo acted behind the open list";
+  Key('z', true);
+  EXPECT_TRUE(Held().test(48)) << "the keyboard plays under the list";
+  Key('z', false);
+  Act([] { test::TapKey('\x1b'); });
+  ASSERT_EQ(scene.TopPopup(), nullptr);
+  Act([] { test::TapKey('z', true); });
+  EXPECT_EQ(editor::IsCheckItemOn(editor->Context(), item), before) << "undo with the list closed";
+}
+
 // The about box and the preferences hide the whole editor with its undo arrows: no shortcut reaches the sound under
 // them, nor a key the panel beneath them that held the keys, here the wave browser; the piano plays. Each may open
 // over that panel without a click, from the host or the program's own bar. Escape closes the box alone, and the panel
