@@ -477,31 +477,11 @@ TEST_F(OverlayKeys, EscapeClosesAListOrABoxWithThePointerOffTheWindow) {
   }
 }
 
-// An open drop-down list is chosen from as a menu is: undo does not change the sound behind it, so the row it shows
-// as chosen stays the one the sound holds; the keyboard still plays.
-TEST_F(OverlayKeys, UndoWaitsWhileADropDownListIsOpen) {
+// An open drop-down list, and the routing check list, are chosen from as a menu is: undo does not change the sound
+// behind them, so the row a list shows as chosen or on stays as the sound holds it; the keyboard still plays.
+TEST_F(OverlayKeys, UndoWaitsWhileAListIsOpen) {
   ui::Scene& scene = editor->GetScene();
-  int before = -1;
-  editor::Dropdown* field = EditedList(&before);
-  ASSERT_NE(field, nullptr);
-  const int chosen = field->SelectedIndex();
-
-  ASSERT_NE(OpenList(*field), nullptr);
-  Act([] { test::TapKey('z', true); });
-  EXPECT_EQ(field->SelectedIndex(), chosen) << "undo acted behind the open list";
-  Key('z', true);
-  EXPECT_TRUE(Held().test(48)) << "the keyboard plays under the list";
-  Key('z', false);
-  Act([] { test::TapKey('\x1b'); });
-  ASSERT_EQ(scene.TopPopup(), nullptr);
-  Act([] { test::TapKey('z', true); });
-  EXPECT_EQ(field->SelectedIndex(), before) << "undo with the list closed";
-}
-
-// The routing check list is modal as a drop-down list is: undo waits until it closes, so the switch toggled in it
-// stays as it shows; the keyboard plays under it.
-TEST_F(OverlayKeys, UndoWaitsWhileTheRoutingCheckListIsOpen) {
-  ui::Scene& scene = editor->GetScene();
+  editor::Dropdown* field = nullptr;
   const editor::MultiCheck* routing = nullptr;
   for (const ui::Control* c : Controls().pages.Page(0).All())
     if (const auto* multi = dynamic_cast<const editor::MultiCheck*>(c);
@@ -510,26 +490,53 @@ TEST_F(OverlayKeys, UndoWaitsWhileTheRoutingCheckListIsOpen) {
       break;
     }
   ASSERT_NE(routing, nullptr);
+  const auto openChecks = [&] {
+    ClickAt(routing->Bounds().Centre());
+    return dynamic_cast<editor::MultiSelectPopup*>(scene.TopPopup());
+  };
   const editor::CheckItem& item = routing->Items().front();
-  const bool before = editor::IsCheckItemOn(editor->Context(), item);
-  ClickAt(routing->Bounds().Centre());
-  auto* list = dynamic_cast<editor::MultiSelectPopup*>(scene.TopPopup());
-  ASSERT_NE(list, nullptr);
-  ui::Point row = list->Panel().Centre();
-  for (row.y = list->Panel().top; row.y < list->Panel().bottom && list->RowAt(row) != 0; ++row.y) {
+  const auto checked = [&] { return int{editor::IsCheckItemOn(editor->Context(), item)}; };
+  const struct {
+    const char* list;
+    std::function<int()> edit;  // an edit in the list, which undo takes back; gives what the list showed before
+    std::function<bool()> open;
+    std::function<int()> shown;
+  } cases[] = {
+      {"drop-down list",
+       [&] {
+         int before = -1;
+         field = EditedList(&before);
+         return before;
+       },
+       [&] { return field && OpenList(*field); }, [&] { return field ? field->SelectedIndex() : -1; }},
+      {"routing check list",
+       [&] {
+         const int before = checked();
+         editor::MultiSelectPopup* list = openChecks();
+         if (!list) return before;
+         ui::Point row = list->Panel().Centre();
+         for (row.y = list->Panel().top; row.y < list->Panel().bottom && list->RowAt(row) != 0; ++row.y) {
+         }
+         ClickAt({row.x, row.y + 4});
+         Act([] { test::TapKey('\x1b'); });
+         return before;
+       },
+       [&] { return openChecks() != nullptr; }, checked},
+  };
+  for (const auto& c : cases) {
+    const int before = c.edit(), chosen = c.shown();
+    ASSERT_NE(chosen, before) << c.list << ": the click on a row changed nothing";
+    ASSERT_TRUE(c.open()) << c.list;
+    Act([] { test::TapKey('z', true); });
+    EXPECT_EQ(c.shown(), chosen) << c.list << ": undo acted behind the open list";
+    Key('z', true);
+    EXPECT_TRUE(Held().test(48)) << c.list << ": the keyboard plays under the list";
+    Key('z', false);
+    Act([] { test::TapKey('\x1b'); });
+    ASSERT_EQ(scene.TopPopup(), nullptr) << c.list;
+    Act([] { test::TapKey('z', true); });
+    EXPECT_EQ(c.shown(), before) << c.list << ": undo with the list closed";
   }
-  ClickAt({row.x, row.y + 4});
-  ASSERT_NE(editor::IsCheckItemOn(editor->Context(), item), before) << "the click on the row toggled nothing";
-
-  Act([] { test::TapKey('z', true); });
-  EXPECT_NE(editor::IsCheckItemOn(editor->Context(), item), before) << "undo acted behind the open list";
-  Key('z', true);
-  EXPECT_TRUE(Held().test(48)) << "the keyboard plays under the list";
-  Key('z', false);
-  Act([] { test::TapKey('\x1b'); });
-  ASSERT_EQ(scene.TopPopup(), nullptr);
-  Act([] { test::TapKey('z', true); });
-  EXPECT_EQ(editor::IsCheckItemOn(editor->Context(), item), before) << "undo with the list closed";
 }
 
 // The about box and the preferences hide the whole editor with its undo arrows: no shortcut reaches the sound under
