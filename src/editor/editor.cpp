@@ -405,15 +405,17 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
     if (synth_) PlayQwertyKey(event);
     return true;
   }
+  // The about box and the preferences hide the whole editor, the header's undo arrows with it: under them only the
+  // piano plays, and Escape closes them as a click does, wherever the pointer is. No shortcut changes the sound unseen,
+  // no panel beneath takes a key, nor the host.
+  if (ModalOverlay* box = ShownModalBox()) {
+    if (event.key == ui::Key::Escape)
+      box->Close();
+    else if (synth_)
+      PlayQwertyKey(event);
+    return true;
+  }
   if (context_.Keys().Offer(event)) return true;
-  // The about box and the preferences close on Escape as on a click, wherever the pointer is.
-  if (event.key == ui::Key::Escape)
-    for (ModalOverlay* overlay : {static_cast<ModalOverlay*>(controls_.overlays.about),
-                                  static_cast<ModalOverlay*>(controls_.overlays.preferences)})
-      if (overlay && overlay->IsShown()) {
-        overlay->Close();
-        return true;
-      }
   // The open preset browser answers its keys wherever the pointer is, also once a click beside it, in the header, has
   // taken its focus: Escape closes its form or itself, the arrows move its list.
   if (controls_.overlays.browser && controls_.overlays.browser->OnKeyDown(event)) return true;
@@ -425,6 +427,14 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
   }
   // The open skin editor keeps every key from the host, though the computer keyboard plays under it.
   return played || scene_.Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag) != nullptr;
+}
+
+ModalOverlay* Editor::ShownModalBox() const {
+  // The preferences lie above the about box.
+  for (ModalOverlay* box : {static_cast<ModalOverlay*>(controls_.overlays.preferences),
+                            static_cast<ModalOverlay*>(controls_.overlays.about)})
+    if (box && box->IsShown()) return box;
+  return nullptr;
 }
 
 bool Editor::PlayQwertyKey(const ui::KeyEvent& event) {

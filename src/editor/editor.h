@@ -92,6 +92,8 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   bool HandleEditorKey(const ui::KeyEvent& event);
   bool HandleEditorKeyUp(const ui::KeyEvent& event);
   bool PlayQwertyKey(const ui::KeyEvent& event);
+  /// The about box or the preferences, whichever is shown on top; null when neither is.
+  ModalOverlay* ShownModalBox() const;
   void ReleaseQwertyNotes();
   void FollowKeyboardOwner();
   float ScreenScale() const override { return scene_.GetDesktop().ScreenScale(); }

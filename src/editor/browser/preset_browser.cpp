@@ -507,6 +507,7 @@ void KVPresetBrowser::ClickForm(ui::Point pos) {
 }
 
 void KVPresetBrowser::EditField(int field) {
+  lastEditedField_ = field;
   ui::EditLine(*this, {.box = Layout().fields[field].Inset(6, 2, kFields[field].offersChoices ? 26 : 6, 2),
                        .text = Field(field),
                        .onCommit =
@@ -516,7 +517,16 @@ void KVPresetBrowser::EditField(int field) {
                            },
                        .maxBytes = kFields[field].maxBytes,
                        .textSize = 14,
+                       .onCancel = [this] { lastEditedField_ = -1; },
                        .onTab = [this, field](int step) { EditField(NextField(field, step)); }});
+}
+
+void KVPresetBrowser::TellOverForm(const std::string& text, ui::Buttons buttons, std::function<void(ui::Answer)> done) {
+  ui::ShowMessage(*this, "Save Preset", text, buttons, [this, done = std::move(done)](ui::Answer answer) {
+    if (done) done(answer);
+    // Unless what the answer did put another message up.
+    if (state_.saving && lastEditedField_ >= 0 && !GetScene().TopPopup()) EditField(lastEditedField_);
+  });
 }
 
 void KVPresetBrowser::OfferChoices(int field) {
@@ -541,12 +551,13 @@ void KVPresetBrowser::ConfirmSave() {
   form.name = Trimmed(form.name);
   form.bank = Trimmed(form.bank);
   if (form.name.empty()) {
-    ui::ShowMessage(*this, "Save Preset", "Please give the preset a name.");
+    lastEditedField_ = 0;  // the name is what is asked for
+    TellOverForm("Please give the preset a name.");
     return;
   }
   const std::string path = presets_.Index().PathFor(form.bank, form.name);
   if (path.empty()) {
-    ui::ShowMessage(*this, "Save Preset", "There is no presets folder.");
+    TellOverForm("There is no presets folder.");
     return;
   }
   if (platform::IsMissing(path)) {
@@ -554,11 +565,10 @@ void KVPresetBrowser::ConfirmSave() {
     return;
   }
   const std::string bank = form.bank.empty() ? kUserBank : form.bank;
-  ui::ShowMessage(*this, "Save Preset",
-                  "\"" + form.name + "\" already exists in the bank \"" + bank + "\". Replace it?", ui::Buttons::YesNo,
-                  [this](ui::Answer answer) {
-                    if (answer == ui::Answer::Yes) WriteForm();
-                  });
+  TellOverForm("\"" + form.name + "\" already exists in the bank \"" + bank + "\". Replace it?", ui::Buttons::YesNo,
+               [this](ui::Answer answer) {
+                 if (answer == ui::Answer::Yes) WriteForm();
+               });
 }
 
 void KVPresetBrowser::WriteForm() {
@@ -570,7 +580,7 @@ void KVPresetBrowser::WriteForm() {
   meta.desc = form.description;
   Result<std::string> saved = presets_.Save(form.bank, form.name, meta);
   if (!saved) {
-    ui::ShowMessage(*this, "Save Preset", "The preset could not be saved. " + saved.GetError().message);
+    TellOverForm("The preset could not be saved. " + saved.GetError().message);
     return;
   }
   // The form's shade goes from the whole card, as when it is cancelled.

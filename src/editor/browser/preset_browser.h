@@ -12,6 +12,7 @@
 #include "editor/pages/control_tags.h"
 #include "editor/widgets/widget.h"
 #include "files/presets/preset_index.h"
+#include "ui/dialogs/message.h"
 
 class Ostralune;
 class PresetActions;
@@ -135,6 +136,10 @@ class KVPresetBrowser final : public Widget {
   void EditSearch();
   void ConfirmSave();
   void WriteForm();
+  /// A message over the form; once it is answered, the form's field that was edited last is edited again while the
+  /// form stays, so that what is typed next is the field's, not the computer keyboard's.
+  void TellOverForm(const std::string& text, ui::Buttons buttons = ui::Buttons::Ok,
+                    std::function<void(ui::Answer)> done = {});
   void KeepSelectionInView();
   void KeepInView(int row);
   /// Up, Down, Page Up, Page Down, Home and End move the selection; false for other keys.
@@ -227,6 +232,7 @@ class KVPresetBrowser final : public Widget {
   // The ticks until the folder is read again after opening: the first comes before the card's frame is drawn.
   static constexpr int kTicksToRescan = 2;
   int ticksToRescan_ = 0;
+  int lastEditedField_ = -1;  // of the form, until Escape ends its edit
 };
 
 }  // namespace editor

@@ -133,9 +133,9 @@ void MiniKeys::OnMouseDown(const ui::MouseEvent& event) {
 
 void MiniKeys::OnMouseUp(const ui::MouseEvent&) { ReleaseAll(); }
 
+// What shows the zones follows them at its tick, these keys' greys with it.
 void MiniKeys::EraseZonesOf(int note) {
   if (plugin_.Editing().Zones().EraseMatchingZones(note) > 0) plugin_.History().PushMatrixUndoStep();
-  GetScene().InvalidateAll();
 }
 
 void MiniKeys::Draw(ui::Canvas& canvas) const {

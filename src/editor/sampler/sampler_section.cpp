@@ -357,8 +357,11 @@ void SampleSection::Build(ui::Control& page) {
   tweakPortal_ = AddDisplay(Context(), page, DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kTweakPortal);
   ShowName();
   chopKeys_ = Context().Keys().Set(KeyHook::LiveChop, [this](const ui::KeyEvent& event) {
-    // Keys tap only while the sample view is in sight: on another page they do what they do there.
-    if (!Links().sampler || !view_ || !view_->IsVisible() || event.mods.ctrl || event.mods.alt) return false;
+    // Keys tap only while the sample view is in sight: on another page, or under an overlay such as the preset
+    // browser, they do what they do there.
+    if (!Links().sampler || !view_ || !view_->IsVisible() || Context().Hooks().IsCoveredByOverlay(*view_) ||
+        event.mods.ctrl || event.mods.alt)
+      return false;
     // Live chop learns keys by their key codes, which name letters in capitals.
     auto code = static_cast<int>(event.key);
     if (code >= 'a' && code <= 'z') code += 'A' - 'a';

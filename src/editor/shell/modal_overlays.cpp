@@ -1,6 +1,7 @@
 #include "editor/shell/modal_overlays.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "ui/scene.h"
 
@@ -46,17 +47,30 @@ bool LiesWithin(const ui::Rect& area, const std::vector<ui::Rect>& covers) {
 }
 
 void ModalOverlay::Show() {
-  shown_ = true;
+  const bool wasShown = std::exchange(shown_, true);
   SetHidden(false);
   SetRegistered(true);
   SetDirty();
+  if (wasShown || !IsAttached()) return;
+  focusBefore_ = GetScene().Input().Focused();
+  TakeFocus();
 }
 
 void ModalOverlay::Close() {
-  shown_ = false;
+  const bool wasShown = std::exchange(shown_, false);
   SetHidden(true);
   SetRegistered(false);
-  if (IsAttached()) GetScene().InvalidateAll();
+  if (!IsAttached()) return;
+  GetScene().InvalidateAll();
+  // Back to what held the keys before, as a browser stepped by its arrows, unless it has gone or hides since.
+  if (ui::Control* before = std::exchange(focusBefore_, {}).Get(); wasShown && before && before != this)
+    before->TakeFocus();
+}
+
+bool ModalOverlay::OnKeyDown(const ui::KeyEvent& event) {
+  if (!shown_ || event.key != ui::Key::Escape) return false;
+  Close();
+  return true;
 }
 
 void ModalOverlay::SetRegistered(bool registered) {

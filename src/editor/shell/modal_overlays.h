@@ -31,7 +31,8 @@ class ModalOverlays {
 bool LiesWithin(const ui::Rect& area, const std::vector<ui::Rect>& covers);
 
 /// An overlay over the editor, hidden until it is toggled, and counted as open while it shows. It hides what lies
-/// within its bounds.
+/// within its bounds, and while it shows it holds the keyboard's focus: nothing beneath takes a key, and what it leaves
+/// goes to the editor's own handler, where only the computer keyboard plays. The focus goes back as it closes.
 class ModalOverlay : public editor::Widget {
  public:
   ModalOverlay(editor::EditorContext& context, const ui::Rect& bounds, ModalOverlays& overlays)
@@ -46,10 +47,14 @@ class ModalOverlay : public editor::Widget {
   /// Everything beneath repaints.
   void Close();
   void OnDetached() override { SetRegistered(false); }
+  /// Escape closes it, as a click does.
+  bool OnKeyDown(const ui::KeyEvent& event) override;
+  bool TakesTyping() const override { return false; }
 
  private:
   void SetRegistered(bool registered);
 
   ModalOverlays& overlays_;
   bool shown_ = false, registered_ = false;
+  ui::ControlRef focusBefore_;
 };

@@ -79,6 +79,8 @@ class MultiSelectPopup : public Widget {
   /// Escape closes it. It takes no other key: the computer keyboard plays on while it is open.
   bool OnKeyDown(const ui::KeyEvent& event) override;
   bool TakesKeys() const override { return false; }
+  /// Chosen from as a drop-down list is: no shortcut, undo among them, changes the switches behind it.
+  bool HoldsKeysBack() const override { return true; }
 
  private:
   void DrawHelpTip(ui::Canvas& canvas) const;

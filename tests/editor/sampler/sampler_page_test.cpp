@@ -1582,6 +1582,14 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
   EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
   editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
   user.Frame();
+  // Nor under the preset browser over the page, where the computer keyboard plays.
+  editor::KVPresetBrowser& browser = *editor->Controls().overlays.browser;
+  browser.Open();
+  user.Frame();
+  EXPECT_FALSE(user.PressKey(ui::Key('a'))) << "under the preset browser";
+  EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
+  browser.Close();
+  user.Frame();
   if (!Synth().Editing().Chop().IsLiveChopPlaying()) user.Click(View().Bounds().Centre());  // plays it again
   host.RenderSeconds(0.1);
   EXPECT_TRUE(user.PressKey(ui::Key('a')));
@@ -1918,8 +1926,9 @@ TEST_F(SamplerPage, TheSeatingChartShowsTheSectionsOfANewSound) {
 }
 
 // The keyboard greys the keys that no zone plays. A new mapping draws again only the keys whose grey it changes, with
-// the glow's reach around them: a key's zones erased by its right click, the erase undone and done again; an instrument
-// that maps every key and an empty sampler grey none, and the one after the other draws no key.
+// the glow's reach around them: a key's zones erased by its right click, the erase undone and done again, none of
+// which draws the whole window, which then shows as drawn whole; an instrument that maps every key and an empty sampler
+// grey none, and the one after the other draws no key.
 TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
   WriteTones("low.wav", "high.wav");
   std::string regions;
@@ -1939,34 +1948,51 @@ TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
     user.TakeRepaint();
     return notes;
   };
-  const auto near60 = [](const std::set<int>& notes) {
-    return notes.contains(60) && std::ranges::all_of(notes, [](int note) { return std::abs(note - 60) <= 2; });
+  const auto near = [](const std::set<int>& notes, int note) {
+    return notes.contains(note) && std::ranges::all_of(notes, [=](int n) { return std::abs(n - note) <= 2; });
   };
-  ui::Point key60{};
-  for (float x = keys->Bounds().left; x < keys->Bounds().right && key60.x == 0; x += 2)
-    if (keys->KeyAt({x, keys->Bounds().bottom - 5}) == 60) key60 = {x + 3, keys->Bounds().bottom - 5};
-  ASSERT_NE(key60.x, 0);
-  (void)marked();
+  const auto keyAt = [&](int note) {
+    for (float x = keys->Bounds().left; x < keys->Bounds().right; x += 2)
+      if (keys->KeyAt({x, keys->Bounds().bottom - 5}) == note) return ui::Point{x + 3, keys->Bounds().bottom - 5};
+    ADD_FAILURE() << "no key " << note;
+    return ui::Point{};
+  };
+  // The window marked whole by the scene itself, as for a new look, rather than by the controls that the step changes.
+  const auto markedWhole = [&] { return !editor->GetScene().DirtyBeside(nullptr).Rects().empty(); };
+  const ui::Rect window = editor->GetScene().Bounds();
   const auto named = [](const std::set<int>& notes) {
     std::string text;
     for (const int note : notes) text += " " + MidiNoteName(note);
     return text;
   };
+  const auto zoneCount = [&] { return Synth().Engine().Inputs().sampler.Snapshot()->zones.size(); };
 
-  user.RightClick(key60);
-  Settle();
-  ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 24u);
-  std::set<int> notes = marked();
-  EXPECT_TRUE(near60(notes)) << "erased:" << named(notes);
-  Synth().History().Undo();
-  Settle();
-  ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 25u);
-  notes = marked();
-  EXPECT_TRUE(near60(notes)) << "undone:" << named(notes);
-  Synth().History().Redo();
-  Settle();
-  notes = marked();
-  EXPECT_TRUE(near60(notes)) << "redone:" << named(notes);
+  // In each mode of the page, its zone displays beside the keys.
+  std::size_t zones = zoneCount();
+  for (const auto& [mode, note] : {std::pair{editor::SamplerTabs::kPerform, 60}, {editor::SamplerTabs::kEdit, 64}}) {
+    user.Click(Section().Tabs().TabCell(mode).Centre());
+    Settle();
+    (void)user.Screenshot();
+    (void)marked();
+    const struct {
+      const char* step;
+      std::function<void()> act;
+      std::size_t zones;
+    } steps[] = {{"erased", [&] { user.RightClick(keyAt(note)); }, zones - 1},
+                 {"undone", [&] { Synth().History().Undo(); }, zones},
+                 {"redone", [&] { Synth().History().Redo(); }, zones - 1}};
+    for (const auto& step : steps) {
+      const std::string how = std::string(step.step) + " in mode " + std::to_string(mode);
+      step.act();
+      Settle();
+      ASSERT_EQ(zoneCount(), step.zones) << how;
+      EXPECT_FALSE(markedWhole()) << how;
+      const std::set<int> notes = marked();
+      EXPECT_TRUE(near(notes, note)) << how << ":" << named(notes);
+      EXPECT_EQ(user.PixelsOffDrawnWhole(window), 0) << how;
+    }
+    zones = zoneCount();
+  }
 
   DropInstrument("all.sfz", "<region> sample=high.wav lokey=0 hikey=127\n");
   ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u);
@@ -1974,6 +2000,6 @@ TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
   user.Click(*Section().Button("CLEAR"));
   Settle();
   ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
-  notes = marked();
+  const std::set<int> notes = marked();
   EXPECT_TRUE(notes.empty()) << "cleared:" << named(notes);
 }

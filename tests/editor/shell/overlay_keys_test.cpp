@@ -34,6 +34,7 @@
 #include "support/ui/system_user.h"
 #include "ui/dialogs/menu_popup.h"
 #include "ui/dialogs/message.h"
+#include "ui/dialogs/message_popup.h"
 
 namespace {
 
@@ -93,6 +94,36 @@ class OverlayKeys : public test::LibraryFixture {
   }
   void Key(char key, bool down) {
     Act([=] { test::SetKey(key, down); });
+  }
+  editor::DropdownList* OpenList(const editor::Dropdown& field) {
+    ClickAt(field.Bounds().Centre());
+    return dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+  }
+  /// A drop-down list of the VOICE page with another row chosen in it by the pointer, an edit that undo takes back;
+  /// `before` is the row it showed until then.
+  editor::Dropdown* EditedList(int* before = nullptr) {
+    ui::Scene& scene = editor->GetScene();
+    for (ui::Control* c : Controls().pages.Page(0).All())
+      if (auto* dropdown = dynamic_cast<editor::Dropdown*>(c);
+          dropdown && dropdown->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c &&
+          dropdown->Items().size() > 2 && !dropdown->IsItemDisabled(1) && !dropdown->IsItemDisabled(2)) {
+        if (before) *before = dropdown->SelectedIndex();
+        const int chosen = dropdown->SelectedIndex() == 1 ? 2 : 1;
+        editor::DropdownList* list = OpenList(*dropdown);
+        if (!list) return nullptr;
+        ClickAt(list->RowRect(chosen).Centre());
+        EXPECT_EQ(dropdown->SelectedIndex(), chosen) << "the click on a row chose nothing";
+        return dropdown;
+      }
+    return nullptr;
+  }
+  /// Letters that the form's field takes, none of them played.
+  void TypeIntoForm(std::string_view letters) {
+    for (const char letter : letters) {
+      Key(letter, true);
+      EXPECT_TRUE(Held().none()) << letter << " played under the form";
+      Key(letter, false);
+    }
   }
   /// The notes that the synthesizer holds once it has played what the editor sent.
   KeySet Held() {
@@ -321,13 +352,7 @@ TEST_F(OverlayKeys, AMenuKeepsTheLettersThatChooseAndEscapeClosesOneLevelAtATime
 TEST_F(OverlayKeys, TheSaveFormTakesTheNameTypedAtOnce) {
   ui::Scene& scene = editor->GetScene();
   editor::KVPresetBrowser& browser = *Controls().overlays.browser;
-  const auto type = [&](std::string_view letters) {
-    for (const char letter : letters) {
-      Key(letter, true);
-      EXPECT_TRUE(Held().none()) << letter << " played under the form";
-      Key(letter, false);
-    }
-  };
+  const auto type = [&](std::string_view letters) { TypeIntoForm(letters); };
   ClickAt(Controls().header.presets->IconRect().Centre());
   ASSERT_TRUE(browser.IsOpen());
   ClickAt(browser.Layout().saveButton.Centre());
@@ -358,6 +383,32 @@ TEST_F(OverlayKeys, TheSaveFormTakesTheNameTypedAtOnce) {
     EXPECT_EQ(browser.IsOpen(), after.open);
   }
   EXPECT_TRUE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "eve"))) << "a cancelled form saved";
+}
+
+// A question over the save form, answered, gives the keys back to the field that was edited before it: the name
+// typed next is the field's, and plays nothing.
+TEST_F(OverlayKeys, AQuestionOverTheSaveFormAnsweredGivesTheKeysBackToTheFieldEditedBeforeIt) {
+  ui::Scene& scene = editor->GetScene();
+  editor::KVPresetBrowser& browser = *Controls().overlays.browser;
+  ClickAt(Controls().header.presets->IconRect().Centre());
+  ASSERT_TRUE(browser.IsOpen());
+  for (const std::string_view name : {"dusk", "dusk"}) {
+    ClickAt(browser.Layout().saveButton.Centre());
+    ASSERT_TRUE(browser.State().saving);
+    TypeIntoForm(name);
+    Act([] { test::TapKey('\r'); });
+    Act([] { test::TapKey('\r'); });
+  }
+  ASSERT_NE(dynamic_cast<ui::MessagePopup*>(scene.TopPopup()), nullptr) << "no question over the second dusk";
+  Act([] { test::TapKey('\x1b'); });  // No: the preset stays as it is
+  ASSERT_TRUE(browser.State().saving);
+  EXPECT_NE(scene.TopPopup(), nullptr) << "no field is edited after the answer";
+  TypeIntoForm("dawn");
+  Act([] { test::TapKey('\r'); });
+  EXPECT_EQ(browser.State().form.name, "dawn") << "the name typed after the answer";
+  Act([] { test::TapKey('\r'); });
+  EXPECT_FALSE(browser.State().saving);
+  EXPECT_FALSE(platform::IsMissing(Synth().Presets().Index().PathFor("User", "dawn")));
 }
 
 // A click beside the open browser, in the header, takes its focus; its keys still answer wherever the pointer is, one
@@ -426,40 +477,102 @@ TEST_F(OverlayKeys, EscapeClosesAListOrABoxWithThePointerOffTheWindow) {
   }
 }
 
-// An open drop-down list is chosen from as a menu is: undo does not change the sound behind it, so the row it shows
-// as chosen stays the one the sound holds; the keyboard still plays.
-TEST_F(OverlayKeys, UndoWaitsWhileADropDownListIsOpen) {
+// An open drop-down list, and the routing check list, are chosen from as a menu is: undo does not change the sound
+// behind them, so the row a list shows as chosen or on stays as the sound holds it; the keyboard still plays.
+TEST_F(OverlayKeys, UndoWaitsWhileAListIsOpen) {
   ui::Scene& scene = editor->GetScene();
   editor::Dropdown* field = nullptr;
-  for (ui::Control* c : Controls().pages.Page(0).All())
-    if (auto* dropdown = dynamic_cast<editor::Dropdown*>(c);
-        dropdown && dropdown->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c &&
-        dropdown->Items().size() > 2 && !dropdown->IsItemDisabled(1) && !dropdown->IsItemDisabled(2)) {
-      field = dropdown;
+  const editor::MultiCheck* routing = nullptr;
+  for (const ui::Control* c : Controls().pages.Page(0).All())
+    if (const auto* multi = dynamic_cast<const editor::MultiCheck*>(c);
+        multi && multi->IsCompact() && multi->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c) {
+      routing = multi;
       break;
     }
-  ASSERT_NE(field, nullptr);
-  const int before = field->SelectedIndex();
-  const int chosen = before == 1 ? 2 : 1;
-  const auto openList = [&] {
-    ClickAt(field->Bounds().Centre());
-    return dynamic_cast<editor::DropdownList*>(scene.TopPopup());
+  ASSERT_NE(routing, nullptr);
+  const auto openChecks = [&] {
+    ClickAt(routing->Bounds().Centre());
+    return dynamic_cast<editor::MultiSelectPopup*>(scene.TopPopup());
   };
-  editor::DropdownList* list = openList();
-  ASSERT_NE(list, nullptr);
-  ClickAt(list->RowRect(chosen).Centre());
-  ASSERT_EQ(field->SelectedIndex(), chosen) << "the click on a row chose nothing";
+  const editor::CheckItem& item = routing->Items().front();
+  const auto checked = [&] { return int{editor::IsCheckItemOn(editor->Context(), item)}; };
+  const struct {
+    const char* list;
+    std::function<int()> edit;  // an edit in the list, which undo takes back; gives what the list showed before
+    std::function<bool()> open;
+    std::function<int()> shown;
+  } cases[] = {
+      {"drop-down list",
+       [&] {
+         int before = -1;
+         field = EditedList(&before);
+         return before;
+       },
+       [&] { return field && OpenList(*field); }, [&] { return field ? field->SelectedIndex() : -1; }},
+      {"routing check list",
+       [&] {
+         const int before = checked();
+         editor::MultiSelectPopup* list = openChecks();
+         if (!list) return before;
+         ui::Point row = list->Panel().Centre();
+         for (row.y = list->Panel().top; row.y < list->Panel().bottom && list->RowAt(row) != 0; ++row.y) {
+         }
+         ClickAt({row.x, row.y + 4});
+         Act([] { test::TapKey('\x1b'); });
+         return before;
+       },
+       [&] { return openChecks() != nullptr; }, checked},
+  };
+  for (const auto& c : cases) {
+    const int before = c.edit(), chosen = c.shown();
+    ASSERT_NE(chosen, before) << c.list << ": the click on a row changed nothing";
+    ASSERT_TRUE(c.open()) << c.list;
+    Act([] { test::TapKey('z', true); });
+    EXPECT_EQ(c.shown(), chosen) << c.list << ": undo acted behind the open list";
+    Key('z', true);
+    EXPECT_TRUE(Held().test(48)) << c.list << ": the keyboard plays under the list";
+    Key('z', false);
+    Act([] { test::TapKey('\x1b'); });
+    ASSERT_EQ(scene.TopPopup(), nullptr) << c.list;
+    Act([] { test::TapKey('z', true); });
+    EXPECT_EQ(c.shown(), before) << c.list << ": undo with the list closed";
+  }
+}
 
-  ASSERT_NE(openList(), nullptr);
+// The about box and the preferences hide the whole editor with its undo arrows: no shortcut reaches the sound under
+// them, nor a key the panel beneath them that held the keys, here the wave browser; the piano plays. Each may open
+// over that panel without a click, from the host or the program's own bar. Escape closes the box alone, and the panel
+// has the keys back.
+TEST_F(OverlayKeys, TheAboutBoxAndThePreferencesKeepTheShortcutsAndTheKeysFromWhatTheyHide) {
+  int before = -1;
+  editor::Dropdown* field = EditedList(&before);
+  ASSERT_NE(field, nullptr);
+  const int chosen = field->SelectedIndex();
+  auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(waves, nullptr);
+  for (ModalOverlay* box : {static_cast<ModalOverlay*>(Controls().overlays.about),
+                            static_cast<ModalOverlay*>(Controls().overlays.preferences)}) {
+    const std::string name = box == Controls().overlays.about ? "about" : "preferences";
+    waves->Open(0, {20, 120, 320, 230});
+    Settle();
+    box->Show();
+    Settle();
+    Act([] { test::TapKey('z', true); });
+    EXPECT_EQ(field->SelectedIndex(), chosen) << name << ": undo behind the box";
+    Key('z', true);
+    EXPECT_TRUE(Held().test(48)) << name << ": the piano under the box";
+    Key('z', false);
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(box->IsShown()) << name;
+    EXPECT_TRUE(waves->IsOpen()) << name << ": the Escape went to the browser beneath";
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(waves->IsOpen()) << name << ": the browser has not the keys back";
+    waves->Close();
+    box->Close();
+    ClickAt({800, 384});
+  }
   Act([] { test::TapKey('z', true); });
-  EXPECT_EQ(field->SelectedIndex(), chosen) << "undo acted behind the open list";
-  Key('z', true);
-  EXPECT_TRUE(Held().test(48)) << "the keyboard plays under the list";
-  Key('z', false);
-  Act([] { test::TapKey('\x1b'); });
-  ASSERT_EQ(scene.TopPopup(), nullptr);
-  Act([] { test::TapKey('z', true); });
-  EXPECT_EQ(field->SelectedIndex(), before) << "undo with the list closed";
+  EXPECT_EQ(field->SelectedIndex(), before) << "undo with no box open";
 }
 
 }  // namespace
