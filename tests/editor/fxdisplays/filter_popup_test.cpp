@@ -5,6 +5,7 @@
 #include "editor/fxdisplays/filter_plot.h"
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/modsources/live_value_strip.h"
+#include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/switches.h"
 #include "model/params/param_families.h"
@@ -132,6 +133,61 @@ TEST_F(FilterPopup, TheWindowsTypeListAndThePlotShowTheTypeTheModelPlays) {
   EXPECT_EQ(list->ShownText(), "Peak");
   EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, floating->Plot().Shown(0)->tone), "Peak SVF 12dB");
   EXPECT_EQ(Synth().Params().Get(kFilterType), 4);
+}
+
+// Each model of each filter, the first chosen in the window's own model list: the window shows a model's type, slope,
+// comb and vowel settings exactly where the page's filter panel shows them, and its lists offer the page's rows.
+TEST_F(FilterPopup, TheWindowShowsAModelsSettingsAndListsAsThePageDoes) {
+  user.Click(*PopOut());
+  user.Frame();
+  TripleFilterPopup* floating = Floating();
+  ASSERT_NE(floating, nullptr);
+  const auto seen = [](const ui::Control* c) {
+    for (; c; c = c->Parent())
+      if (!c->IsVisible()) return false;
+    return true;
+  };
+  const auto onPage = [&](ParamId id) -> ui::Control* {
+    for (ui::Control* c : editor->Controls().pages.Page(0).All())
+      if (c->Param() == id && seen(c)) return c;
+    return nullptr;
+  };
+  auto* models = dynamic_cast<editor::Dropdown*>(floating->FindByParam(kFilterModel));
+  ASSERT_NE(models, nullptr);
+  const auto& ids = kFilterIds;
+  for (size_t f = 0; f < 3; ++f) {
+    editor::VoiceTabsFor(editor->Context()).filter = static_cast<int>(f);
+    for (int model = 0; model < 25; ++model) {
+      if (f == 0) {
+        user.Click(models->FieldBox().Centre());
+        auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+        ASSERT_NE(list, nullptr);
+        for (int guard = 0; guard < 64 && model >= list->FirstRow() + list->VisibleRows(); ++guard)
+          user.Wheel(list->Box().Centre(), -1);
+        user.Click(list->RowRect(model).Centre());
+        ASSERT_EQ(Floating(), floating) << "choosing a model keeps the window";
+      } else {
+        Set(ids.model[f], model);
+      }
+      user.Frame();
+      ASSERT_EQ(Synth().Params().Get(ids.model[f]), model);
+      std::vector<ParamId> modelled = {ids.type[f], ids.slope[f]};
+      if (f == 0) modelled.insert(modelled.end(), {ids.combFeedback[0], ids.combDamp[0], ids.vowel[0]});
+      for (ParamId id : modelled) {
+        const std::string where = "filter " + std::to_string(f + 1) + ", model " + std::to_string(model) + ", " +
+                                  editor->Context().Params().Name(id);
+        ui::Control* inWindow = floating->FindByParam(id);
+        ASSERT_NE(inWindow, nullptr) << where;
+        const ui::Control* page = onPage(id);
+        EXPECT_EQ(seen(inWindow), page != nullptr) << where;
+        const auto* pageList = dynamic_cast<const editor::Dropdown*>(page);
+        if (const auto* list = dynamic_cast<const editor::Dropdown*>(inWindow); list && pageList) {
+          EXPECT_EQ(list->Items(), pageList->Items()) << where;
+          EXPECT_EQ(list->ShownText(), pageList->ShownText()) << where;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(FilterPopup, AClosedPopupStaysHiddenWhateverShowsIt) {
