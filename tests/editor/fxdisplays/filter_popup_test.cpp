@@ -37,16 +37,22 @@ TEST_F(FilterPopup, ThePlotNamesTheFilterAndTheNoteAsItShowsThem) {
     int model, type;
     bool slope24, phaserNegative;
     const char* expected;
-  } cases[] = {{0, 0, false, false, "LP SVF 12dB"},          {1, 1, true, false, "HP Ladder 24dB"},
-               {4, 2, false, false, "BP Diode 24dB"},        {24, 0, false, true, "Phaser Neg - 4-stage"},
-               {24, 0, true, false, "Phaser Pos + 8-stage"}, {31, 9, false, false, "? ? 12dB"}};
+  } cases[] = {{0, 0, false, false, "LP SVF 12dB"},
+               {1, 1, true, false, "HP Ladder 24dB"},
+               {4, 2, false, false, "BP Diode 24dB"},
+               {24, 0, false, true, "Phaser Neg - 4-stage"},
+               {24, 0, true, false, "Phaser Pos + 8-stage"},
+               {31, 9, false, false, "? ? 12dB"},
+               // The models' own names, in plain letters where the list's texts have signs.
+               {12, 2, false, false, "BP Phi 12dB"},
+               {18, 0, true, false, "LP Rt2 24dB"}};
   for (const auto& c : cases) {
     kvnode::FilterTone tone;
     tone.model = c.model;
     tone.type = c.type;
     tone.slope24 = c.slope24;
     tone.phaserNegative = c.phaserNegative;
-    EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, tone), c.expected) << c.model;
+    EXPECT_EQ(editor::FilterLabel(tone), c.expected) << c.model;
   }
   EXPECT_EQ(editor::NoteMarkerText(440), "A4 440Hz");
   EXPECT_EQ(editor::NoteMarkerText(32.7f), "C1 33Hz");
@@ -125,13 +131,13 @@ TEST_F(FilterPopup, TheWindowsTypeListAndThePlotShowTheTypeTheModelPlays) {
   EXPECT_EQ(list->Items(), (std::vector<std::string>{"LP", "HP", "BP"}));
   EXPECT_EQ(list->ShownText(), "LP");
   ASSERT_TRUE(floating->Plot().Shown(0));
-  EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, floating->Plot().Shown(0)->tone), "LP Ladder 12dB");
+  EXPECT_EQ(editor::FilterLabel(floating->Plot().Shown(0)->tone), "LP Ladder 12dB");
   // Back on the state-variable filter, the stored peak is offered and shown again.
   Set(kFilterModel, 0);
   user.Frame();
   EXPECT_EQ(list->Items().size(), 6u);
   EXPECT_EQ(list->ShownText(), "Peak");
-  EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, floating->Plot().Shown(0)->tone), "Peak SVF 12dB");
+  EXPECT_EQ(editor::FilterLabel(floating->Plot().Shown(0)->tone), "Peak SVF 12dB");
   EXPECT_EQ(Synth().Params().Get(kFilterType), 4);
 }
 
