@@ -142,7 +142,8 @@ TEST_F(FilterPopup, TheWindowsTypeListAndThePlotShowTheTypeTheModelPlays) {
 }
 
 // Each model of each filter, the first chosen in the window's own model list: the window shows a model's type, slope,
-// comb and vowel settings exactly where the page's filter panel shows them, and its lists offer the page's rows.
+// comb and vowel settings exactly where the page's filter panel shows them, and its lists offer the page's rows and
+// store the row chosen.
 TEST_F(FilterPopup, TheWindowShowsAModelsSettingsAndListsAsThePageDoes) {
   user.Click(*PopOut());
   user.Frame();
@@ -158,6 +159,17 @@ TEST_F(FilterPopup, TheWindowShowsAModelsSettingsAndListsAsThePageDoes) {
       if (c->Param() == id && seen(c)) return c;
     return nullptr;
   };
+  // A row of one of the window's lists, clicked as a hand would.
+  const auto choose = [&](const editor::Dropdown& field, int row) {
+    user.Click(field.FieldBox().Centre());
+    auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+    ASSERT_NE(list, nullptr);
+    for (int guard = 0; guard < 64 && row >= list->FirstRow() + list->VisibleRows(); ++guard)
+      user.Wheel(list->Box().Centre(), -1);
+    user.Click(list->RowRect(row).Centre());
+    user.Frame();
+    ASSERT_EQ(Floating(), floating) << "choosing a row keeps the window";
+  };
   auto* models = dynamic_cast<editor::Dropdown*>(floating->FindByParam(kFilterModel));
   ASSERT_NE(models, nullptr);
   const auto& ids = kFilterIds;
@@ -165,13 +177,7 @@ TEST_F(FilterPopup, TheWindowShowsAModelsSettingsAndListsAsThePageDoes) {
     editor::VoiceTabsFor(editor->Context()).filter = static_cast<int>(f);
     for (int model = 0; model < 25; ++model) {
       if (f == 0) {
-        user.Click(models->FieldBox().Centre());
-        auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
-        ASSERT_NE(list, nullptr);
-        for (int guard = 0; guard < 64 && model >= list->FirstRow() + list->VisibleRows(); ++guard)
-          user.Wheel(list->Box().Centre(), -1);
-        user.Click(list->RowRect(model).Centre());
-        ASSERT_EQ(Floating(), floating) << "choosing a model keeps the window";
+        choose(*models, model);
       } else {
         Set(ids.model[f], model);
       }
@@ -187,9 +193,16 @@ TEST_F(FilterPopup, TheWindowShowsAModelsSettingsAndListsAsThePageDoes) {
         const ui::Control* page = onPage(id);
         EXPECT_EQ(seen(inWindow), page != nullptr) << where;
         const auto* pageList = dynamic_cast<const editor::Dropdown*>(page);
-        if (const auto* list = dynamic_cast<const editor::Dropdown*>(inWindow); list && pageList) {
-          EXPECT_EQ(list->Items(), pageList->Items()) << where;
-          EXPECT_EQ(list->ShownText(), pageList->ShownText()) << where;
+        const auto* list = dynamic_cast<const editor::Dropdown*>(inWindow);
+        if (!list || !pageList) continue;
+        EXPECT_EQ(list->Items(), pageList->Items()) << where;
+        EXPECT_EQ(list->ShownText(), pageList->ShownText()) << where;
+        // Each row of the first filter's lists, chosen in the window, is stored, and both it and the page show it.
+        for (int row = 0; f == 0 && row < static_cast<int>(list->Items().size()); ++row) {
+          choose(*list, row);
+          EXPECT_EQ(Synth().Params().Get(id), row) << where << ", row " << list->Items()[static_cast<size_t>(row)];
+          EXPECT_EQ(list->ShownText(), list->Items()[static_cast<size_t>(row)]) << where;
+          EXPECT_EQ(pageList->ShownText(), list->ShownText()) << where;
         }
       }
     }
