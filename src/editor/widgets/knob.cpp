@@ -135,7 +135,7 @@ void Knob::SetStepOrder(std::vector<int> order) {
 
 void Knob::SetIndexGetter(std::function<int()> getter) {
   indexGetter_ = std::move(getter);
-  lastPolledIndex_ = -2;
+  lastPolledPosition_ = -1;
   SetDirty();
 }
 
@@ -221,9 +221,11 @@ void Knob::UpdateValueText() {
 }
 
 void Knob::Tick() {
-  if (indexGetter_)
-    if (const int index = indexGetter_(); index != lastPolledIndex_) {
-      lastPolledIndex_ = index;
+  // What it shows in place of the value may move without the value: a kept type as its model plays it, or the same
+  // choice where a model that offers fewer puts it along the travel.
+  if (indexGetter_ || choiceCount_)
+    if (const double position = DisplayValue(); position != lastPolledPosition_) {
+      lastPolledPosition_ = position;
       SetDirty();
     }
   if (std::optional<std::string> label = name_.Follow(Context().Macros())) SetLabel(std::move(*label));

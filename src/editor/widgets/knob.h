@@ -116,7 +116,7 @@ class Knob : public Widget {
 
   std::function<int()> indexGetter_;
   std::function<int()> choiceCount_;
-  int lastPolledIndex_ = -2;
+  double lastPolledPosition_ = -1;
   std::vector<int> stepOrder_, stepPosition_;
   int dragStartPosition_ = 0;
   double stepAccumulator_ = 0;

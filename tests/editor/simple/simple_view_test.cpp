@@ -165,6 +165,26 @@ TEST_F(SimpleViewTest, AFilterTypeKnobSpansItsModelsTypesAndStoresWhatTheListWou
   }
 }
 
+// A model that offers another number of types moves the knob along its travel, though the type shown stays: the knob
+// is drawn again where it now stands.
+TEST_F(SimpleViewTest, AFilterTypeKnobMovesWithAModelThatOffersOtherTypes) {
+  synth.Params().Set(kFilterModel, 6);  // Smooth: four types
+  synth.Params().Set(kFilterType, 2);
+  overlay.Show(true);
+  user.Frame();
+  editor::Knob* type = KnobOf(kFilterType);
+  ASSERT_TRUE(type);
+  EXPECT_DOUBLE_EQ(type->DisplayValue(), 2.0 / 3);
+  user.Screenshot();
+  synth.EditParam(kFilterModel, 1, ParamSource::Host);  // Ladder: three, the band-pass last
+  synth.OnParamChangeUI(kFilterModel, ParamSource::Host);
+  user.Wait(400);
+  ASSERT_EQ(KnobOf(kFilterType), type) << "the same knob, the view not laid out again";
+  EXPECT_EQ(type->ValueText(), "BP");
+  EXPECT_DOUBLE_EQ(type->DisplayValue(), 1);
+  EXPECT_EQ(user.PixelsOffDrawnWhole(type->DrawArea()), 0);
+}
+
 // Each section brings the displays of what it shows, which the window's registry makes.
 TEST_F(SimpleViewTest, SectionsBringTheDisplaysOfTheirUnits) {
   auto& withDisplays = editor.GetScene().Root().Add<KVSimpleOverlay>(
