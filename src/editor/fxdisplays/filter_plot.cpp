@@ -14,6 +14,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/voice/filter_type_list.h"
 #include "model/engine_readouts.h"
+#include "model/params/filter_model_names.h"
 #include "model/params/param_families.h"
 #include "model/params/param_laws.h"
 
@@ -85,10 +86,8 @@ uint64_t Fold(uint64_t hash, double value) {
 
 }  // namespace
 
-std::string FilterLabel(const ParamFacts& facts, int filter, const kvnode::FilterTone& tone) {
-  const std::string model = tone.model >= 0 && tone.model <= kPhaserModel
-                                ? facts.DisplayText(kFilterIds.model[static_cast<size_t>(filter)], tone.model)
-                                : "?";
+std::string FilterLabel(const kvnode::FilterTone& tone) {
+  const std::string model = FilterModelName(tone.model);
   if (tone.model == kPhaserModel)
     return model + (tone.phaserNegative ? " Neg -" : " Pos +") + (tone.slope24 ? " 8-stage" : " 4-stage");
   static constexpr const char* kTypes[] = {"LP", "HP", "BP", "Notch", "Peak", "AP"};
@@ -266,7 +265,7 @@ ui::Look FilterResponsePlot::LookOf() const {
   look.Add(Skin(SkinRole::Display, ui::Rgb(14, 16, 24))).Add(Skin(SkinRole::Display, ui::Rgb(8, 10, 14)));
   look.Add(Skin(SkinRole::Frame, ui::Argb(50, 80, 120, 180)));
   for (int filter = 0; filter < 3; ++filter)
-    if (shown_[filter]) look.Add(std::string_view(FilterLabel(Context().Params(), filter, shown_[filter]->tone)));
+    if (shown_[filter]) look.Add(std::string_view(FilterLabel(shown_[filter]->tone)));
   return look;
 }
 
@@ -396,7 +395,7 @@ void FilterResponsePlot::DrawMarkers(ui::Canvas& canvas, const ResponsePlotGeome
   const ui::Rect box = look.glyphFromTop ? ui::Rect{left, a.top - 9, left + look.labelWidth, a.top}
                                          : ui::Rect{left, a.bottom + look.labelTop, left + look.labelWidth,
                                                     a.bottom + look.labelTop + 9};
-  canvas.Text(FilterLabel(Context().Params(), filter, tone), box,
+  canvas.Text(FilterLabel(tone), box,
               {.size = 7, .color = look.label, .valign = look.glyphFromTop ? ui::VAlign::Top : ui::VAlign::Bottom});
   if (filter == 0 && tone.drive > kLeastDrive) {
     const ui::Rect r = Bounds();

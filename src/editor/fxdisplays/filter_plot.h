@@ -31,7 +31,7 @@ struct ResponsePlotGeometry {
 };
 
 /// The plot's name of a filter: its type, model and slope, or a phaser's polarity and stages.
-std::string FilterLabel(const ParamFacts& facts, int filter, const kvnode::FilterTone& tone);
+std::string FilterLabel(const kvnode::FilterTone& tone);
 /// The played note as the plot names it: "A4 440Hz".
 std::string NoteMarkerText(float hz);
 

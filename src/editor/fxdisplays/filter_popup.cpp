@@ -7,6 +7,7 @@
 #include "editor/modsources/live_value_strip.h"
 #include "editor/oscillator/mod_trace.h"
 #include "editor/pages/page_frame.h"
+#include "editor/voice/filter_section.h"
 #include "editor/voice/filter_type_list.h"
 #include "editor/voice/voice_controls.h"
 #include "model/params/param_families.h"
@@ -103,19 +104,44 @@ void TripleFilterPopup::BuildControls() {
   const auto& ids = kFilterIds;
   for (size_t f = 0; f < kFilters; ++f) {
     const std::string name = "F" + std::to_string(f + 1) + " ";
-    columns_[f] = {
-        AddParamKnob(c, *this, ids.cutoff[f], name + "Cut"), AddParamKnob(c, *this, ids.resonance[f], name + "Res"),
-        AddParamKnob(c, *this, ids.drive[f], name + "Drv"),  AddParamControl(c, *this, ids.model[f]),
-        &Add<FilterTypeList>(c, static_cast<int>(f)),        AddParamControl(c, *this, ids.slope[f])};
+    const int filter = static_cast<int>(f);
+    columns_[f] = {AddParamKnob(c, *this, ids.cutoff[f], name + "Cut"),
+                   AddParamKnob(c, *this, ids.resonance[f], name + "Res"),
+                   AddParamKnob(c, *this, ids.drive[f], name + "Drv"), AddParamControl(c, *this, ids.model[f])};
+    auto& type = Add<FilterTypeList>(c, filter);
+    auto& slope = Add<FilterSlopeList>(c, filter);
+    columns_[f].insert(columns_[f].end(), {&type, &slope});
+    lists_[f] = {&type, &slope};
+    modelled_.push_back({&type, filter, &FilterModelView::type});
+    modelled_.push_back({&slope, filter, &FilterModelView::slope});
   }
   // The first filter's envelope, comb and vowel, as the page's filter group has always offered them here.
   for (ui::Control* control : {static_cast<ui::Control*>(AddParamKnob(c, *this, ids.keyTrack[0], "KeyTrk")),
                                static_cast<ui::Control*>(AddParamKnob(c, *this, ids.envAmount[0], "Env Amt")),
-                               static_cast<ui::Control*>(AddParamKnob(c, *this, ids.envDecay[0], "Env Dec")),
-                               static_cast<ui::Control*>(AddParamKnob(c, *this, ids.combFeedback[0], "CombFB")),
-                               static_cast<ui::Control*>(AddParamKnob(c, *this, ids.combDamp[0], "CombDmp")),
-                               AddParamControl(c, *this, ids.vowel[0])})
+                               static_cast<ui::Control*>(AddParamKnob(c, *this, ids.envDecay[0], "Env Dec"))})
     columns_[0].push_back(control);
+  const struct {
+    ui::Control* control;
+    bool FilterModelView::*shownOn;
+  } kModelled[] = {{AddParamKnob(c, *this, ids.combFeedback[0], "CombFB"), &FilterModelView::comb},
+                   {AddParamKnob(c, *this, ids.combDamp[0], "CombDmp"), &FilterModelView::comb},
+                   {AddParamControl(c, *this, ids.vowel[0]), &FilterModelView::formant}};
+  for (const auto& m : kModelled) {
+    columns_[0].push_back(m.control);
+    modelled_.push_back({m.control, 0, m.shownOn});
+  }
+  FollowModels();
+}
+
+// As on the page's filter panel, each filter's model settings show only on the models that read them.
+void TripleFilterPopup::FollowModels() {
+  // A list shown again takes its model's rows before it is drawn.
+  for (const auto& [type, slope] : lists_) {
+    if (type) type->FollowModel();
+    if (slope) slope->FollowModel();
+  }
+  for (const ModelledControl& m : modelled_)
+    SetShown(m.control, FilterModelViewFor(FilterModelOf(Context(), m.filter)).*m.shownOn);
 }
 
 float TripleFilterPopup::HeaderHeight() const {
@@ -234,6 +260,7 @@ void TripleFilterPopup::PlaceControls() {
 void TripleFilterPopup::Tick() {
   // Whatever showed it, a closed popup goes away again.
   if (!open_) SetHidden(true);
+  FollowModels();
 }
 
 ui::Rect TripleFilterPopup::DrawArea() const {

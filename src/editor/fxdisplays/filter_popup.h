@@ -2,6 +2,7 @@
 
 #include <array>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "editor/widgets/widget.h"
@@ -9,7 +10,10 @@
 namespace editor {
 
 class FilterResponsePlot;
+class FilterSlopeList;
+class FilterTypeList;
 class LiveValueStrip;
+struct FilterModelView;
 struct LiveParamRow;
 
 /// The settings of voice filter 0..2 (another reads as 0) that the triple filter's strip and trace watch, with the
@@ -71,6 +75,7 @@ class TripleFilterPopup : public Widget {
   class Trace;
 
   void BuildControls();
+  void FollowModels();
   void PlaceControls();
   void DrawEmbeddedHeader(ui::Canvas& canvas) const;
   void DrawFloatingHeader(ui::Canvas& canvas) const;
@@ -87,6 +92,15 @@ class TripleFilterPopup : public Widget {
   LiveValueStrip* strip_ = nullptr;
   /// The floating layout's controls, by filter column; the first column also holds its comb and vowel.
   std::array<std::vector<ui::Control*>, 3> columns_;
+  /// The floating layout's controls that a filter's model shows or hides, by the flag of the model's view.
+  struct ModelledControl {
+    ui::Control* control;
+    int filter;
+    bool FilterModelView::*shownOn;
+  };
+  std::vector<ModelledControl> modelled_;
+  /// Each filter's type and slope lists in the floating layout, whose rows follow the filter's model.
+  std::array<std::pair<FilterTypeList*, FilterSlopeList*>, 3> lists_{};
 };
 
 }  // namespace editor

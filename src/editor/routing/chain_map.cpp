@@ -9,6 +9,7 @@
 #include "editor/theme/palette.h"
 #include "editor/widgets/widget.h"
 #include "model/effects/fx_sends.h"
+#include "model/params/filter_model_names.h"
 #include "model/params/modulated_level.h"
 #include "ui/canvas.h"
 #include "ui/text.h"
@@ -31,17 +32,6 @@ constexpr std::array<std::array<ParamId, ChainMapModel::kSources>, 3> kFilterBin
 }};
 constexpr std::array<ui::Color, 3> kFilterColours{ui::Rgb(100, 200, 255), ui::Rgb(255, 180, 100),
                                                   ui::Rgb(140, 230, 160)};
-
-// The map's short names of the filter models, by model value: a row's label has little room.
-constexpr std::array<std::string_view, 25> kModelNames{
-    "SVF", "Ladder", "Comb",   "Formant", "Diode",  "SVF2x", "Smooth", "Acid", "Scream",
-    "Fib", "Fib+",   "FibInv", "Phi",     "PhiPow", "369",   "369+",   "Pi",   "PiDig",
-    "Rt2", "Rt3",    "Rt5",    "Lucas",   "Prime",  "Morph", "Phaser"};
-
-std::string ModelName(double plain) {
-  const long model = std::lround(plain);
-  return model >= 0 && model < static_cast<long>(kModelNames.size()) ? std::string(kModelNames[model]) : "?";
-}
 
 /// The label's size, made smaller to fit `width`, but not below 8.
 float FittedSize(std::string_view text, float size, float width) {
@@ -80,7 +70,8 @@ ChainMapModel ChainMapModel::Of(const ParamEdits& params, const LiveValues* live
   };
   static constexpr std::array<ParamId, 3> kModels{kFilterModel, kF2Model, kF3Model};
   for (int f = 0; f < 3; ++f) {
-    Target filter{.label = "F" + std::to_string(f + 1) + " " + ModelName(params.Plain(kModels[f])),
+    Target filter{.label = "F" + std::to_string(f + 1) + " " +
+                           FilterModelName(static_cast<int>(std::lround(params.Plain(kModels[f])))),
                   .colour = kFilterColours[f]};
     for (int s = 0; s < kSources; ++s) filter.sends[s] = kFilterBinds[f][s];
     consider(std::move(filter));

@@ -147,12 +147,12 @@ void KVSimpleOverlay::Park() {
   if (strip_) strip_->SetHidden(true);
 }
 
-// A filter's type knob reaches only the types that its model plays, as the filter panel's list offers them.
-std::function<int()> KVSimpleOverlay::HighestChoice(int param) const {
+// A filter's type knob spans the types that its model plays, as the filter panel's list offers them.
+std::function<int()> KVSimpleOverlay::ChoiceCount(int param) const {
   for (size_t f = 0; f < kFilterIds.type.size(); ++f)
     if (kFilterIds.type[f] == param)
       return [this, model = kFilterIds.model[f]] {
-        return FilterModelViewFor(static_cast<int>(std::lround(plugin_.Params().Get(model)))).typeCount - 1;
+        return FilterModelViewFor(static_cast<int>(std::lround(plugin_.Params().Get(model)))).typeCount;
       };
   return {};
 }
@@ -239,7 +239,7 @@ void KVSimpleOverlay::LayOut() {
       knob.SetLabel(section.kind == SimpleSectionKind::More ? name : SimpleKnobLabel(param, name));
       if (param >= kFirstMacroParam && param <= kLastMacroParam) knob.SetNameSlot(param - kFirstMacroParam);
       knob.SetKnobSize(v.knobDiameter);
-      knob.SetHighestValue(HighestChoice(param));
+      knob.SetChoiceCount(ChoiceCount(param));
       knob.SetIndexGetter(ShownChoice(param));
       const float left = underDisplays ? displayCentres[static_cast<size_t>(k)] - v.cellWidth / 2
                                        : firstCell + static_cast<float>(k) * v.cellWidth;

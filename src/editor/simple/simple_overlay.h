@@ -61,7 +61,7 @@ class KVSimpleOverlay final : public Widget {
 
  private:
   void Evaluate();
-  std::function<int()> HighestChoice(int param) const;
+  std::function<int()> ChoiceCount(int param) const;
   std::function<int()> ShownChoice(int param) const;
   void LayOut();
   void Park();

@@ -15,7 +15,6 @@
 #include "editor/pages/page_frame.h"
 #include "editor/voice/filter_type_list.h"
 #include "editor/voice/voice_controls.h"
-#include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/slider.h"
@@ -37,10 +36,6 @@ const ui::Color kMorphColours[2][2] = {{ui::Rgb(255, 175, 90), ui::Rgb(120, 200,
                                        {ui::Rgb(255, 140, 120), ui::Rgb(150, 160, 255)}};
 const ui::Color kFilterColour = ui::Rgb(120, 200, 255);
 constexpr int kEmbeddedPopup = 0, kFloatingPopup = 1;  ///< the triple filter's indices: a page's panel, a window
-
-const std::vector<std::string> kSlopeNames{"12dB", "24dB"}, kNotchNames{"2 Notch", "4 Notch"};
-/// The pictures beside the rows of the slope list: the steepness of each slope.
-const std::vector<int> kSlopeGlyphs{39, 40};
 
 }  // namespace
 
@@ -110,7 +105,7 @@ void FilterSection::Build(ui::Control& page) {
     const bool first = f == 0;
     h.model = AddParamControl(c, page, kFilterIds.model[f], "Model");
     h.type = &page.Add<FilterTypeList>(c, static_cast<int>(f));
-    h.slope = &page.Add<Dropdown>(c, ui::Rect{}, kFilterIds.slope[f], kSlopeNames, kSlopeGlyphs);
+    h.slope = &page.Add<FilterSlopeList>(c, static_cast<int>(f));
     h.combFeedback = AddParamKnob(c, page, kFilterIds.combFeedback[f], first ? "CombFB" : name + "Fdbk");
     h.combDamp = AddParamKnob(c, page, kFilterIds.combDamp[f], first ? "CombDmp" : name + "Damp");
     h.combCross = AddParamKnob(c, page, kFilterIds.combCross[f], first ? "Comb Crs" : name + "CmbX");
@@ -215,11 +210,7 @@ void FilterSection::Sync() {
     SetShown(h.svfMorph, on && view.svfMorph);
     for (ui::Control* control : {h.vowel, h.vowelMorph, h.formantY}) SetShown(control, on && view.formant);
     h.type->FollowModel();
-    const bool notch = h.slope->Items().front().starts_with('2');
-    if (notch != view.notchSlopes) {
-      h.slope->SetItems(view.notchSlopes ? kNotchNames : kSlopeNames);
-      h.slope->SetGlyphKinds(view.notchSlopes ? std::vector<int>{} : kSlopeGlyphs);
-    }
+    h.slope->FollowModel();
   }
   SetShown(solfeggio_, shown == 0);
   if (popup_) popup_->SetWatchedFilter(shown);

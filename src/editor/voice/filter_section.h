@@ -8,7 +8,7 @@
 
 namespace editor {
 
-class Dropdown;
+class FilterSlopeList;
 class FilterTypeList;
 class ParamEdits;
 class TabStrip;
@@ -20,7 +20,7 @@ struct FilterHandles {
   std::array<ui::Control*, 5> main{};
   ui::Control* model = nullptr;
   FilterTypeList* type = nullptr;
-  Dropdown* slope = nullptr;
+  FilterSlopeList* slope = nullptr;
   ui::Control *combFeedback = nullptr, *combDamp = nullptr, *combCross = nullptr, *combPolarity = nullptr;
   ui::Control *svfMorph = nullptr, *vowel = nullptr, *vowelMorph = nullptr, *phaserPolarity = nullptr;
   ui::Control* formantY = nullptr;

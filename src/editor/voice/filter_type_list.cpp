@@ -20,6 +20,10 @@ const std::vector<std::string> kTypeNames{"LP", "HP", "BP", "Notch", "Peak", "AP
 /// The pictures beside the rows: the response of each type.
 const std::vector<int> kTypeGlyphs{37, 38, 81, 82, 83, 84};
 
+const std::vector<std::string> kSlopeNames{"12dB", "24dB"}, kNotchNames{"2 Notch", "4 Notch"};
+/// The pictures beside the rows of the slope list: the steepness of each slope.
+const std::vector<int> kSlopeGlyphs{39, 40};
+
 }  // namespace
 
 int FilterTypePlayed(int model, int type) {
@@ -39,10 +43,12 @@ FilterTypeList::FilterTypeList(EditorContext& context, int filter)
   });
 }
 
-int FilterTypeList::Model() const {
-  const ParamEdits* params = Context().Links().params;
-  return params ? params->Index(kFilterIds.model[static_cast<size_t>(filter_)]) : 0;
+int FilterModelOf(EditorContext& context, int filter) {
+  const ParamEdits* params = context.Links().params;
+  return params ? params->Index(kFilterIds.model[static_cast<size_t>(filter)]) : 0;
 }
+
+int FilterTypeList::Model() const { return FilterModelOf(Context(), filter_); }
 
 void FilterTypeList::FollowModel() {
   // A shortened list offers the first types by their own values.
@@ -55,6 +61,23 @@ void FilterTypeList::FollowModel() {
 }
 
 void FilterTypeList::Tick() {
+  FollowModel();
+  Dropdown::Tick();
+}
+
+FilterSlopeList::FilterSlopeList(EditorContext& context, int filter)
+    : Dropdown(context, ui::Rect{}, kFilterIds.slope[static_cast<size_t>(filter)], kSlopeNames, kSlopeGlyphs),
+      filter_(filter) {}
+
+void FilterSlopeList::FollowModel() {
+  const bool notches = FilterModelViewFor(FilterModelOf(Context(), filter_)).notchSlopes;
+  if (Items().front().starts_with('2') == notches) return;
+  SetItems(notches ? kNotchNames : kSlopeNames);
+  // Notches have no picture of a steepness.
+  SetGlyphKinds(notches ? std::vector<int>{} : kSlopeGlyphs);
+}
+
+void FilterSlopeList::Tick() {
   FollowModel();
   Dropdown::Tick();
 }

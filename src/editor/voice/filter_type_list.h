@@ -23,6 +23,24 @@ class FilterTypeList final : public Dropdown {
   int filter_;
 };
 
+/// The slope list of one voice filter: "12dB" and "24dB", which a phaser offers as its two and four notches.
+class FilterSlopeList final : public Dropdown {
+ public:
+  /// `filter` is 0, 1 or 2.
+  FilterSlopeList(EditorContext& context, int filter);
+
+  /// Takes the names of the filter's current model; they follow it by themselves once a frame while the list shows.
+  void FollowModel();
+
+  void Tick() override;
+
+ private:
+  int filter_;
+};
+
+/// The filter's model, 0 when the window has no parameters.
+int FilterModelOf(EditorContext& context, int filter);
+
 /// The type that a filter model plays for a stored "Filter Type": a model that offers fewer types plays each of the
 /// others as one that it offers (a ladder plays a notch as its low-pass, a smooth filter its peak as its band-pass).
 /// The type itself for the models that offer all six, and for those that read no type.

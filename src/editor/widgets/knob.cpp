@@ -135,7 +135,7 @@ void Knob::SetStepOrder(std::vector<int> order) {
 
 void Knob::SetIndexGetter(std::function<int()> getter) {
   indexGetter_ = std::move(getter);
-  lastPolledIndex_ = -2;
+  lastPolledPosition_ = -1;
   SetDirty();
 }
 
@@ -154,8 +154,19 @@ int Knob::SelectedStep() const {
   return std::clamp(RoundInt(Context().Params().ToPlain(Param(), Value())), 0, StepCount() - 1);
 }
 
+int Knob::ChoiceCount() const {
+  const int count = choiceCount_ && Param() != ui::kNoParam && HasParamFacts() ? choiceCount_() : 0;
+  return count >= 2 ? count : 0;
+}
+
+int Knob::ShownChoice(int count) const {
+  const int index = indexGetter_ ? indexGetter_() : RoundInt(Context().Params().ToPlain(Param(), Value()));
+  return std::clamp(index, 0, count - 1);
+}
+
 double Knob::DisplayValue() const {
   if (IsStepped()) return static_cast<double>(stepPosition_[static_cast<size_t>(SelectedStep())]) / (StepCount() - 1);
+  if (const int count = ChoiceCount()) return static_cast<double>(ShownChoice(count)) / (count - 1);
   if (indexGetter_ && Param() != ui::kNoParam)
     if (const int index = indexGetter_(); index >= 0 && HasParamFacts())
       return Context().Params().ToNormalized(Param(), index);
@@ -196,7 +207,8 @@ void Knob::UpdateValueText() {
   textParam_ = Param();
 
   const int param = Param();
-  double plain = params.ToPlain(param, position);
+  const int choices = ChoiceCount();
+  double plain = choices ? ShownChoice(choices) : params.ToPlain(param, position);
   if (key.linked != INT32_MIN) {
     plain = LinkedPlain(plain, key.linked, linkMode_);
   } else if (key.division > 0) {
@@ -209,9 +221,11 @@ void Knob::UpdateValueText() {
 }
 
 void Knob::Tick() {
-  if (indexGetter_)
-    if (const int index = indexGetter_(); index != lastPolledIndex_) {
-      lastPolledIndex_ = index;
+  // What it shows in place of the value may move without the value: a kept type as its model plays it, or the same
+  // choice where a model that offers fewer puts it along the travel.
+  if (indexGetter_ || choiceCount_)
+    if (const double position = DisplayValue(); position != lastPolledPosition_) {
+      lastPolledPosition_ = position;
       SetDirty();
     }
   if (std::optional<std::string> label = name_.Follow(Context().Macros())) SetLabel(std::move(*label));
@@ -431,7 +445,12 @@ void Knob::OnMouseDown(const ui::MouseEvent& event) {
   if (event.IsRight()) return OpenParamMenu(event.pos);
   if (name_.IsEditing()) EndLabelEdit(true);
   if (sourceHandle_.Press(event.pos, LabelStrip())) return;
-  if (indexGetter_) SetValue(DisplayValue());
+  if (const int choices = ChoiceCount()) {
+    dragStartPosition_ = ShownChoice(choices);
+    stepAccumulator_ = 0;
+  } else if (indexGetter_) {
+    SetValue(DisplayValue());
+  }
   if (IsStepped()) {
     dragStartPosition_ = stepPosition_[static_cast<size_t>(SelectedStep())];
     stepAccumulator_ = 0;
@@ -446,7 +465,13 @@ void Knob::OnMouseDrag(const ui::MouseEvent& event) {
   if (!dragging_ || event.IsRight()) return;
 
   const double dy = event.delta.y;
-  if (IsStepped()) {
+  if (const int choices = ChoiceCount()) {
+    const double pixelsPerStep = dragSensitivity_ > 0 ? dragSensitivity_ : 1 / ((choices - 1) * kDefaultDragGain);
+    stepAccumulator_ += -dy / pixelsPerStep * (event.mods.shift ? kFineStepFactor : 1);
+    const int choice = std::clamp(dragStartPosition_ + static_cast<int>(std::lround(stepAccumulator_)), 0, choices - 1);
+    // Nothing is stored within the choice shown, so that a value kept from beyond the choices stays.
+    if (choice != ShownChoice(choices)) SetValueFromUser(Context().Params().ToNormalized(Param(), choice));
+  } else if (IsStepped()) {
     const int n = StepCount();
     const double pixelsPerStep = dragSensitivity_ > 0 ? dragSensitivity_ : 1 / ((n - 1) * kDefaultDragGain);
     stepAccumulator_ += -dy / pixelsPerStep * (event.mods.shift ? kFineStepFactor : 1);
@@ -459,9 +484,7 @@ void Knob::OnMouseDrag(const ui::MouseEvent& event) {
       const ParamFacts::Range range = ParamRange();
       gain = (event.mods.shift ? 0.25 : 1) / (dragSensitivity_ * std::max(range.max - range.min, 1.0));
     }
-    double next = std::clamp(Value() - dy * gain, 0.0, 1.0);
-    if (highestValue_ && HasParamFacts())
-      next = std::min(next, std::max(Context().Params().ToNormalized(Param(), highestValue_()), Value()));
+    const double next = std::clamp(Value() - dy * gain, 0.0, 1.0);
     // Past either end the hand moves on and the value stays: nothing to send, nor to draw again.
     if (next != Value()) SetValueFromUser(next);
   }

@@ -40,9 +40,10 @@ class Knob : public Widget {
   void SetStepOrder(std::vector<int> order);
   /// Supplies the plain value that the knob shows in place of the parameter's.
   void SetIndexGetter(std::function<int()> getter);
-  /// The highest plain value that a drag may reach, asked at each step; unset, the parameter's own maximum. A value
-  /// stored above it stays until the knob is turned down.
-  void SetHighestValue(std::function<int()> highest) { highestValue_ = std::move(highest); }
+  /// A knob over the first n values of an enumeration, n asked at each step and frame; unset or below 2, the whole
+  /// range. Its travel spans those n and a drag stores one of them, as a list of them would: a value stored beyond
+  /// them shows as the index getter gives it and stays until the drag reaches another choice.
+  void SetChoiceCount(std::function<int()> count) { choiceCount_ = std::move(count); }
   /// Pixels of vertical motion per unit of the plain value; 0 for the default of 200 px over the range.
   void SetDragSensitivity(float pixelsPerUnit) { dragSensitivity_ = pixelsPerUnit; }
   /// While that parameter is above 0, the value text shows the plain value times its tempo division's length.
@@ -109,10 +110,13 @@ class Knob : public Widget {
   ui::Rect LabelStrip() const;
   /// Takes the engine's modulation of the parameter as what the knob shows until it takes it again.
   void TakeModulation();
+  /// The number of choices that the knob spans, 0 for the parameter's whole range; and the one it shows among them.
+  int ChoiceCount() const;
+  int ShownChoice(int count) const;
 
   std::function<int()> indexGetter_;
-  std::function<int()> highestValue_;
-  int lastPolledIndex_ = -2;
+  std::function<int()> choiceCount_;
+  double lastPolledPosition_ = -1;
   std::vector<int> stepOrder_, stepPosition_;
   int dragStartPosition_ = 0;
   double stepAccumulator_ = 0;

@@ -5,6 +5,7 @@
 #include "editor/fxdisplays/filter_plot.h"
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/modsources/live_value_strip.h"
+#include "editor/voice/voice_controls.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/switches.h"
 #include "model/params/param_families.h"
@@ -36,16 +37,22 @@ TEST_F(FilterPopup, ThePlotNamesTheFilterAndTheNoteAsItShowsThem) {
     int model, type;
     bool slope24, phaserNegative;
     const char* expected;
-  } cases[] = {{0, 0, false, false, "LP SVF 12dB"},          {1, 1, true, false, "HP Ladder 24dB"},
-               {4, 2, false, false, "BP Diode 24dB"},        {24, 0, false, true, "Phaser Neg - 4-stage"},
-               {24, 0, true, false, "Phaser Pos + 8-stage"}, {31, 9, false, false, "? ? 12dB"}};
+  } cases[] = {{0, 0, false, false, "LP SVF 12dB"},
+               {1, 1, true, false, "HP Ladder 24dB"},
+               {4, 2, false, false, "BP Diode 24dB"},
+               {24, 0, false, true, "Phaser Neg - 4-stage"},
+               {24, 0, true, false, "Phaser Pos + 8-stage"},
+               {31, 9, false, false, "? ? 12dB"},
+               // The models' own names, in plain letters where the list's texts have signs.
+               {12, 2, false, false, "BP Phi 12dB"},
+               {18, 0, true, false, "LP Rt2 24dB"}};
   for (const auto& c : cases) {
     kvnode::FilterTone tone;
     tone.model = c.model;
     tone.type = c.type;
     tone.slope24 = c.slope24;
     tone.phaserNegative = c.phaserNegative;
-    EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, tone), c.expected) << c.model;
+    EXPECT_EQ(editor::FilterLabel(tone), c.expected) << c.model;
   }
   EXPECT_EQ(editor::NoteMarkerText(440), "A4 440Hz");
   EXPECT_EQ(editor::NoteMarkerText(32.7f), "C1 33Hz");
@@ -124,14 +131,82 @@ TEST_F(FilterPopup, TheWindowsTypeListAndThePlotShowTheTypeTheModelPlays) {
   EXPECT_EQ(list->Items(), (std::vector<std::string>{"LP", "HP", "BP"}));
   EXPECT_EQ(list->ShownText(), "LP");
   ASSERT_TRUE(floating->Plot().Shown(0));
-  EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, floating->Plot().Shown(0)->tone), "LP Ladder 12dB");
+  EXPECT_EQ(editor::FilterLabel(floating->Plot().Shown(0)->tone), "LP Ladder 12dB");
   // Back on the state-variable filter, the stored peak is offered and shown again.
   Set(kFilterModel, 0);
   user.Frame();
   EXPECT_EQ(list->Items().size(), 6u);
   EXPECT_EQ(list->ShownText(), "Peak");
-  EXPECT_EQ(editor::FilterLabel(editor->Context().Params(), 0, floating->Plot().Shown(0)->tone), "Peak SVF 12dB");
+  EXPECT_EQ(editor::FilterLabel(floating->Plot().Shown(0)->tone), "Peak SVF 12dB");
   EXPECT_EQ(Synth().Params().Get(kFilterType), 4);
+}
+
+// Each model of each filter, the first chosen in the window's own model list: the window shows a model's type, slope,
+// comb and vowel settings exactly where the page's filter panel shows them, and its lists offer the page's rows and
+// store the row chosen.
+TEST_F(FilterPopup, TheWindowShowsAModelsSettingsAndListsAsThePageDoes) {
+  user.Click(*PopOut());
+  user.Frame();
+  TripleFilterPopup* floating = Floating();
+  ASSERT_NE(floating, nullptr);
+  const auto seen = [](const ui::Control* c) {
+    for (; c; c = c->Parent())
+      if (!c->IsVisible()) return false;
+    return true;
+  };
+  const auto onPage = [&](ParamId id) -> ui::Control* {
+    for (ui::Control* c : editor->Controls().pages.Page(0).All())
+      if (c->Param() == id && seen(c)) return c;
+    return nullptr;
+  };
+  // A row of one of the window's lists, clicked as a hand would.
+  const auto choose = [&](const editor::Dropdown& field, int row) {
+    user.Click(field.FieldBox().Centre());
+    auto* list = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+    ASSERT_NE(list, nullptr);
+    for (int guard = 0; guard < 64 && row >= list->FirstRow() + list->VisibleRows(); ++guard)
+      user.Wheel(list->Box().Centre(), -1);
+    user.Click(list->RowRect(row).Centre());
+    user.Frame();
+    ASSERT_EQ(Floating(), floating) << "choosing a row keeps the window";
+  };
+  auto* models = dynamic_cast<editor::Dropdown*>(floating->FindByParam(kFilterModel));
+  ASSERT_NE(models, nullptr);
+  const auto& ids = kFilterIds;
+  for (size_t f = 0; f < 3; ++f) {
+    editor::VoiceTabsFor(editor->Context()).filter = static_cast<int>(f);
+    for (int model = 0; model < 25; ++model) {
+      if (f == 0) {
+        choose(*models, model);
+      } else {
+        Set(ids.model[f], model);
+      }
+      user.Frame();
+      ASSERT_EQ(Synth().Params().Get(ids.model[f]), model);
+      std::vector<ParamId> modelled = {ids.type[f], ids.slope[f]};
+      if (f == 0) modelled.insert(modelled.end(), {ids.combFeedback[0], ids.combDamp[0], ids.vowel[0]});
+      for (ParamId id : modelled) {
+        const std::string where = "filter " + std::to_string(f + 1) + ", model " + std::to_string(model) + ", " +
+                                  editor->Context().Params().Name(id);
+        ui::Control* inWindow = floating->FindByParam(id);
+        ASSERT_NE(inWindow, nullptr) << where;
+        const ui::Control* page = onPage(id);
+        EXPECT_EQ(seen(inWindow), page != nullptr) << where;
+        const auto* pageList = dynamic_cast<const editor::Dropdown*>(page);
+        const auto* list = dynamic_cast<const editor::Dropdown*>(inWindow);
+        if (!list || !pageList) continue;
+        EXPECT_EQ(list->Items(), pageList->Items()) << where;
+        EXPECT_EQ(list->ShownText(), pageList->ShownText()) << where;
+        // Each row of the first filter's lists, chosen in the window, is stored, and both it and the page show it.
+        for (int row = 0; f == 0 && row < static_cast<int>(list->Items().size()); ++row) {
+          choose(*list, row);
+          EXPECT_EQ(Synth().Params().Get(id), row) << where << ", row " << list->Items()[static_cast<size_t>(row)];
+          EXPECT_EQ(list->ShownText(), list->Items()[static_cast<size_t>(row)]) << where;
+          EXPECT_EQ(pageList->ShownText(), list->ShownText()) << where;
+        }
+      }
+    }
+  }
 }
 
 TEST_F(FilterPopup, AClosedPopupStaysHiddenWhateverShowsIt) {

@@ -558,6 +558,58 @@ TEST_F(ChoiceWalk, TheWheelOverATypeListStepsFromTheRowShown) {
   EXPECT_EQ(type->ShownText(), "BP");
 }
 
+/// Whether `text` names `name` as a word of its own that begins with a capital, a digit or a sign, as a help text names
+/// a value: "Off lets it run" names "off", "turns it off" does not.
+bool NamesValue(const std::string& text, const std::string& name) {
+  const auto lower = [](std::string t) {
+    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return t;
+  };
+  const std::string haystack = lower(text), needle = lower(name);
+  const auto word = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+  for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) {
+    const size_t end = at + needle.size();
+    if ((at > 0 && word(text[at - 1])) || (end < text.size() && word(text[end]))) continue;
+    if (!std::islower(static_cast<unsigned char>(text[at]))) return true;
+  }
+  return false;
+}
+
+// The help that the tooltip shows over a list names its values as the list's rows do: a value whose own text the list
+// gives otherwise ("Vel-Soft" in a list that reads "Soft") is not named by that text. (The tooltip's value line names
+// the parameter's own text, as the host does.)
+TEST_F(ChoiceWalk, EachListsHelpNamesItsValuesAsItsRowsDo) {
+  std::set<std::string> found;
+  for (const Dropdown* d : editor->GetScene().Root().All<Dropdown>()) {
+    const int param = d->Param();
+    if (param == ui::kNoParam || d->Items().size() < 2) continue;
+    const auto help = editor->Context().Params().HelpFor(param);
+    if (!help) continue;
+    std::vector<std::string> rows = d->Items();
+    rows.insert(rows.end(), d->ListLabels().begin(), d->ListLabels().end());
+    // A row names a value as its text does when it reads the same, or holds it whole: "Solfeggio Off" names "Off".
+    const auto rowNames = [&](const std::string& text) {
+      return std::ranges::any_of(
+          rows, [&](const std::string& row) { return Folded(row) == Folded(text) || NamesValue(row, text); });
+    };
+    for (const std::string& text : ValueTexts(param))
+      if (!Folded(text).empty() && !rowNames(text) && NamesValue(help->text, text))
+        found.insert(NameOf(*d) + ": the help names \"" + text + "\", which its list names otherwise");
+  }
+  std::string all;
+  for (const std::string& f : found) all += f + "\n";
+  EXPECT_TRUE(found.empty()) << all;
+}
+
+TEST(ChoiceWalkNames, AHelpTextNamesAValueByACapitalisedWordOfItsOwn) {
+  EXPECT_TRUE(NamesValue("Off lets it run freely.", "off"));
+  EXPECT_TRUE(NamesValue("Vel-Soft does the same.", "Vel-Soft"));
+  EXPECT_TRUE(NamesValue("quiet or M/S.", "M/S"));
+  EXPECT_FALSE(NamesValue("it switches the filter off.", "off"));
+  EXPECT_FALSE(NamesValue("Offsets the phase.", "Off"));
+  EXPECT_FALSE(NamesValue("Velocity", "Vel"));
+}
+
 }  // namespace
 
 namespace {

@@ -121,50 +121,68 @@ TEST_F(SimpleViewTest, ItShowsWhatTheSoundUsesAndItsKnobsMoveTheirParameters) {
   EXPECT_TRUE(ShownKnobs().empty());
 }
 
-// The filter panel offers a Ladder three types and Smooth four; the type knob of the simple view reaches no more, as
-// a Ladder set to notch or all-pass would play its low-pass under another name.
-TEST_F(SimpleViewTest, AFilterTypeKnobReachesOnlyTheTypesOfItsModel) {
-  constexpr struct { double model, highestType; } kCases[] = {{1, 2}, {6, 3}, {0, 5}};
-  for (const auto& c : kCases) {
-    synth.Params().Set(kFilterModel, c.model);
-    synth.Params().Set(kFilterType, 0);
-    overlay.Show(true);
-    user.Frame();
-    editor::Knob* type = KnobOf(kFilterType);
-    ASSERT_TRUE(type) << c.model;
-    const ui::Point centre = type->Bounds().Centre();
-    user.Drag(centre, centre + ui::Point{0, -400});
-    EXPECT_EQ(synth.Params().Get(kFilterType), c.highestType) << "model " << c.model;
-    user.Drag(centre, centre + ui::Point{0, 400});
-    EXPECT_EQ(synth.Params().Get(kFilterType), 0) << "model " << c.model;
-    overlay.Show(false);
-  }
-}
-
-// A type kept from another model shows as the one that the model plays, and a turn goes on from there: a ladder set
-// to a peak shows its low-pass, and a smooth filter set to an all-pass its notch.
-TEST_F(SimpleViewTest, AFilterTypeKnobShowsAKeptTypeAsTheOneItsModelPlays) {
-  // A drag of 40 px is one step of the six types.
+// A filter's type knob spans the types that its model offers, as the filter panel's list does: a ladder's three, the
+// smooth filter's four, the state-variable filter's six, and the six of a comb, which reads none. A type kept from
+// another model shows as the one that the model plays it as, and stays stored, as the list keeps it, until a drag
+// reaches another type; a drag stores a type that the list offers, and from there on what the list would store.
+TEST_F(SimpleViewTest, AFilterTypeKnobSpansItsModelsTypesAndStoresWhatTheListWould) {
   constexpr struct {
     double model, type;
+    int types;
     const char* shown;
-    float dragY;
-    double afterTheStep;
-  } kCases[] = {{1, 4, "LP", -40, 1}, {6, 5, "Notch", 40, 2}, {0, 4, "Peak", -40, 5}};
+    int shownAt;
+  } kCases[] = {{1, 4, 3, "LP", 0}, {1, 2, 3, "BP", 2},   {6, 5, 4, "Notch", 3},
+                {6, 4, 4, "BP", 2}, {0, 4, 6, "Peak", 4}, {2, 3, 6, "Notch", 3}};
   for (const auto& c : kCases) {
+    const std::string where = "model " + std::to_string(c.model) + ", type " + std::to_string(c.type);
     synth.Params().Set(kFilterModel, c.model);
     synth.Params().Set(kFilterType, c.type);
     overlay.Show(true);
     user.Frame();
     editor::Knob* type = KnobOf(kFilterType);
-    ASSERT_TRUE(type) << c.model;
-    EXPECT_EQ(type->ValueText(), c.shown) << "model " << c.model;
-    EXPECT_EQ(synth.Params().Get(kFilterType), c.type) << "shown, not stored";
+    ASSERT_TRUE(type) << where;
+    EXPECT_EQ(type->ValueText(), c.shown) << where;
+    EXPECT_DOUBLE_EQ(type->DisplayValue(), static_cast<double>(c.shownAt) / (c.types - 1)) << where;
+    // The default drag spans the travel in 200 px: one type is 200 / (types - 1) px.
+    const float step = 200.0f / static_cast<float>(c.types - 1);
     const ui::Point centre = type->Bounds().Centre();
-    user.Drag(centre, centre + ui::Point{0, c.dragY});
-    EXPECT_EQ(synth.Params().Get(kFilterType), c.afterTheStep) << "model " << c.model;
+    user.Press(centre);
+    user.MoveTo(centre + ui::Point{0, -step * 0.4f});
+    user.MoveTo(centre + ui::Point{0, step * 0.4f});
+    user.Release();
+    EXPECT_EQ(synth.Params().Get(kFilterType), c.type) << where << ": a press within the type shown keeps it";
+    const int next = c.shownAt + 1 < c.types ? c.shownAt + 1 : c.shownAt - 1;
+    user.Drag(centre, centre + ui::Point{0, next > c.shownAt ? -step : step});
+    EXPECT_EQ(synth.Params().Get(kFilterType), next) << where << ": one type's length is one type on";
+    user.Drag(centre, centre + ui::Point{0, next > c.shownAt ? step : -step});
+    EXPECT_EQ(synth.Params().Get(kFilterType), c.shownAt) << where << ": and back stores the type shown, as its row";
+    user.Drag(centre, centre + ui::Point{0, -400});
+    EXPECT_EQ(synth.Params().Get(kFilterType), c.types - 1) << where;
+    EXPECT_DOUBLE_EQ(type->DisplayValue(), 1) << where << ": the last type offered is the end of the travel";
+    user.Drag(centre, centre + ui::Point{0, 400});
+    EXPECT_EQ(synth.Params().Get(kFilterType), 0) << where;
     overlay.Show(false);
   }
+}
+
+// A model that offers another number of types moves the knob along its travel, though the type shown stays: the knob
+// is drawn again where it now stands.
+TEST_F(SimpleViewTest, AFilterTypeKnobMovesWithAModelThatOffersOtherTypes) {
+  synth.Params().Set(kFilterModel, 6);  // Smooth: four types
+  synth.Params().Set(kFilterType, 2);
+  overlay.Show(true);
+  user.Frame();
+  editor::Knob* type = KnobOf(kFilterType);
+  ASSERT_TRUE(type);
+  EXPECT_DOUBLE_EQ(type->DisplayValue(), 2.0 / 3);
+  user.Screenshot();
+  synth.EditParam(kFilterModel, 1, ParamSource::Host);  // Ladder: three, the band-pass last
+  synth.OnParamChangeUI(kFilterModel, ParamSource::Host);
+  user.Wait(400);
+  ASSERT_EQ(KnobOf(kFilterType), type) << "the same knob, the view not laid out again";
+  EXPECT_EQ(type->ValueText(), "BP");
+  EXPECT_DOUBLE_EQ(type->DisplayValue(), 1);
+  EXPECT_EQ(user.PixelsOffDrawnWhole(type->DrawArea()), 0);
 }
 
 // Each section brings the displays of what it shows, which the window's registry makes.
