@@ -615,7 +615,13 @@ void Editor::ForwardToPages() {
   if (synth_ && (paramsChanged || slowTick)) context_.Greying().Apply(scene_.Root(), paramEdits_);
 }
 
-double Editor::Value(int param) const { return plugin_.Params().GetNormalized(ToId(param)); }
+double Editor::Value(int param) const {
+  const ParamId id = ToId(param);
+  const double plain = plugin_.Params().Get(id);
+  Normalized& read = normalized_[static_cast<std::size_t>(id)];
+  if (!(plain == read.plain)) read = {plain, GetParamInfo(id).ToNormalized(plain)};
+  return read.normalized;
+}
 
 double Editor::DefaultValue(int param) const { return GetParamInfo(ToId(param)).DefaultNormalized(); }
 

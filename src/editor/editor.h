@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -135,6 +136,12 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
 
   Plugin& plugin_;
   Ostralune* const synth_;
+  /// Each parameter's value as `Value` last read it, and that normalised: it is asked for every bound control at every
+  /// frame, and converts only a value that changed since. Window thread.
+  struct Normalized {
+    double plain = std::numeric_limits<double>::quiet_NaN(), normalized = 0;
+  };
+  mutable std::vector<Normalized> normalized_ = std::vector<Normalized>(kNumParams);
   ModalOverlays overlays_;
   NoticeBoard notices_;
   // The controls of the scene may use the context and what it links to until they are gone.

@@ -1,6 +1,7 @@
 #include "ui/path.h"
 
 #include <numbers>
+#include <optional>
 
 namespace ui {
 namespace {
@@ -66,6 +67,36 @@ Path& Path::Arc(Point centre, float radius, float from, float to) {
 
 Path& Path::Close() {
   if (IsOpen()) contours_.back().closed = true;
+  return *this;
+}
+
+Path& Path::AddAreaToLevel(std::span<const Point> curve, float level) {
+  const auto sideOf = [level](Point p) { return p.y < level ? -1 : p.y > level ? 1 : 0; };
+  std::vector<Point> stretch;
+  const auto end = [&](Point meet) {
+    stretch.push_back(meet);
+    if (stretch.size() >= 3) MoveTo(stretch.front()).LinesTo(std::span(stretch).subspan(1)).Close();
+    stretch.clear();
+  };
+  std::optional<Point> last;
+  for (const Point p : curve) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) continue;
+    const int side = sideOf(p);
+    if (!last) {
+      if (side != 0) stretch = {{p.x, level}, p};
+    } else if (const int before = sideOf(*last); side == before) {
+      if (side != 0) stretch.push_back(p);
+    } else if (before == 0) {
+      stretch = {*last, p};
+    } else {
+      // Where the curve reaches the line between the two points.
+      const Point meet = side == 0 ? p : Point{last->x + (p.x - last->x) * (level - last->y) / (p.y - last->y), level};
+      end(meet);
+      if (side != 0) stretch = {meet, p};
+    }
+    last = p;
+  }
+  if (last && sideOf(*last) != 0) end({last->x, level});
   return *this;
 }
 

@@ -31,6 +31,11 @@ class Path {
   // Each of these is a closed contour of its own.
   Path& AddRect(const Rect& rect, Corners radii = 0);
   Path& AddEllipse(const Rect& rect);
+  /// The area between `curve`, whose points run left to right, and the line y = `level`: a contour for each stretch
+  /// of the curve on one side of the line, from where it leaves the line to where it comes back. As one contour, a
+  /// curve whose parts above and below weigh the same would enclose almost no area, and the fill would turn its edges
+  /// outwards on one side or the other as rounding fell.
+  Path& AddAreaToLevel(std::span<const Point> curve, float level);
   /// Cuts the last contour out of the others when the path is filled.
   Path& AsHole();
 

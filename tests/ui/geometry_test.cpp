@@ -87,6 +87,40 @@ TEST(Path, DashesRunOnRoundCorners) {
   EXPECT_EQ(dashes.Contours()[1].points, (std::vector<Point>{{9, 0}, {10, 0}, {10, 4}}));
 }
 
+// Each stretch of a curve on one side of the level is a closed shape of its own, with the area worked out by hand, so
+// that a curve whose parts above and below cancel still encloses what it shows.
+TEST(Path, TheAreaToALevelIsAShapeForEachStretchOnOneSide) {
+  const auto signedArea = [](const std::vector<Point>& points) {
+    float twice = 0;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      const Point a = points[i], b = points[(i + 1) % points.size()];
+      twice += a.x * b.y - b.x * a.y;
+    }
+    return twice / 2;
+  };
+  const struct {
+    std::vector<Point> curve;
+    std::vector<float> areas;  // signed, one a stretch, left to right
+  } cases[] = {
+      {{{0, 0}, {1, -2}, {2, 0}, {3, 2}, {4, 0}}, {2, -2}},          // above, then below: the two cancel
+      {{{0, -1}, {2, 1}}, {0.5f, -0.5f}},                            // from off the line, crossing it halfway
+      {{{0, 1}, {1, 1}, {1, 0}, {2, 0}, {3, -1}, {4, 0}}, {-1, 1}},  // along the line between
+      {{{0, 0}, {NAN, 5}, {2, -2}, {4, 0}}, {4}},                    // a point that is not finite is left out
+      {{{0, 0}, {4, 0}}, {}},
+  };
+  for (const auto& c : cases) {
+    const Path path = Path().AddAreaToLevel(c.curve, 0);
+    ASSERT_EQ(path.Contours().size(), c.areas.size()) << c.curve.size();
+    for (std::size_t i = 0; i < c.areas.size(); ++i) {
+      const Path::Contour& shape = path.Contours()[i];
+      EXPECT_TRUE(shape.closed);
+      EXPECT_NEAR(signedArea(shape.points), c.areas[i], 1e-5) << c.curve.size() << " " << i;
+      const bool above = c.areas[i] > 0;  // y grows downwards: a shape above the line turns the positive way
+      for (const Point& p : shape.points) EXPECT_TRUE(above ? p.y <= 0 : p.y >= 0) << p.x << " " << p.y;
+    }
+  }
+}
+
 TEST(Text, WrapsAndShortensToAWidth) {
   const float width = TextWidth("three four", 12);
   EXPECT_EQ(WrapText("one two three four\n\nfive", width, 12),

@@ -71,10 +71,7 @@ void StrokeWithGlow(ui::Canvas& canvas, std::span<const Point> points, ui::Color
 
 /// The area between the curve and the line y = `base`.
 void FillUnder(ui::Canvas& canvas, std::span<const Point> curve, float base, const ui::Paint& paint) {
-  std::vector<Point> area(curve.begin(), curve.end());
-  area.push_back({curve.back().x, base});
-  area.push_back({curve.front().x, base});
-  canvas.FillPolygon(area, paint);
+  canvas.Fill(ui::Path().AddAreaToLevel(curve, base), paint);
 }
 
 void DrawMiniBackground(ui::Canvas& canvas, const ui::Rect& r, ui::Color top, ui::Color bottom) {

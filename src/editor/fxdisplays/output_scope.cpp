@@ -277,15 +277,11 @@ void OutputScope::Draw(ui::Canvas& canvas) const {
   }
 
   const float y0 = r.top + 25, y1 = r.bottom - 3, ym = (y0 + y1) / 2;
-  std::array<ui::Point, kFrames + 2> fill;
-  fill.front() = {x0, ym};
-  for (int i = 0; i < kFrames; ++i) {
-    fill[i + 1] = {x0 + (x1 - x0) * i / (kFrames - 1), WaveY(shownWave_[i])};
-  }
-  fill.back() = {x1, ym};
+  std::array<ui::Point, kFrames> line;
+  for (int i = 0; i < kFrames; ++i) line[i] = {x0 + (x1 - x0) * i / (kFrames - 1), WaveY(shownWave_[i])};
   const ui::Color trace = Pal(Col::Curve7), glow = Pal(Col::Curve8);
-  canvas.FillPolygon(fill, ui::Paint::Vertical({x0, y0, x1, y1}, trace.WithAlpha(0), trace.WithAlpha(110)));
-  const std::span<const ui::Point> line(fill.begin() + 1, kFrames);
+  canvas.Fill(ui::Path().AddAreaToLevel(line, ym),
+              ui::Paint::Vertical({x0, y0, x1, y1}, trace.WithAlpha(0), trace.WithAlpha(110)));
   canvas.Polyline(line, glow.WithAlpha(55), ui::Pen::Round(8));
   canvas.Polyline(line, glow.WithAlpha(130), ui::Pen::Round(4.5f));
   canvas.Polyline(line, trace, ui::Pen::Round(2.4f));

@@ -13,9 +13,8 @@ std::pair<std::vector<ui::Point>, std::vector<ui::Point>> SplitAt(const std::vec
 void FillUnderCurve(ui::Canvas& canvas, const std::vector<ui::Point>& points, const ui::Rect& area, ui::Color colour,
                     int alpha) {
   if (points.size() < 2) return;
-  ui::Path fill;
-  fill.MoveTo({points.front().x, area.bottom}).LinesTo(points).LineTo({points.back().x, area.bottom}).Close();
-  canvas.Fill(fill, ui::Paint::Vertical(area, colour.WithAlpha(alpha), colour.WithAlpha(0)));
+  canvas.Fill(ui::Path().AddAreaToLevel(points, area.bottom),
+              ui::Paint::Vertical(area, colour.WithAlpha(alpha), colour.WithAlpha(0)));
 }
 
 void StrokePlayed(ui::Canvas& canvas, const std::vector<ui::Point>& played, const std::vector<ui::Point>& rest,

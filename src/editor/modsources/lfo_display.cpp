@@ -48,6 +48,8 @@ LfoDisplay::LfoDisplay(EditorContext& context, const ui::Rect& bounds, int lfo)
 void LfoDisplay::ReadPlugin() {
   const ShapeEdits* shapes = Context().Links().shapes;
   if (!shapes) return;
+  // Before the shape, so that an edit after the count is seen at the next look.
+  readRevision_ = shapes->LfoShapeRevision(lfo_);
   user_ = shapes->UserShape(lfo_);
   nodes_ = readNodes_ = shapes->LfoShapeNodes(lfo_);
   // The breakpoints of a drawing that a table has replaced since (steps that were edited, for one) are not shown.
@@ -78,7 +80,13 @@ void LfoDisplay::Tick() {
   if (!shapes || !std::holds_alternative<Idle>(gesture_) || !IsVisible()) return;
   const LfoShape shown = Shown();
   if (shown != LfoShape::UserTable && shown != LfoShape::StepSequence) return;
-  if (shapes->UserShape(lfo_) == user_ && shapes->LfoShapeNodes(lfo_) == readNodes_) return;
+  // The count tells at once that nothing changed, without the store's lock or a copy of the shape.
+  const uint64_t revision = shapes->LfoShapeRevision(lfo_);
+  if (revision == readRevision_) return;
+  if (shapes->UserShape(lfo_) == user_ && shapes->LfoShapeNodes(lfo_) == readNodes_) {
+    readRevision_ = revision;
+    return;
+  }
   const LfoUserShape shapeDrawn = user_;
   const std::vector<kvlfo::Node> nodesDrawn = nodes_;
   ReadPlugin();

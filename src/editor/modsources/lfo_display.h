@@ -194,6 +194,7 @@ class LfoDisplay : public Widget {
   LfoUserShape user_;
   std::vector<kvlfo::Node> nodes_;
   std::vector<kvlfo::Node> readNodes_;  ///< the plug-in's breakpoints as last read, which `nodes_` may have replaced
+  uint64_t readRevision_ = 0;           ///< the plug-in's count of shape edits, as read before them
   bool paintMode_ = false;
   uint32_t randomState_ = 0x9e3779b9u;
   /// The shape last seen. The plug-in puts the steps in place of a drawing, and the drawing back, on a switch.

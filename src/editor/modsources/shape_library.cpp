@@ -165,9 +165,7 @@ void EnvShapePanel::Draw(ui::Canvas& canvas, const ShapePanelState& state, const
       for (int j = 0; j < kPreviewPoints; ++j)
         line.push_back({pic.left + static_cast<float>(j) / (kPreviewPoints - 1) * pic.Width(),
                         pic.bottom - PreviewAt(state.entries[static_cast<size_t>(i)].preview, j) * pic.Height()});
-      ui::Path area;
-      area.MoveTo({pic.left, pic.bottom}).LinesTo(line).LineTo({pic.right, pic.bottom}).Close();
-      canvas.Fill(area, ui::Argb(hot ? 90 : 60, 190, 150, 245));
+      canvas.Fill(ui::Path().AddAreaToLevel(line, pic.bottom), ui::Argb(hot ? 90 : 60, 190, 150, 245));
       canvas.Polyline(line, hot ? ui::Rgb(255, 240, 160) : ui::Argb(230, 190, 150, 245), ui::Pen(1.2f));
       canvas.Text(state.entries[static_cast<size_t>(i)].name, {cell.left, cell.bottom - 9, cell.right, cell.bottom - 1},
                   Style(8, ui::Argb(225, 205, 205, 215)));

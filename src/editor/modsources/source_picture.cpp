@@ -44,9 +44,7 @@ void SourcePicture::Draw(ui::Canvas& canvas, EditorContext& context, float from,
     points.push_back(
         {from + static_cast<float>(i) / (kSourceCurvePoints - 1) * (to - from), y((*curve)[static_cast<size_t>(i)])});
   const ui::Color colour = mod_style::ModSourceColor(source_);
-  ui::Path area;
-  area.MoveTo({from, baseline}).LinesTo(points).LineTo({to, baseline}).Close();
-  canvas.Fill(area, colour.WithAlpha(52));
+  canvas.Fill(ui::Path().AddAreaToLevel(points, baseline), colour.WithAlpha(52));
   canvas.Polyline(points, colour.WithAlpha(225), ui::Pen::Round(2.2f));
 }
 

@@ -112,12 +112,7 @@ void ModTrace::Draw(ui::Canvas& canvas, const ui::Rect& area, float captionInden
     points[static_cast<std::size_t>(i)] = {area.left + area.Width() * i / (count_ - 1),
                                            mid - At(i) * 0.46f * area.Height()};
   const std::span<const ui::Point> curve(points.data(), static_cast<std::size_t>(count_));
-  std::array<ui::Point, kLength + 2> shade{};
-  std::copy(curve.begin(), curve.end(), shade.begin());
-  shade[static_cast<std::size_t>(count_)] = {curve.back().x, mid};
-  shade[static_cast<std::size_t>(count_) + 1] = {curve.front().x, mid};
-  canvas.FillPolygon(std::span<const ui::Point>(shade.data(), static_cast<std::size_t>(count_) + 2),
-                     colour.WithAlpha(46));
+  canvas.Fill(ui::Path().AddAreaToLevel(curve, mid), colour.WithAlpha(46));
   canvas.Polyline(curve, colour.WithAlpha(165), ui::Pen::Round(2.2f));
   const std::string destName = ModDestShortName(static_cast<ModDestId>(dest_));
   const std::string caption =

@@ -313,11 +313,8 @@ void WavePopup::Draw(ui::Canvas& canvas) const {
   for (int i = 0; i < kSamples; ++i)
     curve[static_cast<std::size_t>(i)] = {area.left + area.Width() * static_cast<float>(i) / (kSamples - 1),
                                           mid - wave_[static_cast<std::size_t>(i)] * 0.46f * area.Height()};
-  std::vector<ui::Point> fill = curve;
-  fill.push_back({area.right, mid});
-  fill.push_back({area.left, mid});
   const ui::Color colour = kToolColours[tool_];
-  canvas.FillPolygon(fill, colour.WithAlpha(40));
+  canvas.Fill(ui::Path().AddAreaToLevel(curve, mid), colour.WithAlpha(40));
   canvas.Polyline(curve, colour, ui::Pen::Round(1.6f));
   canvas.StrokeRect(area, ui::Rgba(120, 130, 150, 90), 1);
   canvas.Text(kToolNames[tool_], {area.left + 6, area.top + 3, area.left + 80, area.top + 15},

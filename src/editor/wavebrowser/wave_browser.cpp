@@ -55,28 +55,7 @@ void DrawFlatWave(ui::Canvas& canvas, const ui::Rect& area, const float* points,
   for (int i = 0; i < WaveCardPreview::kPoints; ++i)
     curve[static_cast<std::size_t>(i)] = {area.left + static_cast<float>(i) / 127 * area.Width(),
                                           mid - std::clamp(points[i], -1.0f, 1.0f) * 0.4f * area.Height()};
-  // The fill above the middle and the one below it, each a shape of its own: as one, a wave whose lobes cancel would
-  // have almost no area, and rounding would turn its outline one way or the other with the card's place.
-  for (const bool above : {true, false}) {
-    std::vector<ui::Point> shape;
-    bool reaches = false;
-    for (std::size_t i = 0; i < curve.size(); ++i) {
-      const ui::Point& p = curve[i];
-      if (i > 0) {
-        // Where the curve crosses the middle, the shape meets it there.
-        const ui::Point& q = curve[i - 1];
-        if ((q.y < mid && p.y > mid) || (q.y > mid && p.y < mid))
-          shape.push_back({q.x + (p.x - q.x) * (mid - q.y) / (p.y - q.y), mid});
-      }
-      const bool side = above ? p.y < mid : p.y > mid;
-      reaches = reaches || side;
-      shape.push_back({p.x, side ? p.y : mid});
-    }
-    if (!reaches) continue;
-    shape.push_back({area.right, mid});
-    shape.push_back({area.left, mid});
-    canvas.FillPolygon(shape, colour.WithAlpha(90));
-  }
+  canvas.Fill(ui::Path().AddAreaToLevel(curve, mid), colour.WithAlpha(90));
   canvas.Polyline(curve, colour, ui::Pen::Round(1.3f));
 }
 

@@ -191,11 +191,8 @@ void WtFrameView::Draw(ui::Canvas& canvas, const ui::Rect& rect, const WtViewDat
       std::vector<ui::Point> curve;
       for (int s = s0; s <= s1; s += step)
         curve.push_back({w.XOf(static_cast<float>(s)), w.YOf(std::clamp(Sample(data, data.selFrame, s), -1.0f, 1.0f))});
-      std::vector<ui::Point> area = curve;
       if (!curve.empty()) {
-        area.push_back({curve.back().x, w.centre});
-        area.push_back({curve.front().x, w.centre});
-        canvas.FillPolygon(area, ui::Rgba(120, 200, 255, 70));
+        canvas.Fill(ui::Path().AddAreaToLevel(curve, w.centre), ui::Rgba(120, 200, 255, 70));
         canvas.Polyline(curve, ui::Rgba(245, 248, 255, 240), 1.8f);
       }
       if (data.frameMode == WtFrameMode::Wave)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace editor {
 namespace {
@@ -15,6 +16,9 @@ constexpr ui::Color kModDot = ui::Argb(230, 100, 180, 255);
 constexpr ui::Color kModRange = ui::Argb(90, 100, 180, 255);
 constexpr double kFineLevelDrag = 0.1, kFineMiniDrag = 0.25;
 constexpr float kMiniTravelPx = 150;
+constexpr float kLevelDotShown = 0.005f;    ///< the least offset that the master fader's dot shows
+constexpr float kMiniRangeShown = 0.0001f;  ///< the least depth that the small fader's range shows
+constexpr double kNoMark = std::numeric_limits<double>::quiet_NaN();
 
 ui::Color TowardsWhite(ui::Color c, float amount) {
   const auto lift = [amount](int channel) { return channel + static_cast<int>((255 - channel) * amount); };
@@ -39,8 +43,9 @@ void Fader::Tick() {
   // Live modulation redraws about eight times a second when it moves, as the knob's does, also while nothing sounds:
   // a macro turned, a route made or the engine's first report after a sound came move it then, and a route's offset
   // glides in after its depth. Drawn, it shows what it was at that tick.
-  if (const ModReadout now = LiveModulation(); ModulationMoved(now, shownModulation_, kModulationRedrawStep) &&
-                                               Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
+  if (const ModReadout now = LiveModulation();
+      ModMarksMoved(MarksOf(now), MarksOf(shownModulation_), kModulationRedrawStep) &&
+      Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
     shownModulation_ = now;
     SetDirty();
   }
@@ -85,6 +90,12 @@ LevelFader::LevelFader(EditorContext& context, const ui::Rect& bounds, int param
       "Learn.");
 }
 
+ModMarks LevelFader::MarksOf(const ModReadout& readout) const {
+  const float offset = std::clamp(readout.offset, -1.0f, 1.0f);
+  if (ModDest() == 0 || std::abs(offset) <= kLevelDotShown) return {kNoMark, kNoMark, kNoMark};
+  return {std::clamp(Value() + offset, 0.0, 1.0), kNoMark, kNoMark};
+}
+
 double LevelFader::DragAmount(const ui::MouseEvent& event) const {
   const Track track = GetTrack();
   return event.delta.x / std::max(1.0f, track.x1 - track.x0) * (event.mods.shift ? kFineLevelDrag : 1);
@@ -119,11 +130,8 @@ void LevelFader::Draw(ui::Canvas& canvas) const {
     canvas.Line({dx, m - 6}, {dx, m - 3}, tick, ui::Pen(1));
     canvas.Line({dx, m + 3}, {dx, m + 6}, tick, ui::Pen(1));
   }
-  if (ModDest() != 0) {
-    const float o = std::clamp(ShownModulation().offset, -1.0f, 1.0f);
-    if (std::abs(o) > 0.005f)
-      canvas.FillCircle({x0 + tw * static_cast<float>(std::clamp(v + o, 0.0, 1.0)), m}, 2.6f, kModDot);
-  }
+  if (const double dot = MarksOf(ShownModulation())[0]; !std::isnan(dot))
+    canvas.FillCircle({x0 + tw * static_cast<float>(dot), m}, 2.6f, kModDot);
   const float hh = std::min(14.0f, r.Height() - 6) / 2;
   const ui::Rect cap(hx - 4, m - hh, hx + 4, m + hh);
   canvas.FillRoundRect(cap, 2, Pal(Col::FaderCap));
@@ -167,6 +175,13 @@ double MiniVFader::Snapped(double normalized) const {
   return params.ToNormalized(Param(), params.ToPlain(Param(), normalized));
 }
 
+ModMarks MiniVFader::MarksOf(const ModReadout& readout) const {
+  const double depth = std::clamp(readout.depth, 0.0f, 1.0f), v = Value();
+  if (ModDest() == 0 || !(depth > kMiniRangeShown)) return {kNoMark, kNoMark, kNoMark};
+  return {std::clamp(v + depth, 0.0, 1.0), std::clamp(v - depth, 0.0, 1.0),
+          std::clamp(v + std::clamp(readout.offset, -1.0f, 1.0f), 0.0, 1.0)};
+}
+
 void MiniVFader::Draw(ui::Canvas& canvas) const {
   const ui::Rect& b = Bounds();
   const ui::Rect track = TrackRect();
@@ -189,16 +204,9 @@ void MiniVFader::Draw(ui::Canvas& canvas) const {
     canvas.Line({track.left - 5, yd}, {track.left - 2, yd}, tick, ui::Pen(1));
     canvas.Line({track.right + 2, yd}, {track.right + 5, yd}, tick, ui::Pen(1));
   }
-  if (ModDest() != 0) {
-    const ModReadout& readout = ShownModulation();
-    const double depth = std::clamp(readout.depth, 0.0f, 1.0f);
-    if (depth > 0.0001) {
-      canvas.FillRect({track.right + 3, ValueToY(std::clamp(v + depth, 0.0, 1.0)), track.right + 5,
-                       ValueToY(std::clamp(v - depth, 0.0, 1.0))},
-                      kModRange);
-      canvas.FillCircle({b.CentreX(), ValueToY(std::clamp(v + std::clamp(readout.offset, -1.0f, 1.0f), 0.0, 1.0))},
-                        2.6f, kModDot);
-    }
+  if (const ModMarks marks = MarksOf(ShownModulation()); !std::isnan(marks[0])) {
+    canvas.FillRect({track.right + 3, ValueToY(marks[0]), track.right + 5, ValueToY(marks[1])}, kModRange);
+    canvas.FillCircle({b.CentreX(), ValueToY(marks[2])}, 2.6f, kModDot);
   }
   const float halfWidth = std::min(20.0f, b.Width() - 2) / 2;
   const ui::Rect cap(b.CentreX() - halfWidth, yv - 4.5f, b.CentreX() + halfWidth, yv + 4.5f);

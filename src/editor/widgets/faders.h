@@ -29,6 +29,8 @@ class Fader : public Widget {
  protected:
   /// The share of the range that a drag event moves.
   virtual double DragAmount(const ui::MouseEvent& event) const = 0;
+  /// Where the fader draws the modulation's marks with `readout`.
+  virtual ModMarks MarksOf(const ModReadout& readout) const = 0;
   /// Sets a dragged value.
   virtual void SetDragged(double value) { SetValueFromUser(value); }
   bool IsDragging() const { return dragging_; }
@@ -63,6 +65,8 @@ class LevelFader : public Fader {
 
  private:
   double DragAmount(const ui::MouseEvent& event) const override;
+  /// Its dot.
+  ModMarks MarksOf(const ModReadout& readout) const override;
 };
 
 /// A small vertical fader with a caption above and the value below, optionally growing from the middle.
@@ -80,6 +84,8 @@ class MiniVFader : public Fader {
 
  private:
   double DragAmount(const ui::MouseEvent& event) const override;
+  /// The two ends of its range beside the track, then its dot.
+  ModMarks MarksOf(const ModReadout& readout) const override;
   void SetDragged(double value) override { SetValueFromUser(Snapped(value)); }
   /// The normalised value moved onto the parameter's steps.
   double Snapped(double normalized) const;

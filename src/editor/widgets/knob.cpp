@@ -239,10 +239,7 @@ void Knob::Tick() {
   // within a step draws what was drawn.
   const auto ringMoved = [&] {
     const double position = DisplayValue();
-    const RingSpan now = RingOf(LiveModulation(), position), shown = RingOf(shownModulation_, position);
-    for (size_t i = 0; i < now.size(); ++i)
-      if (!(std::abs(now[i] - shown[i]) < kModulationRedrawStep)) return true;
-    return false;
+    return ModMarksMoved(RingOf(LiveModulation(), position), RingOf(shownModulation_, position), kModulationRedrawStep);
   };
   const bool moved = modulated != shownModulated_ || (modulated && ringMoved());
   if ((modulated && ModDest() != shownDest_) || (moved && Context().RedrawDue(*this, kModulationFrameMs))) {
@@ -375,7 +372,7 @@ void Knob::DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double positi
 
 void Knob::DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const {
   if (!shownModulated_) return;
-  const RingSpan ring = RingOf(shownModulation_, position);
+  const ModMarks ring = RingOf(shownModulation_, position);
   const float ringRadius = radius + std::max(2.2f, 0.95f * stroke), width = std::max(2.0f, 0.55f * stroke);
   canvas.StrokeArc(centre, ringRadius, KnobAngle(ring[0]), KnobAngle(ring[1]), ui::Rgba(120, 230, 235, 195),
                    ui::Pen::Round(width));
@@ -385,7 +382,7 @@ void Knob::DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius
   canvas.FillCircle(dot, r0, ui::Rgba(170, 250, 255, 255));
 }
 
-Knob::RingSpan Knob::RingOf(const ModReadout& readout, double position) const {
+ModMarks Knob::RingOf(const ModReadout& readout, double position) const {
   float lo = readout.low, hi = readout.high;
   if (lo >= -1e-6f && hi <= 1e-6f) {
     lo = -readout.depth;

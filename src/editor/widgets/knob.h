@@ -100,8 +100,7 @@ class Knob : public Widget {
   void DrawOverlay(ui::Canvas& canvas, const ui::Rect& square, double position) const;
   void DrawModulationRing(ui::Canvas& canvas, ui::Point centre, float radius, float stroke, double position) const;
   /// Where the modulation ring's two ends and its dot lie on the knob's travel, 0..1, with the knob at `position`.
-  using RingSpan = std::array<double, 3>;
-  RingSpan RingOf(const ModReadout& readout, double position) const;
+  ModMarks RingOf(const ModReadout& readout, double position) const;
   void DrawLabel(ui::Canvas& canvas, const ui::Rect& square) const;
   void DrawValueText(ui::Canvas& canvas) const;
   void DrawDragPill(ui::Canvas& canvas, ui::Point centre) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace editor {
 namespace {
@@ -78,6 +79,15 @@ double Slider::DisplayPosition(double value) const {
 }
 
 float Slider::ModOffset() const { return std::clamp(shownModulation_.offset, -1.0f, 1.0f); }
+
+ModMarks Slider::MarksOf(const ModReadout& readout) const {
+  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
+  // Every look draws only the offset, as far as the travel goes, and nothing where that is no farther than the value
+  // itself; the gradient bar only with a destination.
+  const double value = Value(), reached = std::clamp(value + std::clamp(readout.offset, -1.0f, 1.0f), 0.0, 1.0);
+  if (!(std::abs(reached - value) > kModulationShown) || (gradient_ && ModDest() == 0)) return {kNone, kNone, kNone};
+  return {reached, kNone, kNone};
+}
 
 Slider::Span Slider::VerticalTrackSpan() const {
   const ui::Rect& b = Bounds();
@@ -246,8 +256,9 @@ void Slider::Tick() {
   // Live modulation redraws about eight times a second when it moves, as the knob's does, also while nothing sounds:
   // a macro turned, a route made or the engine's first report after a sound came move it then, and a route's offset
   // glides in after its depth. Drawn, it shows what it was at that tick.
-  if (const ModReadout now = LiveModulation(); ModulationMoved(now, shownModulation_, kModulationRedrawStep) &&
-                                               Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
+  if (const ModReadout now = LiveModulation();
+      ModMarksMoved(MarksOf(now), MarksOf(shownModulation_), kModulationRedrawStep) &&
+      Context().Hooks().AnimTickDue(*this, kModulationFrameMs)) {
     shownModulation_ = now;
     SetDirty();
   }

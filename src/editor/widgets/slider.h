@@ -59,6 +59,8 @@ class Slider : public Widget {
   double ParamValueOr(int param, double fallback) const;
   double DisplayPosition(double value) const;
   float ModOffset() const;
+  /// Where the modulation's bar ends, as drawn with `readout`.
+  ModMarks MarksOf(const ModReadout& readout) const;
   void SetValueInRange(float y);
   void SetParamFromUser(int param, double value);
   void DragTrack(const ui::MouseEvent& event);

@@ -31,10 +31,15 @@ ModReadout Widget::LiveModulation() const {
   return destination != 0 ? context_.Live().Modulation(destination) : ModReadout{};
 }
 
-bool ModulationMoved(const ModReadout& now, const ModReadout& shown, float step, bool offsetToo) {
-  const auto apart = [step](float a, float b) { return !(std::abs(a - b) < step); };
-  return apart(now.depth, shown.depth) || apart(now.low, shown.low) || apart(now.high, shown.high) ||
-         (offsetToo && apart(now.offset, shown.offset));
+bool ModMarksMoved(const ModMarks& now, const ModMarks& shown, double step) {
+  for (std::size_t i = 0; i < now.size(); ++i) {
+    if (std::isnan(now[i]) || std::isnan(shown[i])) {
+      if (std::isnan(now[i]) != std::isnan(shown[i])) return true;
+    } else if (!(std::abs(now[i] - shown[i]) < step)) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void Widget::OpenParamMenu(ui::Point pos) {

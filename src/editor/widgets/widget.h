@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 #include <utility>
 
@@ -64,10 +65,14 @@ class WheelScroller {
   virtual bool CanScroll() const = 0;
 };
 
-/// Whether a readout of the engine's modulation has moved from the one a control shows by `step` or more in its depth
-/// or extents, or, with `offsetToo`, in its offset. A control draws the readout that it took when it last marked itself
-/// to be drawn for it, so that a repaint of a neighbour between two such ticks draws it as the window shows it.
-bool ModulationMoved(const ModReadout& now, const ModReadout& shown, float step, bool offsetToo = true);
+/// Where a control draws the marks of its parameter's modulation along its travel, 0..1 (the ends and the dot of a
+/// knob's ring, a slider's bar end, a fader's dot and range), NaN for a mark that it does not draw. A control draws
+/// the readout that it took when it last marked itself to be drawn for it, so that a repaint of a neighbour between two
+/// such ticks draws it as the window shows it; it compares the marks of the two, not the readouts, so that modulation
+/// beyond an end of the travel, or too small to show, draws nothing anew.
+using ModMarks = std::array<double, 3>;
+/// Whether a mark has moved by `step` or more, or come or gone.
+bool ModMarksMoved(const ModMarks& now, const ModMarks& shown, double step);
 
 /// Whether a scrolling container around `control` wants the wheel.
 bool InsideScrollingContainer(const ui::Control& control);

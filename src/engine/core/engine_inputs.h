@@ -1,6 +1,8 @@
 #pragma once
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 #include "base/hand_off.h"
 #include "base/relaxed.h"
@@ -25,8 +27,14 @@ class SharedRecord {
   explicit SharedRecord(const T& initial = T()) : current_(initial) { Set(initial); }
 
   // Any thread but the audio thread.
-  void Set(const T& value) { handOff_.Publish(std::make_shared<const T>(value)); }
+  void Set(const T& value) {
+    handOff_.Publish(std::make_shared<const T>(value));
+    sets_.fetch_add(1, std::memory_order_release);
+  }
   T Get() const { return *handOff_.Latest(); }
+  /// How many values were set: read without the lock, so that a reader that saw the same count before can tell that
+  /// it holds the latest value without copying it. Read it before the value.
+  uint64_t Sets() const { return sets_.load(std::memory_order_acquire); }
 
   // Audio thread.
   /// Takes the latest value; true when one was set since the last call.
@@ -42,6 +50,7 @@ class SharedRecord {
  private:
   HandOff<T> handOff_;
   T current_;
+  std::atomic<uint64_t> sets_{0};
 };
 
 /// The parts of a sound that are no parameters, as other threads give them to the engine. Any thread but the audio

@@ -98,6 +98,7 @@ std::vector<kvlfo::Node> MatrixStore::LfoNodes(int lfo) const {
 void MatrixStore::EditDrawn(const std::function<void(DrawnSources&)>& edit) {
   const std::lock_guard lock(mutex_);
   edit(drawn_);
+  drawnEdits_.fetch_add(1, std::memory_order_release);
   inputs_.remapTables.Set(RemapTables(drawn_.remapCurves));
   if (CurveOf(inputs_.samplerUnison.Get()) != drawn_.samplerUnison)
     inputs_.samplerUnison.Set(TableOf(drawn_.samplerUnison));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,9 @@ class MatrixStore {
   std::vector<kvlfo::Node> LfoNodes(int lfo) const;
   /// The way to change a remap curve or the tuning, which then reach the engine. `edit` must not call back.
   void EditDrawn(const std::function<void(DrawnSources&)>& edit);
+  /// How many edits the drawn sources have taken, read without the lock: a reader that saw the same count before its
+  /// last read of them holds what they are now.
+  uint64_t DrawnEdits() const { return drawnEdits_.load(std::memory_order_acquire); }
   /// The unison copies that an oscillator's custom detune mode plays, as drawn in the unison editor.
   kvnode::CustomUnisonTable CustomUnison(int osc) const;
   void SetCustomUnison(int osc, const kvnode::CustomUnisonTable& table);
@@ -41,4 +46,5 @@ class MatrixStore {
   ArpTracks& arps_;
   mutable std::mutex mutex_;
   DrawnSources drawn_;
+  std::atomic<uint64_t> drawnEdits_{0};
 };

@@ -164,6 +164,11 @@ Outcome ShapeEdits::WriteLfoShapeFile(int lfo, const std::string& path) const {
 
 LfoUserShape ShapeEdits::UserShape(int lfo) const { return IsLfo(lfo) ? inputs_.lfoShapes[lfo].Get() : LfoUserShape{}; }
 
+uint64_t ShapeEdits::LfoShapeRevision(int lfo) const {
+  // Both counts only grow, so their sum moves whenever either does.
+  return IsLfo(lfo) ? inputs_.lfoShapes[lfo].Sets() + sound_.Matrix().DrawnEdits() : 0;
+}
+
 void ShapeEdits::StoreTable(int lfo, std::span<const float> values) {
   LfoUserShape shape = inputs_.lfoShapes[lfo].Get();
   shape.table.fill(0);

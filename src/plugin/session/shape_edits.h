@@ -40,6 +40,9 @@ class ShapeEdits {
   std::vector<kvlfo::Node> LfoShapeNodes(int lfo) const;
   /// What LFO 0..7 plays in its "Custom" and "Step" shapes; the default for another.
   LfoUserShape UserShape(int lfo) const;
+  /// A count that moves on whenever the LFO's table, steps or breakpoints may have changed, read without a lock: read
+  /// before them, the same count later says that they are still as read. Any thread.
+  uint64_t LfoShapeRevision(int lfo) const;
   /// The steps, and the table drawn from them.
   void SetLfoStepSeq(int lfo, const kvnode::StepSeq& steps);
   /// Follows a change of the LFO's shape, from the window, the host or a stored sound: "Step" plays the table drawn

@@ -11,6 +11,7 @@
 #include "editor/widgets/knob.h"
 #include "editor/widgets/slider.h"
 #include "model/params/param_families.h"
+#include "model/params/param_info.h"
 #include "modulation_rig.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -52,6 +53,8 @@ TEST_F(LiveDisplays, ModulatedSlidersAndFadersRedrawWhileTheSynthesizerSoundsAnd
                            editor::Slider::Direction::Vertical);
   root.Add<editor::MiniVFader>(context, ui::Rect::Sized(60, 20, 34, 96), kFilterCutoff, "Cutoff");
   plugin.Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.5f);
+  // Halfway, so that the modulation moves what they draw rather than swinging beyond the end of their travel.
+  plugin.EditParam(kFilterCutoff, GetParamInfo(kFilterCutoff).FromNormalized(0.5), ParamSource::Host);
   // The header's scopes and load meter follow the synthesizer while it sounds; only the sliders' redraws count here.
   const HeaderBar& header = editor.Controls().header;
   for (ui::Control* display : {header.scope, header.vectoroscope, header.quality})

@@ -16,6 +16,7 @@
 #include "model/wavetable/builtin_waves.h"
 #include "platform/files.h"
 #include "support/measure.h"
+#include "ui/viewport.h"
 
 namespace {
 
@@ -215,6 +216,54 @@ TEST_F(Popup, ASaveThatWorksSaysNothingAndOneThatFailsSaysSo) {
   EXPECT_FALSE(popup.Notice().empty()) << "the reason stays until the next press on the pop-up";
   user.Click(popup.ToolButton(WavePopup::kPen).Centre());
   EXPECT_TRUE(popup.Notice().empty());
+}
+
+// The basic shapes' parts above and below the middle line weigh the same. Each is filled alike wherever the pop-up is
+// moved, a whole pixel at a time: as one shape of almost no area, the rounding at its place turned the fill's edges
+// one way or the other along the middle.
+TEST_F(Popup, TheBasicShapesAreFilledAlikeWhereverThePopupIsMoved) {
+  constexpr float kScale = 1.56f;
+  ui::Scene& scene = editor->GetScene();
+  scene.SetDrawScale(kScale);
+  for (int i = 0; i < 40; ++i) user.Frame(33);
+  WavePopup& popup = Find();
+  Set(kOscIds.wave[0], WavePopup::kDrawWave);
+  user.Frame(33);
+  ASSERT_TRUE(popup.IsShown());
+  const ui::Image whole = user.Screenshot();
+  user.desktop.pixelScale = ui::Viewport::Fit(scene.Bounds(), whole.width, whole.height).scale;
+  const float pixel = 1 / user.desktop.pixelScale;
+  const ui::Rect first = popup.DrawingArea().Scaled(user.desktop.pixelScale).RoundedOut();
+  const auto drawing = [&](const ui::Image& image, int moved) {
+    ui::Image part(static_cast<int>(first.Width()), static_cast<int>(first.Height()));
+    for (int y = 0; y < part.height; ++y)
+      for (int x = 0; x < part.width; ++x)
+        part.At(x, y) = image.At(x + static_cast<int>(first.left) + moved, y + static_cast<int>(first.top) + moved);
+    return part;
+  };
+  for (const int shape : {1, 3, 4}) {  // SINE, SQ, TRI
+    const ui::Point title{popup.Bounds().left + 60, popup.Bounds().top + 8};
+    user.Drag(title, {title.x - popup.Bounds().left + WavePopup::kBounds.left,
+                      title.y - popup.Bounds().top + WavePopup::kBounds.top});
+    user.Click(popup.ActionButton(shape).Centre());
+    user.MoveTo({10, 10});
+    const ui::Image start = drawing(user.Screenshot(), 0);
+    for (int moved = 1; moved <= 24; ++moved) {
+      const ui::Point from{popup.Bounds().left + 60, popup.Bounds().top + 8};
+      const ui::Point to{WavePopup::kBounds.left + 60 + static_cast<float>(moved) * pixel,
+                         WavePopup::kBounds.top + 8 + static_cast<float>(moved) * pixel};
+      user.Drag(from, to);
+      user.MoveTo({10, 10});
+      const ui::Image image = user.Screenshot();
+      int apart = 0;
+      const ui::Image part = drawing(image, moved);
+      for (std::size_t i = 0; i < part.pixels.size(); ++i) {
+        const ui::Color a = part.pixels[i], b = start.pixels[i];
+        apart += std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)}) > 4;
+      }
+      EXPECT_LE(apart, 16) << "shape " << shape << ", moved by " << moved << " px";
+    }
+  }
 }
 
 }  // namespace

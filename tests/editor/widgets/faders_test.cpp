@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "editor/widgets/slider.h"
 #include "editor/widgets/widget_rig.h"
 
 namespace editor {
@@ -47,6 +50,81 @@ TEST(MiniVFader, A150PixelDragCoversTheRangeAndLandsOnSteps) {
   rig.user.Wheel({57, 60}, 3);
   EXPECT_EQ(rig.Plain(kSemis), 3) << "one step a notch";
   (void)semis;
+}
+
+// As the editor's: a modulation redraw is due by the window's pacer.
+struct PacedHooks : test::RecordingHooks {
+  EditorContext* context = nullptr;
+  bool AnimTickDue(const ui::Control& control, int periodMs) override { return context->RedrawDue(control, periodMs); }
+};
+
+// A slider or fader at an end of its travel, whose modulation swings beyond that end (and whose depth and extents,
+// which none of them draw, move too), or one with no route at all, draws what it drew: no frame is put out for it,
+// and what the window shows is what the control draws. Within the travel the modulation still moves it, at most
+// eight times a second.
+TEST(ModulationMarks, AtAnEndOfTheTravelModulationBeyondItPutsOutNoFrame) {
+  constexpr int kParam = 5, kDest = 7, kFrames = 60;
+  const ui::Rect bounds(20, 20, 200, 140);
+  const struct {
+    const char* look;
+    std::function<ui::Control&(test::WidgetRig&)> make;
+  } looks[] = {
+      {"horizontal slider",
+       [&](test::WidgetRig& r) -> ui::Control& {
+         return r.scene.Root().Add<Slider>(r.context, bounds, kParam, "Pos", Slider::Direction::Horizontal);
+       }},
+      {"vertical slider",
+       [&](test::WidgetRig& r) -> ui::Control& {
+         return r.scene.Root().Add<Slider>(r.context, bounds, kParam, "Pos", Slider::Direction::Vertical);
+       }},
+      {"gradient slider",
+       [&](test::WidgetRig& r) -> ui::Control& {
+         Slider& slider = r.scene.Root().Add<Slider>(r.context, bounds, kParam, "Pos", Slider::Direction::Horizontal);
+         slider.SetGradientStyle(ui::Rgb(255, 175, 90), ui::Rgb(120, 200, 255));
+         return slider;
+       }},
+      {"master fader",
+       [&](test::WidgetRig& r) -> ui::Control& { return r.scene.Root().Add<LevelFader>(r.context, bounds, kParam); }},
+      {"small fader",
+       [&](test::WidgetRig& r) -> ui::Control& {
+         return r.scene.Root().Add<MiniVFader>(r.context, bounds, kParam, "Speed");
+       }},
+  };
+  for (const auto& look : looks)
+    for (const double value : {0.0, 1.0, 0.5})
+      for (const bool routed : {true, false}) {
+        PacedHooks hooks;  // outlives the rig's controls
+        test::WidgetRig rig;
+        hooks.context = &rig.context;
+        rig.context.SetHooks(hooks);
+        rig.AddParam(kParam, {}, value);
+        if (routed) rig.live.destinations[kParam] = kDest;
+        const float beyond = value < 0.5 ? -1.0f : 1.0f;  // towards the end that the value rests at
+        const auto readout = [&](int frame) {
+          const float swing = 0.01f * static_cast<float>(frame % 20);
+          return ModReadout{
+              .offset = beyond * (0.2f + swing), .depth = 0.1f, .low = -0.2f - swing, .high = 0.2f + swing};
+        };
+        rig.live.readouts[kDest] = readout(0);
+        const ui::Control& control = look.make(rig);
+        (void)rig.user.Screenshot();
+        int frames = 0;
+        for (int frame = 1; frame <= kFrames; ++frame) {
+          rig.live.readouts[kDest] = readout(frame);
+          rig.user.Frame();
+          frames += rig.user.Marked(control) ? 1 : 0;
+          (void)rig.user.Screenshot();
+        }
+        const std::string what = std::string(look.look) + " at " + std::to_string(value) + (routed ? "" : ", no route");
+        if (value == 0.5 && routed) {
+          // The offset swings within the travel here: eight frames a second, of the 60 frames of 16 ms.
+          EXPECT_GE(frames, 6) << what;
+          EXPECT_LE(frames, 9) << what;
+        } else {
+          EXPECT_EQ(frames, 0) << what;
+        }
+        EXPECT_EQ(rig.user.PixelsOffDrawnWhole(bounds), 0) << what;
+      }
 }
 
 }  // namespace
