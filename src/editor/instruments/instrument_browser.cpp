@@ -20,6 +20,8 @@ constexpr float kDragSlop = 5;
 // only what changes, so a count would stall while nothing else moves. 2 s and 300 ms are about 60 and 18 frames. A
 // failure keeps its red for as long as its line shows: once its flash ended it would otherwise read as a success.
 constexpr std::int64_t kStatusMs = 2000, kFlashMs = 300, kMeterIntervalMs = 700;
+/// How often the folder shown is listed again, so that files added, renamed or removed beside the program show.
+constexpr std::int64_t kRefreshMs = 1000;
 constexpr float kMeterWidth = 190;
 
 const char* const kStarTip =
@@ -107,6 +109,7 @@ int InstrumentBrowser::RowAt(ui::Point at) const {
 
 void InstrumentBrowser::Tick() {
   if (!IsVisible()) return;
+  RefreshFolder();
   if (list_.Poll()) {
     scroll_ = std::clamp(scroll_, 0, std::max(0, static_cast<int>(list_.Rows().size()) - VisibleRows()));
     SetDirty();
@@ -137,6 +140,13 @@ void InstrumentBrowser::Tick() {
       }
     }
   }
+}
+
+void InstrumentBrowser::RefreshFolder() {
+  const std::int64_t now = GetScene().NowMs();
+  if (pressPending_ || dragging_ || (lastRefreshMs_ >= 0 && now - lastRefreshMs_ < kRefreshMs)) return;
+  lastRefreshMs_ = now;
+  list_.Refresh();
 }
 
 void InstrumentBrowser::UpdateMeter() {
@@ -171,6 +181,7 @@ void InstrumentBrowser::StopPreview() {
 }
 
 void InstrumentBrowser::OnVisibilityChanged(bool visible) {
+  lastRefreshMs_ = -1;  // shown again, it lists its folder at its next tick
   if (visible) return;
   StopPreview();
   previewRow_ = hover_ = -1;

@@ -92,6 +92,7 @@ class InstrumentBrowser final : public Widget {
   void Save();
   void SetStatus(std::string text, StatusLook look);
   void StopPreview();
+  void RefreshFolder();
   void UpdateMeter();
   void UpdateTooltip(ui::Point at);
   void DrawHeader(ui::Canvas& canvas) const;
@@ -108,6 +109,7 @@ class InstrumentBrowser final : public Widget {
   static constexpr int kClearHovered = -5;
   int hover_ = -1;  ///< A row, `kClearHovered`, or -1.
   int instrumentCount_ = 0;
+  std::int64_t lastRefreshMs_ = -1;
   /// The number that the running scan found, kScanRunning until it has; shared with the scan, which may outlive this.
   static constexpr int kScanRunning = -2, kScanDropped = -1;
   std::shared_ptr<std::atomic<int>> scanResult_;

@@ -1,6 +1,8 @@
 #include "editor/instruments/instrument_list.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -20,6 +22,12 @@ InstrumentRow RowOf(const ListedEntry& entry) {
   row.folderLabel = entry.folderLabel;
   row.kind = entry.isFolder ? InstrumentRow::kFolder : static_cast<InstrumentRow::Kind>(entry.kind);
   return row;
+}
+
+bool SameRows(const std::vector<InstrumentRow>& a, const std::vector<InstrumentRow>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const InstrumentRow& x, const InstrumentRow& y) {
+    return x.kind == y.kind && x.name == y.name && x.fullPath == y.fullPath;
+  });
 }
 
 }  // namespace
@@ -62,14 +70,24 @@ std::string InstrumentList::PathOf(const InstrumentRow& row) const {
 bool InstrumentList::Poll() {
   FileListing::Results results;
   if (mode_ == Mode::Favourites || !listing_.Take(results)) return false;
-  rows_.clear();
-  for (const ListedEntry& entry : results.entries) rows_.push_back(RowOf(entry));
+  std::vector<InstrumentRow> rows;
+  rows.reserve(results.entries.size());
+  for (const ListedEntry& entry : results.entries) rows.push_back(RowOf(entry));
+  if (std::exchange(refreshing_, false) && SameRows(rows, rows_)) return false;
+  rows_ = std::move(rows);
   done_ = results.done;
   truncated_ = results.truncated;
   return true;
 }
 
+void InstrumentList::Refresh() {
+  if (mode_ != Mode::Folder || current_.empty() || !done_ || refreshing_) return;
+  refreshing_ = true;
+  listing_.List(current_);
+}
+
 void InstrumentList::ListCurrent() {
+  refreshing_ = false;
   rows_.clear();
   truncated_ = false;
   if (current_.empty()) return ListDrives();
@@ -113,6 +131,7 @@ void InstrumentList::GoUp() {
 
 void InstrumentList::SetSearchText(std::string text) {
   searchText_ = std::move(text);
+  refreshing_ = false;
   const std::string needle = LowerAscii(Trimmed(searchText_));
   truncated_ = false;
   if (needle.empty()) {
@@ -135,6 +154,7 @@ void InstrumentList::ToggleFavouritesView() {
   if (mode_ == Mode::Favourites) return OpenFolder(current_);
   if (hasFavouritesFile_) (void)favourites_.Load();
   mode_ = Mode::Favourites;
+  refreshing_ = false;
   searchText_.clear();
   listing_.Stop();
   done_ = true;

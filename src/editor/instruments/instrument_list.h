@@ -56,6 +56,10 @@ class InstrumentList {
   /// Takes up what the background has found; true when the rows changed.
   bool Poll();
 
+  /// Lists the folder shown again in the background, for files added, renamed or removed while it is shown; its rows
+  /// stay until the new listing differs from them. Nothing while a listing or search runs, nor outside a folder.
+  void Refresh();
+
   void OpenFolder(const std::string& folder);
   /// Opens a folder or drive row.
   void Open(const InstrumentRow& row);
@@ -80,6 +84,7 @@ class InstrumentList {
   std::string searchText_, searchRoot_;
   std::vector<InstrumentRow> rows_;
   bool done_ = true, truncated_ = false;
+  bool refreshing_ = false;
   Favourites favourites_;
   bool hasFavouritesFile_;
   FileListing listing_{InstrumentKindOf};

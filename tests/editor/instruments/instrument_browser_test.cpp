@@ -91,6 +91,45 @@ TEST_F(InstrumentBrowserTest, AClickOpensAFolderAndLoadsAnInstrumentWithItsZones
   EXPECT_EQ(browser->List().CurrentFolder(), folder.Path());
 }
 
+TEST_F(InstrumentBrowserTest, FilesAddedRenamedOrRemovedBesideItShowWhileItIsOpenOrHidden) {
+  const auto names = [&] {
+    std::vector<std::string> shown;
+    for (const editor::InstrumentRow& row : browser->List().Rows()) shown.push_back(row.name);
+    return shown;
+  };
+  // The listing runs on a thread of its own: the rows may take a few frames beyond the browser's own period.
+  const auto rowsBecome = [&](const std::vector<std::string>& expected) {
+    for (int i = 0; i < 300 && names() != expected; ++i) {
+      user.Frame(50);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return names() == expected;
+  };
+  ASSERT_EQ(names(), (std::vector<std::string>{"Strings", "Kick.wav"}));
+  folder.Write("Bass.sfz", "<region> sample=Kick.wav\n");
+  EXPECT_TRUE(rowsBecome({"Strings", "Bass.sfz", "Kick.wav"}));
+  std::filesystem::rename(folder / "Kick.wav", folder / "Snare.wav");
+  EXPECT_TRUE(rowsBecome({"Strings", "Bass.sfz", "Snare.wav"}));
+  std::filesystem::remove(folder / "Bass.sfz");
+  EXPECT_TRUE(rowsBecome({"Strings", "Snare.wav"}));
+
+  // Hidden, it lists nothing; shown again, it shows what changed meanwhile.
+  browser->SetHidden(true);
+  folder.Write("Cello.sfz", "<region> sample=Snare.wav\n");
+  for (int i = 0; i < 40; ++i) user.Frame(50);
+  EXPECT_EQ(names(), (std::vector<std::string>{"Strings", "Snare.wav"}));
+  browser->SetHidden(false);
+  EXPECT_TRUE(rowsBecome({"Strings", "Cello.sfz", "Snare.wav"}));
+
+  // A folder listed again as it was draws nothing.
+  (void)user.TakeRepaint();
+  for (int i = 0; i < 10; ++i) {
+    user.Frame(500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_FALSE(user.Marked(*browser));
+}
+
 TEST_F(InstrumentBrowserTest, AtTheSmallestAndLargestScaleItsPartsTakeTheirOwnClicks) {
   ui::Scene& scene = editor->GetScene();
   for (const float scale : {scene.ClampDrawScale(0), scene.ClampDrawScale(100)}) {
