@@ -167,6 +167,8 @@ class Control {
   /// and the repainting of what changed beneath meanwhile: by default where it is opaque; a veil that shades the
   /// window keeps what it shades. Asked only of a control that `SetCoversBeneath`.
   virtual Rect KeptArea() const { return OpaqueArea(); }
+  /// A second such area, for a cover whose parts do not make one rectangle.
+  virtual Rect SecondKeptArea() const { return {}; }
   virtual Rect ChildClip() const { return bounds_; }
   virtual bool IsHit(Point pos) const { return bounds_.Contains(pos); }
   /// While the window is idle and the control out of sight, builds ahead what its next drawing would build once and

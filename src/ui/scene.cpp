@@ -184,6 +184,19 @@ const Control* Scene::LargestCover(Rect* hidden) const {
   return largest;
 }
 
+const Control* Scene::SmallCover(std::vector<Rect>* kept) const {
+  if (LargestCover()) return nullptr;
+  const Control* small = nullptr;
+  std::vector<Rect> areas;
+  for (const Cover& cover : CoversIn(Bounds(), nullptr, true)) {
+    if (small && cover.control != small) return nullptr;
+    small = cover.control;
+    areas.push_back(cover.rect);
+  }
+  if (kept) *kept = std::move(areas);
+  return small;
+}
+
 std::vector<const Control*> Scene::CoversShown() const {
   std::vector<const Control*> shown;
   for (const Control* control : covering_)
@@ -247,8 +260,7 @@ std::vector<Scene::Cover> Scene::CoversIn(const Rect& clip, const Control* hidde
   for (size_t i = 0; i < count; ++i) {
     const Control* control = i < covering_.size() ? covering_[i] : grounds_[i - covering_.size()];
     if (!control->IsVisible() || control->bounds_.IsEmpty()) continue;
-    // The kept area is one; what hides the controls beneath may be two.
-    const Rect second = kept ? Rect() : control->SecondOpaqueArea();
+    const Rect second = kept ? control->SecondKeptArea() : control->SecondOpaqueArea();
     for (const Rect& area : {kept ? control->KeptArea() : control->OpaqueArea(), second}) {
       Rect rect = area.Intersection(control->DrawArea()).Intersection(clip);
       for (const Control* c = control; c && !rect.IsEmpty(); c = c->parent_) {

@@ -147,6 +147,10 @@ class Scene {
   /// Of the controls that cover what lies beneath them, the one whose kept area takes the most of the window, if it
   /// takes at least half of it; `hidden` is that area.
   const Control* LargestCover(Rect* hidden = nullptr) const;
+  /// When no cover takes half the window, the one cover shown whose kept areas (`KeptArea`, `SecondKeptArea`) are not
+  /// empty, if only one is, with those areas as its parents' clips leave them: the window may keep what lies beneath
+  /// them too. Null otherwise.
+  const Control* SmallCover(std::vector<Rect>* kept = nullptr) const;
   /// The covering controls that are shown.
   std::vector<const Control*> CoversShown() const;
   /// What has been made dirty since `TakeDirty` by all but `cover` and the controls inside it; `cover` is only

@@ -59,6 +59,9 @@ void DrawFlatWave(ui::Canvas& canvas, const ui::Rect& area, const float* points,
   canvas.Polyline(curve, colour, ui::Pen::Round(1.3f));
 }
 
+/// A panel with its outline and its shadow, which falls below it and to its right.
+ui::Rect PanelArea(const ui::Rect& box) { return box.Inset(-2, -2, -5, -6); }
+
 bool OverThumb(const WaveScrollBar& bar, ui::Point mouse) {
   return bar.track.Contains(mouse) && mouse.y >= bar.thumbTop && mouse.y <= bar.thumbTop + bar.thumbLength;
 }
@@ -333,7 +336,7 @@ void WaveBrowser::FollowLoader() {
     entry.waterfall = std::make_shared<GLWaterfall>();
     RedrawCard(slot, panel);
   }
-  for (const ui::Rect& cards : newCards_.Rects()) GetScene().Invalidate(cards);
+  for (const ui::Rect& cards : newCards_.Rects()) SetAreaDirty(cards);
 }
 
 void WaveBrowser::TakeLoaderResults() {
@@ -601,10 +604,9 @@ void WaveBrowser::OnMouseOver(const ui::MouseEvent& event) {
   if (category != hoveredCategory_)
     for (const int row : {hoveredCategory_, category})
       if (row >= 0 && row != category_)
-        GetScene().Invalidate(column.Row(row, categoryScroll_).Inset(-1).Intersection(column.rows));
+        SetAreaDirty(column.Row(row, categoryScroll_).Inset(-1).Intersection(column.rows));
   for (const WaveScrollBar& bar : {WaveScrollBar(panel.content, contentHeight_, scroll_), column.Bar(categoryScroll_)})
-    if (!bar.track.IsEmpty() && OverThumb(bar, before) != OverThumb(bar, event.pos))
-      GetScene().Invalidate(bar.track.Inset(-1));
+    if (!bar.track.IsEmpty() && OverThumb(bar, before) != OverThumb(bar, event.pos)) SetAreaDirty(bar.track.Inset(-1));
   hoveredEntry_ = entry;
   hoveredHotspot_ = hotspot;
   hoveredCategory_ = category;
@@ -632,7 +634,7 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
   // its outline, the column and the page around it stay as they are. The list's opaque middle holds them, and the page
   // beneath it is not drawn again. The cards whose look the move changes are marked once the frame's steps are in.
   if (OpaqueArea().IsEmpty()) {
-    GetScene().Invalidate(panel.list.Inset(kPanelRadius));
+    SetAreaDirty(panel.list.Inset(kPanelRadius));
     return true;
   }
   MoveDrawn(panel.content, before - scroll_);
@@ -685,14 +687,18 @@ bool WaveBrowser::OnKeyDown(const ui::KeyEvent& event) {
 }
 
 // The outlines reach a pixel out, the shadows 2 to the right and 3 down, their edges a pixel more.
-ui::Rect WaveBrowser::DrawArea() const { return Panel().panel.Inset(-2, -2, -5, -6); }
+ui::Rect WaveBrowser::DrawArea() const { return PanelArea(Panel().panel); }
 
 void WaveBrowser::SetDirty() {
   const WaveBrowserPanel panel = Panel();
   for (const ui::Rect& box : {panel.categories, panel.list}) MarkPanel(box);
 }
 
-void WaveBrowser::MarkPanel(const ui::Rect& box) { SetAreaDirty(box.Inset(-2, -2, -5, -6)); }
+void WaveBrowser::MarkPanel(const ui::Rect& box) { SetAreaDirty(PanelArea(box)); }
+
+ui::Rect WaveBrowser::KeptArea() const { return open_ ? PanelArea(Panel().categories) : ui::Rect(); }
+
+ui::Rect WaveBrowser::SecondKeptArea() const { return open_ ? PanelArea(Panel().list) : ui::Rect(); }
 
 // The list's panel, clear of its rounded corners: the column beside it does not meet it without a seam.
 ui::Rect WaveBrowser::OpaqueArea() const {

@@ -59,6 +59,10 @@ class WaveBrowser final : public Widget {
   void SetDirty() override;
   ui::Rect OpaqueArea() const override;
   ui::Rect SecondOpaqueArea() const override;
+  /// Each panel with its outline and shadow, as `SetDirty` marks them: the window keeps what lies beneath them while it
+  /// is open, so that its closing puts that back rather than drawing the page there again.
+  ui::Rect KeptArea() const override;
+  ui::Rect SecondKeptArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   /// The first press of a double click did what a click does; the second would take back the star or the audition
   /// it gave.

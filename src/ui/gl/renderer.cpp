@@ -103,25 +103,37 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     scene.InvalidateAll();
   }
 
+  const Rect window = picture_.Target({}, 1).pixels;
   Rect hidden;
   const Control* cover = scene.LargestCover(&hidden);
-  hidden = PixelsInside(viewport, hidden).Intersection(picture_.Target({}, 1).pixels);
-  // A picture kept beneath a cover that is still shown serves only while that cover hides the same. One hidden or
-  // removed has gone.
+  hidden = PixelsInside(viewport, hidden).Intersection(window);
+  // A smaller cover keeps every pixel that its parts touch: all that it draws lies there.
+  std::vector<Rect> smallParts;
+  const Control* small = cover ? nullptr : scene.SmallCover(&smallParts);
+  for (Rect& part : smallParts) part = viewport.ToPixels(part).Intersection(window);
+  std::erase_if(smallParts, [](const Rect& part) { return part.IsEmpty(); });
+  // A picture kept beneath a cover that is still shown serves only while that cover hides the same; beneath a small
+  // one, what its parts come to cover is taken from the picture as it stands. One hidden or removed has gone.
   const Control* kept = beneath_ ? beneath_->cover.Get() : nullptr;
   const bool gone = beneath_ && (!kept || !kept->IsVisible());
-  if (beneath_ && !gone && (kept != cover || hidden != beneath_->hidden)) DropBeneath();
+  if (beneath_ && !gone) {
+    if (beneath_->small ? kept != small || smallParts.empty() : kept != cover || hidden != beneath_->hidden)
+      DropBeneath();
+    else if (beneath_->small)
+      Extend(smallParts);
+  }
   // Drawn afresh, beneath and above, when a cover is drawn over the picture as it stands.
-  DirtyRegion afresh, above;
-  bool keep = false, overPicture = false;
+  DirtyRegion afresh, above, others;
+  bool keep = false, keepSmall = false, overPicture = false;
   std::optional<DirtyRegion> shown;
-  // A cover too small for a picture to be kept beneath it, such as the wave browser, is drawn over the picture as well
-  // when it shows for the first time: what lies beneath its panels stands there already.
+  // A cover too small for a picture of the window to be kept beneath it, such as the wave browser, is drawn over the
+  // picture as well when it shows for the first time: what lies beneath its panels stands there already.
   const Control* first = cover ? cover : SmallCoverShownFirst(scene);
   if (beneath_) {
     first = nullptr;
-    MarkStale(scene.DirtyBeside(beneath_->shown));
-    if (!gone) shown = ShownDirt(scene, *kept, beneath_->hidden);
+    others = scene.DirtyBeside(beneath_->shown);
+    MarkStale(others);
+    if (!gone && !beneath_->small) shown = ShownDirt(scene, *kept, beneath_->hidden);
   } else if (first && !WasDrawn(first)) {
     // Shown for the first time, it has not been drawn yet: the picture holds what lies beneath it, but for what has
     // changed since it was drawn. So it is drawn over that picture, with what lies above it, but where something
@@ -130,6 +142,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     afresh = scene.DirtyBeside(first);
     above = scene.DrawnAfter(first);
     overPicture = !fresh;
+    keepSmall = overPicture && first == small && !smallParts.empty();
   } else {
     first = nullptr;
   }
@@ -145,11 +158,15 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   DirtyRegion dirty = scene.TakeDirty();
   // Pixels moved as they stand, with what the moves bring in and what changed beside them; where a cover is kept or
   // drawn for the first time, what was moved is drawn again instead.
-  const bool moving = !moves.empty() && !beneath_ && !keep && !overPicture;
+  const bool moving = !moves.empty() && (!beneath_ || beneath_->small) && !keep && !overPicture;
   if (!moving)
     for (const Scene::Move& move : moves) dirty.Add(move.area);
   if (keep) {
     Keep(*cover, hidden, dirty);
+    if (beneath_) MarkStale(afresh);
+  }
+  if (keepSmall) {
+    KeepSmall(*small, std::move(smallParts));
     if (beneath_) MarkStale(afresh);
   }
   if (first) {
@@ -171,6 +188,23 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     movedDirt = DirtyRegion();
     for (const Rect& rect : dirty.Rects()) movedDirt->Add(viewport.ToPixels(rect));
     for (const Scene::Move& move : moves) Move(scene, move, *movedDirt);
+  }
+  if (beneath_ && gone && beneath_->small) {
+    // What its parts hid comes back as kept, but where it changed since; what the cover itself asked is all there. The
+    // rest of the window stands.
+    for (const Rect& part : beneath_->parts) {
+      picture_.CopyFrom(beneath_->picture, part);
+      shownChange_.Add(part);
+    }
+    DirtyRegion outside = std::exchange(beneath_->staleArea, {});
+    for (const Rect& rect : others.Rects()) {
+      std::vector<Rect> left{viewport.ToPixels(rect)};
+      for (const Rect& part : beneath_->parts) left = CutOut(left, part);
+      for (const Rect& pixels : left) outside.Add(pixels);
+    }
+    DropBeneath();
+    for (const Rect& pixels : outside.Rects()) Repaint(picture_, pixels, scene, nullptr);
+    return true;
   }
   if (beneath_ && gone) {
     // The cover has gone: what it hid comes back with the picture kept of it, which takes the rest as it stands.
@@ -473,10 +507,43 @@ void Renderer::Keep(const Control& cover, const Rect& hidden, const DirtyRegion&
   beneath->cover = const_cast<Control*>(&cover);
   beneath->shown = &cover;
   beneath->hidden = hidden;
+  beneath->parts = {hidden};
   beneath->columns = (picture_.Width() + kTile - 1) / kTile;
   beneath->rows = (picture_.Height() + kTile - 1) / kTile;
   beneath->stale.assign(static_cast<size_t>(beneath->columns * beneath->rows), 0);
   beneath_ = std::move(beneath);
+}
+
+// The picture as it stands holds what lies beneath the cover there: a copy of those pixels, where the picture of a
+// large cover takes the whole picture shown. Without a spare a new picture is made, rather than taking that of a page
+// drawn ahead, whose first showing it would cost.
+void Renderer::KeepSmall(const Control& cover, std::vector<Rect> parts) {
+  auto beneath = std::make_unique<Beneath>(*gpu_);
+  beneath->picture.Swap(spare_);
+  if (!beneath->picture.SetSize(picture_.Width(), picture_.Height())) return;
+  beneath->cover = const_cast<Control*>(&cover);
+  beneath->shown = &cover;
+  beneath->small = true;
+  beneath_ = std::move(beneath);
+  Extend(std::move(parts));
+}
+
+void Renderer::Extend(std::vector<Rect> parts) {
+  Beneath& beneath = *beneath_;
+  if (parts == beneath.parts) return;
+  for (const Rect& part : parts) {
+    std::vector<Rect> added{part};
+    for (const Rect& old : beneath.parts) added = CutOut(added, old);
+    for (const Rect& pixels : added) beneath.picture.CopyFrom(picture_, pixels);
+  }
+  beneath.parts = std::move(parts);
+  beneath.hidden = {};
+  for (const Rect& part : beneath.parts) beneath.hidden = beneath.hidden.IsEmpty() ? part : beneath.hidden.Union(part);
+  // What is stale outside the parts no longer counts: it is taken afresh when covered again.
+  const DirtyRegion stale = std::exchange(beneath.staleArea, {});
+  for (const Rect& rect : stale.Rects())
+    for (const Rect& part : beneath.parts)
+      if (const Rect pixels = rect.Intersection(part); !pixels.IsEmpty()) beneath.staleArea.Add(pixels);
 }
 
 void Renderer::DropBeneath() {
@@ -491,14 +558,19 @@ void Renderer::KeepSpare(Framebuffer& picture) {
 
 void Renderer::MarkStale(const DirtyRegion& dirty) {
   Beneath& beneath = *beneath_;
-  for (const Rect& rect : dirty.Rects()) {
-    const Rect pixels = viewport_.ToPixels(rect).Intersection(beneath.hidden);
-    if (pixels.IsEmpty()) continue;
-    const int left = static_cast<int>(pixels.left) / kTile, right = (static_cast<int>(pixels.right) - 1) / kTile;
-    const int top = static_cast<int>(pixels.top) / kTile, bottom = (static_cast<int>(pixels.bottom) - 1) / kTile;
-    for (int row = top; row <= bottom; ++row)
-      std::fill_n(beneath.stale.begin() + row * beneath.columns + left, right - left + 1, 1);
-  }
+  for (const Rect& rect : dirty.Rects())
+    for (const Rect& part : beneath.parts) {
+      const Rect pixels = viewport_.ToPixels(rect).Intersection(part);
+      if (pixels.IsEmpty()) continue;
+      if (beneath.small) {
+        beneath.staleArea.Add(pixels);
+        continue;
+      }
+      const int left = static_cast<int>(pixels.left) / kTile, right = (static_cast<int>(pixels.right) - 1) / kTile;
+      const int top = static_cast<int>(pixels.top) / kTile, bottom = (static_cast<int>(pixels.bottom) - 1) / kTile;
+      for (int row = top; row <= bottom; ++row)
+        std::fill_n(beneath.stale.begin() + row * beneath.columns + left, right - left + 1, 1);
+    }
 }
 
 DirtyRegion Renderer::TakeStale(int firstRow, int rowCount) {
@@ -525,13 +597,17 @@ DirtyRegion Renderer::TakeStale(int firstRow, int rowCount) {
     }
   }
   DirtyRegion stale;
-  for (const Rect& run : runs) stale.Add(run.Intersection(beneath.hidden));
+  for (const Rect& run : runs)
+    for (const Rect& part : beneath.parts)
+      if (const Rect pixels = run.Intersection(part); !pixels.IsEmpty()) stale.Add(pixels);
   return stale;
 }
 
 bool Renderer::HasWorkLeft() const {
   if (!aroundCover_.IsEmpty()) return true;
   if (!beneath_) return false;
+  // Beneath a small cover, all that changed is drawn there while the hand rests.
+  if (beneath_->small) return !beneath_->staleArea.IsEmpty();
   const auto staleCount = std::ranges::count(beneath_->stale, 1);
   return staleCount > 0 &&
          (beneath_->refreshing || staleCount * kRefreshShare >= static_cast<long>(beneath_->stale.size()));
@@ -539,6 +615,18 @@ bool Renderer::HasWorkLeft() const {
 
 void Renderer::RefreshBeneath(Scene& scene) {
   Beneath& beneath = *beneath_;
+  if (beneath.small) {
+    // The band of a row of squares from the top of what is stale, as beneath a large cover.
+    const DirtyRegion stale = std::exchange(beneath.staleArea, {});
+    float top = stale.Rects().front().top;
+    for (const Rect& rect : stale.Rects()) top = std::min(top, rect.top);
+    const Rect band(0, top, static_cast<float>(picture_.Width()), top + kTile);
+    for (const Rect& rect : stale.Rects()) {
+      for (const Rect& left : CutOut({&rect, 1}, band)) beneath.staleArea.Add(left);
+      Repaint(beneath.picture, rect.Intersection(band), scene, beneath.cover.Get());
+    }
+    return;
+  }
   const int firstRow = static_cast<int>(std::ranges::find(beneath.stale, 1) - beneath.stale.begin()) / beneath.columns;
   const DirtyRegion band = TakeStale(firstRow, 1);
   beneath.refreshing = std::ranges::find(beneath.stale, 1) != beneath.stale.end();

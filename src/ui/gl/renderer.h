@@ -41,10 +41,16 @@ class Renderer {
     ControlRef cover;
     const Control* shown = nullptr;  // the cover as it was kept, for comparing once it has been removed
     Rect hidden;                     // the whole pixels that the cover hides
+    // A cover under half the window keeps only what its parts touch, and all else shows as it is drawn; a large one
+    // keeps `hidden`.
+    bool small = false;
+    std::vector<Rect> parts;
     Framebuffer picture;
     // Squares of kTile pixels in rows, from the top left, that changed beneath the cover since they were drawn.
     std::vector<char> stale;
     int columns = 0, rows = 0;
+    // Beneath a small cover, the very pixels instead: what touches its edges is drawn there no further than it reaches.
+    DirtyRegion staleArea;
     // Once begun, the refresh goes on until no square is stale, so that the cover's closing finds all fresh.
     bool refreshing = false;
   };
@@ -68,6 +74,11 @@ class Renderer {
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);
   /// Keeps the picture beneath `cover`, which this frame shows for the first time, drawing `dirty`.
   void Keep(const Control& cover, const Rect& hidden, const DirtyRegion& dirty);
+  /// Keeps the picture beneath `cover`, which is under half the window and shows for the first time: what lies within
+  /// `parts`, its pixels, before it is drawn.
+  void KeepSmall(const Control& cover, std::vector<Rect> parts);
+  /// The parts of the small cover kept are now `parts`: what they newly reach is taken from the picture as it stands.
+  void Extend(std::vector<Rect> parts);
   /// Lets the picture kept beneath a cover go; it becomes the spare.
   void DropBeneath();
   /// Takes `picture` as the spare when there is none and it has the picture's size; else it is let go with its owner.

@@ -13,15 +13,19 @@
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
+#include "editor/keys/key_layout.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
+#include "editor/skins/skin_store.h"
+#include "editor/theme/palette.h"
 #include "editor/widgets/knob.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "files/library/wavetable_library.h"
 #include "files/wavetables/wavetable_file.h"
 #include "model/params/param_families.h"
+#include "model/params/param_info.h"
 #include "model/wavetable/builtin_waves.h"
 #include "model/wavetable/wavetable.h"
 #include "platform/files.h"
@@ -1080,28 +1084,87 @@ TEST_F(Browser, TheWheelMovesTheCardsAsTheyStandAndDrawsOnlyWhatItBringsIn) {
 
 namespace {
 
-// Closing it repaints what its two panels uncover in one piece, so that no control of the page across the seam between
-// them is drawn twice, a part in each, and none finds a part of what lies beneath it left out.
-TEST_F(Browser, ItsClosingDrawsWhatItUncoversOnce) {
-  WaveBrowser& browser = OpenFrom(0);
-  user.Click(browser.CategoryRow(0).Centre());  // All
-  Settle(browser);
-  (void)user.Screenshot();
-  std::vector<std::pair<std::string, ui::Rect>> drawn;
-  int twice = 0;
-  {
-    const ui::TextWatch watch([&](const ui::DrawnText& text) {
-      const std::pair<std::string, ui::Rect> each{std::string(text.text), text.box};
-      twice += std::ranges::find(drawn, each) != drawn.end();
-      drawn.push_back(each);
-    });
-    user.PressKey(ui::Key::Escape);
-    ASSERT_FALSE(browser.IsOpen());
-    (void)user.Screenshot();
+// Closing it puts back what its panels hid as the window kept it while it was open: no control of the page is drawn
+// again, those across the panels' edges neither. What changed beneath them meanwhile (a knob the host turned beneath
+// the list, one across its edge, a note's key and the displays that the note moves) is drawn, and the window is then
+// what drawing all of it gives, in every theme, at 1 and at the largest scale the bench's screen takes.
+TEST_F(Browser, ItsClosingPutsBackThePageAsKeptAndDrawsOnlyWhatChangedBeneath) {
+  ui::Scene& scene = editor->GetScene();
+  // A hundred folders make a column as tall as the window, over the keyboard at its foot.
+  const std::string folder = Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables);
+  for (int i = 0; i < 100; ++i) {
+    const std::string name = folder + "/Folder " + std::to_string(100 + i).substr(1);
+    std::filesystem::create_directories(platform::ToPath(name));
+    ASSERT_TRUE(WriteWavetableWav(name + "/t.wav", std::vector<float>(2048, 0.5f)));
   }
-  EXPECT_GT(drawn.size(), 0u);
-  EXPECT_EQ(twice, 0) << "of " << drawn.size() << " texts";
-  ExpectAsWhole("closed");
+  const auto textsDrawnClosing = [&](const std::string& step) {
+    std::vector<std::string> drawn;
+    {
+      const ui::TextWatch watch([&](const ui::DrawnText& text) { drawn.emplace_back(text.text); });
+      user.PressKey(ui::Key::Escape);
+      (void)user.Screenshot();
+    }
+    ExpectAsWhole(step.c_str());
+    return drawn;
+  };
+  double turned = 0.2;
+  for (const float scale : {1.0f, 1.56f})
+    for (int theme = 0; theme < editor::kThemeCount; ++theme) {
+      const std::string at = " (theme " + std::to_string(theme) + " at " + std::to_string(scale) + ")";
+      editor::ChooseTheme(*editor->Context().Links().preferences, theme);
+      scene.SetDrawScale(scale);
+      // The editor is built again in the new look at its next poll of the preferences.
+      user.Wait(1000);
+      (void)user.Screenshot();
+      WaveBrowser& browser = OpenFrom(0);
+      // A few frames at rest, as the window draws them.
+      const auto rest = [&] {
+        for (int frame = 0; frame < 10; ++frame) (void)user.Screenshot();
+      };
+      user.Click(browser.CategoryRow(1).Centre());  // Favorites, none yet: the list shrinks
+      rest();
+      user.Click(browser.CategoryRow(0).Centre());  // All: it grows over more of the page
+      Settle(browser);
+      rest();
+      const std::vector<std::string> drawn = textsDrawnClosing("closed" + at);
+      ASSERT_FALSE(browser.IsOpen());
+      EXPECT_TRUE(drawn.empty()) << drawn.size() << " texts drawn again" << at << ", the first \"" << drawn.front()
+                                 << "\"";
+
+      ASSERT_EQ(&OpenFrom(0), &browser);
+      user.Click(browser.CategoryRow(0).Centre());
+      Settle(browser);
+      (void)user.Screenshot();
+      const WaveBrowserPanel panel = browser.Panel();
+      const editor::Knob *beneath = nullptr, *across = nullptr;
+      for (const editor::Knob* knob : scene.Root().All<editor::Knob>()) {
+        if (!knob->IsVisible() || knob->Param() == ui::kNoParam) continue;
+        const ui::Rect area = knob->DrawArea();
+        if (!beneath && panel.list.Inset(10).Contains(area)) beneath = knob;
+        if (!across && area.Intersects(panel.list) && !panel.panel.Contains(area) && !area.Intersects(panel.categories))
+          across = knob;
+      }
+      ASSERT_NE(beneath, nullptr) << at;
+      ASSERT_NE(across, nullptr) << at;
+      const MiniKeys& keys = *editor->Controls().keyboard.keys;
+      int note = -1;
+      for (const PianoKey& key : LayOutKeys(keys.Bounds(), keys.Range().first, keys.Range().end))
+        if (note < 0 && panel.categories.Contains(key.rect)) note = key.note;
+      ASSERT_GE(note, 0) << "a key beneath the column" << at;
+      turned = 1 - turned;
+      for (const editor::Knob* knob : {beneath, across}) {
+        const auto id = static_cast<ParamId>(knob->Param());
+        Set(id, GetParamInfo(id).FromNormalized(turned));
+      }
+      host.NoteOn(note, 110);
+      PlayFrames(20);
+      (void)user.Screenshot();
+      const std::vector<std::string> changed = textsDrawnClosing("closed after changes beneath" + at);
+      EXPECT_FALSE(changed.empty()) << at;
+      host.NoteOff(note);
+      PlayFrames(20);
+      (void)user.Screenshot();
+    }
 }
 
 }  // namespace

@@ -680,6 +680,72 @@ TEST(Window, ASmallCoverShownIsDrawnOverThePictureOnceWhereItsPartsMeet) {
   EXPECT_EQ(PixelsApartFromDrawnWhole(*window, scene), 0) << "pixels differ from the window drawn whole";
 }
 
+// A cover under half the window that names the parts it keeps, two panels, has the window keep what lies beneath them
+// while it shows: its closing puts that back and draws nothing there again. What changes beneath a part while it is
+// open is drawn into that picture as the window rests, and comes back with it; what changes between the parts shows
+// at once.
+TEST(Window, ASmallCoverKeepsWhatLiesBeneathItsPartsAndPutsItBackAsItCloses) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  Sketch& page = AddFill(scene.Root(), scene.Bounds(), kRed);
+  Color under = kWhite, between = kWhite;
+  Sketch& beneath = scene.Root().Add<Sketch>(Rect{15, 40, 35, 60}, [&](Canvas& canvas) {
+    canvas.FillRect({15, 40, 35, 60}, under);
+  });
+  Sketch& apart = scene.Root().Add<Sketch>(Rect{42, 40, 48, 60}, [&](Canvas& canvas) {
+    canvas.FillRect({42, 40, 48, 60}, between);
+  });
+  struct Panels : Sketch {
+    using Sketch::Sketch;
+    Rect OpaqueArea() const override { return {10, 10, 40, 90}; }
+    Rect SecondOpaqueArea() const override { return {50, 10, 90, 50}; }
+    Rect KeptArea() const override { return OpaqueArea(); }
+    Rect SecondKeptArea() const override { return SecondOpaqueArea(); }
+    void SetDirty() override {
+      SetAreaDirty(KeptArea());
+      SetAreaDirty(SecondKeptArea());
+    }
+  };
+  auto& cover = scene.Root().Add<Panels>(Rect{10, 10, 90, 90}, [](Canvas& canvas) {
+    canvas.FillRect({10, 10, 40, 90}, kBlue);
+    canvas.FillRect({50, 10, 90, 50}, kBlue);
+  });
+  cover.SetCoversBeneath(true);
+  cover.SetHidden(true);
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.5f});
+  ASSERT_TRUE(window);
+  Desktop& screen = scene.GetDesktop();
+  const auto run = [&](int frames) { PumpFrames(*window, frames); };
+  const auto showCover = [&](bool shown) {
+    cover.SetHidden(!shown);
+    for (int i = 0; i < 300 && (screen.ScreenColorAt({20, 20}) == kBlue) != shown; ++i) run(1);
+    run(20);
+  };
+  for (int i = 0; i < 500 && screen.ScreenColorAt({60, 70}) != kRed; ++i) run(1);
+  run(20);
+  showCover(true);
+  const int pageDraws = page.draws, beneathDraws = beneath.draws;
+  showCover(false);
+  EXPECT_EQ(page.draws, pageDraws) << "the page drawn again at the closing";
+  EXPECT_EQ(beneath.draws, beneathDraws);
+  EXPECT_EQ(PixelsApartFromDrawnWhole(*window, scene), 0) << "closed";
+
+  showCover(true);
+  under = between = kBlack;
+  beneath.SetDirty();
+  apart.SetDirty();
+  run(30);
+  EXPECT_EQ(screen.ScreenColorAt({45, 50}), kBlack) << "what changed between the parts";
+  EXPECT_EQ(screen.ScreenColorAt({25, 50}), kBlue);
+  const int drawnOpen = beneath.draws;
+  EXPECT_GT(drawnOpen, beneathDraws) << "what changed beneath a part, drawn while the cover rests open";
+  showCover(false);
+  EXPECT_EQ(beneath.draws, drawnOpen) << "drawn again at the closing";
+  EXPECT_EQ(screen.ScreenColorAt({25, 50}), kBlack);
+  EXPECT_EQ(PixelsApartFromDrawnWhole(*window, scene), 0) << "closed after a change beneath";
+}
+
 // Opening a cover takes the picture its window shows beneath it whole, and shows one kept spare from a hidden page
 // drawn ahead: the window makes no new picture of its size then, which would take the window's thread 10-20 ms at the
 // largest scale. Closing it gives the spare back for the next.
