@@ -74,6 +74,9 @@ int OctaveStepOf(ui::Key key) {
   return 0;
 }
 
+/// Ctrl+Z undoes, Ctrl+Y and Ctrl+Shift+Z redo.
+bool IsUndoShortcut(const ui::KeyEvent& event) { return event.IsCtrl('z') || event.IsCtrl('y'); }
+
 int VelocityStepOf(ui::Key key) {
   if (key == ui::Key('[')) return -1;
   if (key == ui::Key(']')) return +1;
@@ -405,22 +408,24 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
     if (synth_) PlayQwertyKey(event);
     return true;
   }
-  // The about box and the preferences hide the whole editor, the header's undo arrows with it: under them only the
-  // piano plays, and Escape closes them as a click does, wherever the pointer is. No shortcut changes the sound unseen,
-  // no panel beneath takes a key, nor the host.
+  // The about box and the preferences hide the whole editor, the header's undo arrows with it: under them the piano
+  // plays, and Escape closes them as a click does, wherever the pointer is. No shortcut of the editor changes the sound
+  // unseen and no panel beneath takes a key, but what neither the box nor the piano takes goes on to the host, as its
+  // transport's space bar, which a user playing with a box left open still expects.
   if (ModalOverlay* box = ShownModalBox()) {
-    if (event.key == ui::Key::Escape)
+    if (event.key == ui::Key::Escape) {
       box->Close();
-    else if (synth_)
-      PlayQwertyKey(event);
-    return true;
+      return true;
+    }
+    const bool played = synth_ && PlayQwertyKey(event);
+    return played || IsUndoShortcut(event);
   }
   if (context_.Keys().Offer(event)) return true;
   // The open preset browser answers its keys wherever the pointer is, also once a click beside it, in the header, has
   // taken its focus: Escape closes its form or itself, the arrows move its list.
   if (controls_.overlays.browser && controls_.overlays.browser->OnKeyDown(event)) return true;
   const bool played = synth_ && PlayQwertyKey(event);
-  if (event.IsCtrl('z') || event.IsCtrl('y')) {
+  if (IsUndoShortcut(event)) {
     const bool redo = event.IsCtrl('y') || event.mods.shift;
     if (!context_.Keys().Undo(redo)) redo ? plugin_.Redo() : plugin_.Undo();
     return true;

@@ -6,6 +6,7 @@
 #include "editor/fxdisplays/filter_plot.h"
 #include "editor/modsources/live_value_strip.h"
 #include "editor/oscillator/mod_trace.h"
+#include "editor/pages/greying.h"
 #include "editor/pages/page_frame.h"
 #include "editor/voice/filter_section.h"
 #include "editor/voice/filter_type_list.h"
@@ -133,8 +134,12 @@ void TripleFilterPopup::BuildControls() {
   FollowModels();
 }
 
-// As on the page's filter panel, each filter's model settings show only on the models that read them.
+// As on the page's filter panel, each filter's model settings show only on the models that read them, and its knobs
+// grey where the page's do, as the resonance on the comb.
 void TripleFilterPopup::FollowModels() {
+  const GreyingTable& greying = Context().Greying();
+  for (const std::vector<ui::Control*>& column : columns_)
+    for (ui::Control* control : column) control->SetInactive(greying.Greyed(control->Param()));
   // A list shown again takes its model's rows before it is drawn.
   for (const auto& [type, slope] : lists_) {
     if (type) type->FollowModel();

@@ -53,6 +53,11 @@ class GreyingTable {
   /// `Forget`, as for controls built anew, every named control takes its state.
   void Apply(ui::Control& root, const ParamEdits& params);
   void Forget() { greyed_.clear(); }
+  /// Whether the last run greyed the controls of parameter `param`, for a window outside the editor's tree.
+  bool Greyed(int param) const {
+    const auto found = greyed_.find(param);
+    return found != greyed_.end() && found->second;
+  }
 
  private:
   using AnyRule =

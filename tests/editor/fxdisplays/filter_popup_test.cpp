@@ -142,8 +142,8 @@ TEST_F(FilterPopup, TheWindowsTypeListAndThePlotShowTheTypeTheModelPlays) {
 }
 
 // Each model of each filter, the first chosen in the window's own model list: the window shows a model's type, slope,
-// comb and vowel settings exactly where the page's filter panel shows them, and its lists offer the page's rows and
-// store the row chosen.
+// comb and vowel settings exactly where the page's filter panel shows them, greys its resonance where the page does,
+// and its lists offer the page's rows and store the row chosen.
 TEST_F(FilterPopup, TheWindowShowsAModelsSettingsAndListsAsThePageDoes) {
   user.Click(*PopOut());
   user.Frame();
@@ -183,7 +183,7 @@ TEST_F(FilterPopup, TheWindowShowsAModelsSettingsAndListsAsThePageDoes) {
       }
       user.Frame();
       ASSERT_EQ(Synth().Params().Get(ids.model[f]), model);
-      std::vector<ParamId> modelled = {ids.type[f], ids.slope[f]};
+      std::vector<ParamId> modelled = {ids.type[f], ids.slope[f], ids.resonance[f]};
       if (f == 0) modelled.insert(modelled.end(), {ids.combFeedback[0], ids.combDamp[0], ids.vowel[0]});
       for (ParamId id : modelled) {
         const std::string where = "filter " + std::to_string(f + 1) + ", model " + std::to_string(model) + ", " +
@@ -192,6 +192,9 @@ TEST_F(FilterPopup, TheWindowShowsAModelsSettingsAndListsAsThePageDoes) {
         ASSERT_NE(inWindow, nullptr) << where;
         const ui::Control* page = onPage(id);
         EXPECT_EQ(seen(inWindow), page != nullptr) << where;
+        if (page) {
+          EXPECT_EQ(inWindow->IsInactive(), page->IsInactive()) << where;
+        }
         const auto* pageList = dynamic_cast<const editor::Dropdown*>(page);
         const auto* list = dynamic_cast<const editor::Dropdown*>(inWindow);
         if (!list || !pageList) continue;

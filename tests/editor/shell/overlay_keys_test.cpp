@@ -557,11 +557,18 @@ TEST_F(OverlayKeys, TheAboutBoxAndThePreferencesKeepTheShortcutsAndTheKeysFromWh
     Settle();
     box->Show();
     Settle();
+    const int hostKeys = host.KeyPresses();
     Act([] { test::TapKey('z', true); });
     EXPECT_EQ(field->SelectedIndex(), chosen) << name << ": undo behind the box";
     Key('z', true);
     EXPECT_TRUE(Held().test(48)) << name << ": the piano under the box";
     Key('z', false);
+    // Of those the host has only the Control key itself, as with no box open.
+    EXPECT_EQ(host.KeyPresses(), hostKeys + 1) << name << ": the undo shortcut or the piano's key went on to the host";
+    // A letter that the piano leaves, and a shortcut that is not the editor's with its Control key, are the host's.
+    Act([] { test::TapKey('a'); });
+    Act([] { test::TapKey('s', true); });
+    EXPECT_EQ(host.KeyPresses(), hostKeys + 4) << name << ": the box kept the host's keys";
     Act([] { test::TapKey('\x1b'); });
     EXPECT_FALSE(box->IsShown()) << name;
     EXPECT_TRUE(waves->IsOpen()) << name << ": the Escape went to the browser beneath";
