@@ -717,6 +717,8 @@ CUTOFF_KNOB = (53, 568)
 PREFERENCES, PREFERENCES_CANCEL = (50, 12), (1032, 769)
 ADD_ROUTE, NEW_ROUTE_SOURCE, SOURCE_LFO, SOURCE_LFO1 = (85, 134), (183, 217), (82, 291), (207, 291)
 ADD_EFFECT, ADD_DELAY = (266, 156), (264, 273)
+# The first oscillator's button that opens the wave pop-up, the pop-up's title where a drag takes it, its close box.
+WAVE_POPUP_OPEN, WAVE_POPUP_TITLE, WAVE_POPUP_CLOSE = (258, 148), (640, 312), (1039, 313)
 CHORD = ("z", "c", "b")  # C, E and G on the computer keyboard's lower row
 DISK_STREAM = (1308, 405)
 # Where the sample view shows its loading bar, whichever way the page is laid out, and the bar's colours in the
@@ -788,6 +790,18 @@ def steps(p, screen, watch, args):
             p.hand.release(1)
         return drag
 
+    def drag_popup(moves, by):
+        """A drag of the wave pop-up by its title, `moves` moves of `by` each, a frame apart, over the page."""
+        def drag():
+            p.move(*WAVE_POPUP_TITLE)
+            p.hand.press(1)
+            for step in range(1, moves + 1):
+                time.sleep(0.016)
+                p.hand.drag(*at_scale(WAVE_POPUP_TITLE[0] + by[0] * step, WAVE_POPUP_TITLE[1] + by[1] * step))
+            time.sleep(0.1)
+            p.hand.release(1)
+        return drag
+
     def chord():
         p.move(*OUTSIDE_WAVES)
         p.hand.hold(CHORD)
@@ -809,7 +823,9 @@ def steps(p, screen, watch, args):
             ("open the filter types", click(FILTER_TYPE)), ("choose another", click(FILTER_TYPE_SECOND)),
             ("open the preferences", click(PREFERENCES)), ("cancel them", click(PREFERENCES_CANCEL)),
             ("to the effects page", page("fx")), ("open the add menu", click(ADD_EFFECT)),
-            ("add a delay", click(ADD_DELAY)), ("back to the voice page again", page("voice"))]
+            ("add a delay", click(ADD_DELAY)), ("back to the voice page again", page("voice")),
+            ("open the wave pop-up", click(WAVE_POPUP_OPEN)), ("drag it by its title", drag_popup(20, (-14, 9))),
+            ("close the wave pop-up", lambda: p.click(WAVE_POPUP_CLOSE[0] - 14 * 20, WAVE_POPUP_CLOSE[1] + 9 * 20))]
     # And with --more, before those, what took less: the shape libraries, a chord on the computer keyboard (which
     # sounds, and moves the scope and the meters, with --sound), a route added on the matrix page.
     more = [("open the envelope shapes", click(ENV_SHAPES)), ("close them", click(ENV_SHAPES_CLOSE)),

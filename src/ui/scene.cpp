@@ -101,17 +101,17 @@ void Scene::ListVisible(Control& control) {
   for (const auto& child : control.children_) ListVisible(*child);
 }
 
-void Scene::InvalidateFrom(const Control* source, const Rect& rect) {
+void Scene::InvalidateFrom(const Control* source, const Rect& rect, const Control* drawer) {
   const Rect dirty = rect.Intersection(Bounds());
   if (dirty.IsEmpty()) return;
   dirty_.Add(dirty);
-  NoteDirtFrom(source, dirty);
+  NoteDirtFrom(source, dirty, drawer ? drawer : source);
   for (Move& move : moves_)
     if (const Rect part = move.area.Intersection(dirty); !part.IsEmpty()) move.since.Add(part);
 }
 
-void Scene::NoteDirtFrom(const Control* source, const Rect& dirty) {
-  if (!pictures_.empty()) MarkPicturesStale(source, dirty);
+void Scene::NoteDirtFrom(const Control* source, const Rect& dirty, const Control* drawer) {
+  if (!pictures_.empty()) MarkPicturesStale(drawer, dirty);
   // Whose it is: the outermost covering control that holds the source, if any; else the popups' own, as what a popup
   // leaves where it goes; or the scene's own.
   const Control* cover = source ? nullptr : &root_;
@@ -130,7 +130,7 @@ void Scene::MoveFrom(Control* source, const Rect& area, float dy) {
   const Rect moved = area.Intersection(Bounds());
   if (moved.IsEmpty() || dy == 0) return;
   // For whose change it is, the area counts as changed.
-  NoteDirtFrom(source, moved);
+  NoteDirtFrom(source, moved, source);
   for (auto move = moves_.begin(); move != moves_.end(); ++move) {
     if (move->source.Get() != source) continue;
     if (move->area == moved) {
@@ -299,9 +299,11 @@ std::optional<Scene::Ahead> Scene::NextAhead() {
 }
 
 void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
-  // The popups are not drawn ahead, and whichever are shown are drawn over the picture when it comes back.
+  // The popups and what floats over the pages are not drawn ahead, and whichever are shown are drawn over the picture
+  // when it comes back.
   const Control* top = source;
-  while (top && top->parent_) top = top->parent_;
+  for (; top && top->parent_; top = top->parent_)
+    if (top->floatsOverAhead_) return;
   if (top == &popups_) return;
   for (Picture& picture : pictures_) {
     const Control* page = picture.page.Get();
@@ -348,7 +350,17 @@ std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
     for (const auto& popup : popups_.children_)
       if (!popup->hidden_)
         if (const Rect area = AreaShownBy(*popup).Intersection(shown->area); !area.IsEmpty()) shown->stale.Add(area);
+  if (shown) AddFloatingShown(root_, shown->area, shown->stale);
   return shown;
+}
+
+void Scene::AddFloatingShown(const Control& control, const Rect& within, DirtyRegion& region) {
+  if (control.hidden_) return;
+  if (control.floatsOverAhead_) {
+    if (const Rect area = AreaShownBy(control).Intersection(within); !area.IsEmpty()) region.Add(area);
+    return;
+  }
+  for (const auto& child : control.children_) AddFloatingShown(*child, within, region);
 }
 
 void Scene::AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, bool grounds,
@@ -415,7 +427,8 @@ bool Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
               .skipped = aheadDrawn_,
               .clock = this,
               .untilMs = untilMs,
-              .stopArea = bounds.Width() * bounds.Height() / kAheadStopShare};
+              .stopArea = bounds.Width() * bounds.Height() / kAheadStopShare,
+              .ahead = true};
     DrawTree(root_, canvas, covers, nullptr, walk);
     aheadDrawn_ = walk.counted;
     if (walk.stopped) return false;
@@ -444,7 +457,7 @@ bool Scene::PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs
 
 void Scene::DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden,
                      Walk& walk) {
-  if (control.hidden_ || &control == hidden || walk.stopped) return;
+  if (control.hidden_ || &control == hidden || walk.stopped || (walk.ahead && control.floatsOverAhead_)) return;
   if (&control == walk.first) walk.first = nullptr;
   // From here on the cover lies beneath what is drawn.
   if (!covers.empty()) std::erase_if(covers, [&](const Cover& cover) { return cover.control == &control; });

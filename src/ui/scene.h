@@ -59,6 +59,9 @@ class Scene {
   void SetClock(std::function<int64_t()> clock) { clock_ = std::move(clock); }
 
   void Invalidate(const Rect& rect) { InvalidateFrom(nullptr, rect); }
+  /// What `floating` (`Control::SetFloatsOverPagesAhead`) leaves where it no longer draws: drawn again as the scene's
+  /// own, as it lay above everything, covers too; no picture of a page drawn ahead held it.
+  void InvalidateLeftBy(const Control& floating, const Rect& rect) { InvalidateFrom(nullptr, rect, &floating); }
   void InvalidateAll() {
     ForgetPrepared();
     Invalidate(Bounds());
@@ -174,6 +177,8 @@ class Scene {
   /// What `source` (null: the scene) asks to draw again in `rect` no longer shows in the pictures drawn ahead as it
   /// was, unless it lies in a popup or in a page that they show hidden, or is the showing of the page they show.
   void MarkPicturesStale(const Control* source, const Rect& rect);
+  /// To `region`, within `within`, what the controls inside `control` that float over the pages drawn ahead show.
+  static void AddFloatingShown(const Control& control, const Rect& within, DirtyRegion& region);
   /// To `region`, within `within`, the draw areas of the controls shown inside `control` that reach into `rect` and
   /// have no children: the opaque grounds, or the small ones of the others.
   static void AddLeavesMeeting(const Control& control, const Rect& rect, const Rect& within, bool grounds,
@@ -205,10 +210,12 @@ class Scene {
 
   static Control* HitTest(Control& control, Point pos);
   /// `source` is the control that asks, or null.
-  void InvalidateFrom(const Control* source, const Rect& rect);
+  /// `drawer`, when not `source`: the control whose drawing changed there.
+  void InvalidateFrom(const Control* source, const Rect& rect, const Control* drawer = nullptr);
   void MoveFrom(Control* source, const Rect& area, float dy);
-  /// Notes whose change `rect` is, for `DirtyBeside`.
-  void NoteDirtFrom(const Control* source, const Rect& rect);
+  /// Notes whose change `rect` is, for `DirtyBeside`, and that what `drawer` drew there no longer shows in the pictures
+  /// drawn ahead as it was.
+  void NoteDirtFrom(const Control* source, const Rect& rect, const Control* drawer);
   /// Of the controls in `covering_` and `grounds_`, those that hide something inside `clip`, but for `hidden` and those
   /// inside it; or, with `kept`, the covers whose kept area reaches into it.
   std::vector<Cover> CoversIn(const Rect& clip, const Control* hidden = nullptr, bool kept = false) const;
@@ -223,6 +230,7 @@ class Scene {
     const Scene* clock = nullptr;
     int64_t untilMs = 0;
     float stopArea = 0;
+    bool ahead = false;  // a page drawn ahead, which leaves out what floats over the pages
     bool stopped = false;
   };
   /// `covers` holds the covers not yet drawn, which lie above the controls drawn before them.

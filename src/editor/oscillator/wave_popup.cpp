@@ -225,8 +225,8 @@ void WavePopup::OnMouseDrag(const ui::MouseEvent& event) {
     const ui::Rect b = Bounds();
     const float left = std::clamp(event.pos.x - grab_.x, 0.0f, std::max(0.0f, scene.Width() - b.Width()));
     const float top = std::clamp(event.pos.y - grab_.y, 0.0f, std::max(0.0f, scene.Height() - b.Height()));
+    // Marks the place it leaves and the one it takes, and only those: nothing beneath changes for a move.
     SetBounds({left, top, left + b.Width(), top + b.Height()});
-    GetScene().InvalidateAll();
     return;
   }
   if (!drawing_) return;

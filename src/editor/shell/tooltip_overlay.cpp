@@ -50,6 +50,8 @@ TooltipOverlay::TooltipOverlay(editor::EditorContext& context, const ui::Rect& b
                                const NoticeBoard& notices, const ModalOverlays& overlays)
     : Widget(context, bounds), plugin_(plugin), notices_(notices), overlays_(overlays) {
   SetIgnoresMouse(true);
+  // Shown where the pointer rests, which is when hidden pages are drawn ahead: a picture holding it would not serve.
+  SetFloatsOverPagesAhead(true);
 }
 
 ui::Control* TooltipOverlay::HoveredControl() const {
@@ -201,7 +203,7 @@ bool TooltipOverlay::Poll() {
 void TooltipOverlay::Tick() {
   const ui::Rect before = DrawArea();
   if (!Poll()) return;
-  GetScene().Invalidate(before);
+  GetScene().InvalidateLeftBy(*this, before);
   SetDirty();
 }
 

@@ -23,6 +23,7 @@
 #include "editor/pages/handles.h"
 #include "editor/sampler/sampler_mode.h"
 #include "editor/shell/preferences_overlay.h"
+#include "editor/shell/tooltip_overlay.h"
 #include "editor/simple/mode_button.h"
 #include "editor/skins/skin_store.h"
 #include "editor/wavebrowser/wave_browser.h"
@@ -82,6 +83,18 @@ class UnchangedFrames : public test::EditorRig {
       last_ = std::move(picture);
     }
     return shown;
+  }
+
+  /// Pumps until `page`, hidden, is kept as drawn ahead. Each part of a picture drawn ahead waits for the renderer's
+  /// threads to finish the part before, which on a loaded machine takes longer than many of the frames pumped here: the
+  /// picture is waited for by the clock.
+  void WaitUntilDrawnAhead(const ui::Control& page) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!editor->GetScene().KeepsAhead(&page) && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      (void)Over(1);
+    }
+    ASSERT_TRUE(editor->GetScene().KeepsAhead(&page)) << "the page was not drawn ahead";
   }
 
   /// Does what a user does, then watches the window long enough for what it starts to end and the window to rest.
@@ -649,14 +662,23 @@ TEST_F(UnchangedFrames, TheEffectsPageComesBackAsItWasDrawnAhead) {
 
 // The sampler page's first showing comes from its picture drawn ahead while the window rested: the mode that showing
 // chooses, its envelope's title and its buttons' labels are already as drawn there, so nothing of the page is drawn.
+// The hand rests on a knob meanwhile, whose tooltip shows over where the page lies, as the pages are drawn ahead while
+// the hand rests: the pictures leave the tooltip out, and it leaves nothing of itself in them.
 TEST_F(UnchangedFrames, TheSamplerPageShownFirstComesBackAsItWasDrawnAhead) {
-  // Under Windows the page's first showing still draws it anew, and under Linux it did once in a loaded run: when the
-  // picture drawn ahead is ready, and what keeps it from being used under Windows, is not known yet.
-  GTEST_SKIP() << "the page's picture drawn ahead is not always ready at its first showing";
   constexpr float kRim = 4;
   (void)Over(120);
   const editor::TabStrip& pages = editor->Controls().pages.Tabs();
   ui::Control& shown = editor->Controls().pages.Page(editor::PageKind::Sampler);
+  const auto knobs = editor->Controls().pages.Page(editor::PageKind::Voice).All<editor::Knob>();
+  const auto knob = std::ranges::find_if(knobs, [&](const ui::Control* k) {
+    return k->IsVisible() && shown.Bounds().Inset(100).Contains(k->Bounds().Centre());
+  });
+  ASSERT_NE(knob, knobs.end());
+  user.MoveTo((*knob)->Bounds().Centre());
+  (void)Over(60);
+  ASSERT_TRUE(editor->Controls().overlays.tooltips->IsBoxShown());
+  ASSERT_TRUE(shown.Bounds().Intersects(editor->Controls().overlays.tooltips->BoxRect()));
+  ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(shown));
   std::vector<std::string> drawn;
   {
     const ui::TextWatch watch([&](const ui::DrawnText& text) {
@@ -673,6 +695,21 @@ TEST_F(UnchangedFrames, TheSamplerPageShownFirstComesBackAsItWasDrawnAhead) {
   EXPECT_TRUE(drawn.empty()) << "drawn anew:" << texts;
   EXPECT_EQ(editor::SamplerMode(editor->Context()), editor::SamplerTabs::kEdit);
   ExpectAsDrawnWhole("the sampler page");
+}
+
+// A notice shown as the hidden pages are drawn ahead lies over the sampler page where it shows: the page's picture
+// leaves the notice out, and its first showing draws the notice over it.
+TEST_F(UnchangedFrames, ANoticeShowsOverThePageShownFirstFromItsPictureDrawnAhead) {
+  constexpr double kNoticeSeconds = 600;
+  Synth().EditorView().ShowNotice("Scala loaded: five (5 degrees)", kNoticeSeconds);
+  (void)Over(30);
+  ui::Control& shown = editor->Controls().pages.Page(editor::PageKind::Sampler);
+  ASSERT_TRUE(shown.Bounds().Intersects(editor->Controls().overlays.tooltips->DrawArea()));
+  ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(shown));
+  user.Click(editor->Controls().pages.Tabs().TabCell(editor::PageIndex(editor::PageKind::Sampler)).Centre());
+  (void)Over(60);
+  ASSERT_NE(editor->Notices().Current(editor->GetScene().NowMs()), nullptr);
+  ExpectAsDrawnWhole("the sampler page under the notice");
 }
 
 // The host turns parameters while their page is hidden behind another, or while a cover lies over them, through the

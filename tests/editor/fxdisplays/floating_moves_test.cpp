@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "editor_rig.h"
+
+#include "editor/fxdisplays/filter_popup.h"
+#include "editor/fxdisplays/lissajous_popup.h"
+#include "editor/oscillator/wave_popup.h"
+#include "editor/pages/control_tags.h"
+#include "editor/theme/palette.h"
+#include "editor/widgets/switches.h"
+#include "model/params/param_families.h"
+#include "model/wavetable/builtin_waves.h"
+
+namespace {
+
+// The windows that float over the pages and move by their title: each opened as a user opens it, and found again.
+class FloatingMoves : public test::EditorRig {
+ protected:
+  struct Floating {
+    std::string name;
+    std::function<void()> open;
+    std::function<ui::Control*()> find;
+    std::function<void()> close;
+    float gripX;  // from the window's left, on its title
+  };
+
+  std::vector<Floating> Windows() {
+    ui::Scene& scene = editor->GetScene();
+    return {
+        {"wave pop-up", [this] { Set(kOscIds.wave[0], editor::WavePopup::kDrawWave); },
+         [&scene] { return scene.Root().FindByTag(editor::TagOf(editor::ControlTag::WavePopup)); },
+         [this] { Set(kOscIds.wave[0], kSawWave); }, 60},
+        {"Lissajous view", [this] { user.Click(*editor->Controls().header.vectoroscope); },
+         [&scene] { return scene.Root().FindByTag(editor::TagOf(editor::ControlTag::LissajousPopup)); },
+         [&scene] {
+           dynamic_cast<editor::LissajousPopup&>(
+               *scene.Root().FindByTag(editor::TagOf(editor::ControlTag::LissajousPopup)))
+               .Toggle();
+         },
+         40},
+        {"filters window",
+         [this] {
+           for (auto* button : editor->Controls().pages.Page(0).All<editor::ActionButton>())
+             if (button->Label() == "POP OUT") user.Click(*button);
+         },
+         [&scene]() -> ui::Control* {
+           auto found = scene.Popups().All<editor::TripleFilterPopup>();
+           return found.empty() ? nullptr : found.front();
+         },
+         [&scene] {
+           for (auto* floating : scene.Popups().All<editor::TripleFilterPopup>()) floating->Close();
+         },
+         60},
+    };
+  }
+
+  /// All that the controls and the scene have marked since the last picture: each mark is the scene's own or not.
+  static ui::DirtyRegion Marked(ui::Scene& scene) {
+    ui::DirtyRegion marked;
+    for (const ui::Control* besides :
+         {static_cast<const ui::Control*>(nullptr), static_cast<const ui::Control*>(&scene.Root())}) {
+      const ui::DirtyRegion some = scene.DirtyBeside(besides);
+      for (const ui::Rect& rect : some.Rects()) marked.Add(rect);
+    }
+    return marked;
+  }
+
+  static float AreaOf(const ui::DirtyRegion& region) {
+    float area = 0;
+    for (const ui::Rect& rect : region.Rects()) area += rect.Width() * rect.Height();
+    return area;
+  }
+
+  /// Moves the pointer held on the window's title, the host playing on; what the move marks is what the window left
+  /// and where it came, and the picture is the window drawn whole.
+  void ExpectMoveMarksOnlyItsPlaces(const ui::Control& window, ui::Point to, const std::string& step, bool quiet) {
+    host.Render(1600);
+    const ui::Rect left = window.DrawArea();
+    user.MoveTo(to);
+    ui::DirtyRegion places;
+    places.Add(left);
+    places.Add(window.DrawArea());
+    if (quiet) {
+      EXPECT_LE(AreaOf(Marked(editor->GetScene())), AreaOf(places) + 1)
+          << step << ": marked more than the move changed";
+    }
+    EXPECT_EQ(user.PixelsOffDrawnWhole(editor->GetScene().Bounds()), 0) << step;
+  }
+
+  /// Drags the window by its title across the page in a few moves, then lets it go.
+  void DragAcross(const Floating& floating, const std::string& step, bool quiet) {
+    ui::Control* window = floating.find();
+    ASSERT_NE(window, nullptr) << step;
+    const ui::Rect start = window->Bounds();
+    const ui::Point grip{start.left + floating.gripX, start.top + 8};
+    user.Press(grip);
+    (void)user.Screenshot();
+    bool moved = false;
+    for (const ui::Point by : {ui::Point{-37, 21}, ui::Point{-80, 45}, ui::Point{-120, -10}, ui::Point{40, -30}}) {
+      ExpectMoveMarksOnlyItsPlaces(*window, grip + by, step + " moved by " + std::to_string(by.x), quiet);
+      moved = moved || window->Bounds() != start;
+    }
+    EXPECT_TRUE(moved) << step;
+    user.Release();
+    EXPECT_EQ(user.PixelsOffDrawnWhole(editor->GetScene().Bounds()), 0) << step << " let go";
+  }
+};
+
+// At rest, a move marks only the two places; with a note held, the keys, meters and displays beneath move too, and in
+// every theme and at both scales the picture is the window drawn whole after each move and after the drag.
+TEST_F(FloatingMoves, AMoveDrawsOnlyWhatTheWindowLeftAndWhereItCameAsTheWholeWindowWouldShowIt) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    for (int theme = 0; theme < editor::kThemeCount; ++theme) {
+      editor->Context().SetPalette(editor::Palette(editor::LookSettings{.theme = theme}));
+      for (const bool held : {false, true}) {
+        if (held) host.NoteOn(60);
+        for (const Floating& floating : Windows()) {
+          floating.open();
+          user.Frame(33);
+          const std::string step = floating.name + " at " + std::to_string(scale) + ", " +
+                                   std::string(editor::ThemeName(theme)) + (held ? ", a note held" : "");
+          DragAcross(floating, step, !held);
+          floating.close();
+          user.Frame(33);
+        }
+        if (held) host.NoteOff(60);
+        PlayFrames(150);
+      }
+    }
+  }
+}
+
+// The Lissajous view dragged over the wave pop-up, and back off it: what each leaves of the other is drawn again.
+TEST_F(FloatingMoves, TwoWindowsOverEachOtherShowAsDrawnWholeAsOneMovesAcrossTheOther) {
+  const std::vector<Floating> windows = Windows();
+  for (const Floating& floating : windows) floating.open();
+  user.Frame(33);
+  ui::Control* wave = windows[0].find();
+  ui::Control* lissajous = windows[1].find();
+  ASSERT_TRUE(wave && lissajous);
+  const ui::Point grip{lissajous->Bounds().left + windows[1].gripX, lissajous->Bounds().top + 8};
+  const ui::Point over = wave->Bounds().Centre();
+  user.Press(grip);
+  (void)user.Screenshot();
+  for (int step = 1; step <= 6; ++step) {
+    const float part = static_cast<float>(step <= 3 ? step : 6 - step) / 3;
+    user.MoveTo(grip + (over - grip) * part);
+    EXPECT_EQ(user.PixelsOffDrawnWhole(editor->GetScene().Bounds()), 0) << "step " << step;
+  }
+  user.Release();
+  EXPECT_EQ(user.PixelsOffDrawnWhole(editor->GetScene().Bounds()), 0) << "let go";
+}
+
+}  // namespace
