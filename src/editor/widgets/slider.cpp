@@ -82,11 +82,11 @@ float Slider::ModOffset() const { return std::clamp(shownModulation_.offset, -1.
 
 ModMarks Slider::MarksOf(const ModReadout& readout) const {
   constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-  // Every look draws only the offset, as far as the travel goes, and nothing where that is no farther than the value
-  // itself; the gradient bar only with a destination.
-  const double value = Value(), reached = std::clamp(value + std::clamp(readout.offset, -1.0f, 1.0f), 0.0, 1.0);
-  if (!(std::abs(reached - value) > kModulationShown) || (gradient_ && ModDest() == 0)) return {kNone, kNone, kNone};
-  return {reached, kNone, kNone};
+  // Every look draws the offset as far as the travel goes, once the offset itself shows: near an end of a long track,
+  // one beyond that end still draws a bar of a few pixels. The gradient bar needs a destination.
+  const float offset = std::clamp(readout.offset, -1.0f, 1.0f);
+  if (!(std::abs(offset) > kModulationShown) || (gradient_ && ModDest() == 0)) return {kNone, kNone, kNone};
+  return {std::clamp(Value() + offset, 0.0, 1.0), kNone, kNone};
 }
 
 Slider::Span Slider::VerticalTrackSpan() const {

@@ -127,5 +127,33 @@ TEST(ModulationMarks, AtAnEndOfTheTravelModulationBeyondItPutsOutNoFrame) {
       }
 }
 
+// Near an end of a long slider, modulation beyond that end still shows as a bar of a few pixels up to it: the bar
+// goes when the modulation does, and comes back with it.
+TEST(ModulationMarks, ABarOfAFewPixelsAtAnEndComesAndGoesWithTheModulation) {
+  constexpr int kParam = 5, kDest = 7;
+  PacedHooks hooks;  // outlives the rig's controls
+  test::WidgetRig rig;
+  hooks.context = &rig.context;
+  rig.context.SetHooks(hooks);
+  rig.AddParam(kParam, {}, 0.997);
+  rig.live.destinations[kParam] = kDest;
+  rig.live.readouts[kDest] = ModReadout{.offset = 0.3f};
+  const ui::Rect bounds(20, 20, 720, 60);
+  const ui::Control& slider =
+      rig.scene.Root().Add<Slider>(rig.context, bounds, kParam, "Pos", Slider::Direction::Horizontal);
+  (void)rig.user.Screenshot();
+  for (const float offset : {0.0f, 0.3f}) {
+    rig.live.readouts[kDest] = ModReadout{.offset = offset};
+    int frames = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+      rig.user.Frame();
+      frames += rig.user.Marked(slider) ? 1 : 0;
+      (void)rig.user.Screenshot();
+    }
+    EXPECT_EQ(frames, 1) << offset;
+    EXPECT_EQ(rig.user.PixelsOffDrawnWhole(bounds), 0) << offset;
+  }
+}
+
 }  // namespace
 }  // namespace editor
