@@ -27,8 +27,9 @@ the bench under scripts/with-sound-server), so that the chord and the presets' p
 With --instrument it also loads the instrument in FOLDER (its .sfz file, or the file given) as a user does, in RAM
 mode through the sampler page's Load dialog (the dialog is another program's: the keys typed into it are not the
 window's inputs, and what lies in it or outside the window's area is not the window's frames), and reports the
-longest run from Enter to a few seconds after the end of the load as the window shows it (its loading bar gone), and
-the time to that end, and the longest run of the Load dialog's opening, the time from its click to the first change
+longest run from Enter to a few seconds after the end of the load as the window shows it, the times from Enter to the
+dialog gone, to the page showing the instrument (its name and its zones as they stay), and to its loading bar gone
+(or that no bar was seen: a small instrument loads between two frames), and the longest run of the Load dialog's opening, the time from its click to the first change
 of the window's pixels (the veil it shades the window with), and to the dialog shown (mostly the other program's own
 start). Then, for each of three ways of loading a preset in the instrument's place (the preset browser, the header's
 ">" and "<"), it loads the instrument again and the preset, and reports the longest run after the click that loads
@@ -54,6 +55,7 @@ import tempfile
 import threading
 import time
 import wave
+import zlib
 
 PRESETS, PRESET_BANKS, PRESET_FOLDERS = 10000, 20, 10
 WAVETABLES, WAVE_FOLDERS, WAVE_FRAMES = 2000, 100, 16
@@ -725,6 +727,10 @@ DISK_STREAM = (1308, 405)
 # default skin: its filled part, and the rest of it over the view's background.
 SAMPLE_VIEW = (123, 89, 1029, 351)
 LOAD_BAR_FILL, LOAD_BAR_REST = (110, 200, 240), (35, 37, 42)
+# What shows an instrument loaded, in either of the page's layouts: the name beside the Save button and the zone
+# matrix's plot, where its zones lie over the keys.
+INSTRUMENT_NAME, ZONE_PLOT = (360, 91, 760, 106), (72, 742, 1585, 846)
+LOADED_SETTLE_S = 2  # how long the page stays the same after its last change for the load to count as shown
 
 
 def steps(p, screen, watch, args):
@@ -885,7 +891,7 @@ BAR_PARTS = pixels_of(LOAD_BAR_FILL, 40), pixels_of(LOAD_BAR_REST, 8)
 
 def load_bar_shown(screen):
     """Whether the sample view shows its loading bar: in some row, a stretch nearly all of its filled part and the rest
-    of it (the two meet on a rounded edge), narrower than the view, with neither on either side. A loaded wave, drawn
+    of it (the two meet on a rounded edge), narrower than the view at any scale, with neither on either side. A loaded wave, drawn
     in the same colour as the bar's filled part, spans the view."""
     (left, top), (right, bottom) = at_scale(*SAMPLE_VIEW[:2]), at_scale(*SAMPLE_VIEW[2:])
     fill, rest = bgr(LOAD_BAR_FILL), bgr(LOAD_BAR_REST)
@@ -896,7 +902,7 @@ def load_bar_shown(screen):
         inside = [row[i:i + 3] in (fill, rest) for i in range(0, len(row), 4)]
         first = inside.index(True)
         last = len(inside) - 1 - inside[::-1].index(True)
-        if 60 <= last - first <= 400 and sum(inside[first:last]) >= 0.9 * (last - first) and first >= 4 and \
+        if 60 * scale <= last - first <= 400 * scale and sum(inside[first:last]) >= 0.9 * (last - first) and first >= 4 and \
                 not any(inside[:first - 4]) and not any(inside[last + 5:]):
             return True
     return False
@@ -944,25 +950,72 @@ def load_instrument(p, screen, watch, instrument):
     watch.take()
     enter = time.monotonic()
     p.keys("Return", note=False)
+    looks = LoadLooks(screen, enter)
     for _ in range(500):
         if not p.xdo("search", "--onlyvisible", "--name", "^Load into the sampler$", check=False):
             break
         time.sleep(0.01)
+    dialog_gone = time.monotonic() - enter
     p.aside.set(None)
-    seen = end = None
-    while time.monotonic() - enter < 120 and end is None:
-        if seen is None and time.monotonic() - enter > 10:
-            break  # the page is laid out otherwise than the bar is looked for
-        shown = load_bar_shown(screen)
-        if shown and seen is None:
-            seen = time.monotonic()
-        elif seen is not None and not shown:
-            end = time.monotonic()
-        time.sleep(0.02)
-    shown = f"{end - enter:8.2f} s" if end else "never: no bar seen, or it stayed"
+    while time.monotonic() - enter < 120 and not looks.settled():
+        if len(looks.looks) < 2 and time.monotonic() - enter > 10:
+            break  # the page is laid out otherwise than the name and the zones are looked for
+        time.sleep(0.05)
+    looks.stop.set()
+    looks.thread.join()
+    if looks.bar_seen is None:
+        ended = "no loading bar seen: the load ended between two frames"
+    else:
+        ended = f"{looks.bar_gone - enter:8.2f} s" if looks.bar_gone else "never: the bar stayed"
+    loaded = looks.loaded_at()
+    loaded = f"{1000 * (loaded - enter):8.0f} ms" if loaded else "    never: the page showed no instrument"
     return f"{'  opening the Load dialog':34} {opening:8.0f} ms\n{'  its click, hand to screen':34} {press}\n" \
            f"{'  the dialog shown after':34} {1000 * dialog_shown:8.0f} ms\n" \
-           f"{'  Enter to the load shown ended':34} {shown}"
+           f"{'  Enter to the dialog gone':34} {1000 * dialog_gone:8.0f} ms\n" \
+           f"{'  Enter to the instrument shown':34} {loaded}\n" \
+           f"{'  Enter to the load shown ended':34} {ended}"
+
+
+class LoadLooks:
+    """Watches the sampler page from Enter until it shows the load done: whether the sample view shows its loading bar,
+    and when the instrument's name and its zones first looked as they do at the end. A small instrument loads within a
+    few milliseconds, between two frames: the page goes from the empty sampler to the instrument without a bar."""
+
+    def __init__(self, screen, enter):
+        self.screen, self.enter, self.stop = screen, enter, threading.Event()
+        self.bar_seen = self.bar_gone = None
+        self.looks = []  # (time, the look of the name and of the zones), one each time they changed
+        self.thread = threading.Thread(target=self.watch, daemon=True)
+        self.thread.start()
+
+    def look(self):
+        parts = []
+        for left, top, right, bottom in (INSTRUMENT_NAME, ZONE_PLOT):
+            (x0, y0), (x1, y1) = at_scale(left, top), at_scale(right, bottom)
+            parts.append(zlib.crc32(b"".join(self.screen.row(x0, y, x1 - x0) for y in range(y0, y1))))
+        return tuple(parts)
+
+    def watch(self):
+        while not self.stop.is_set():
+            now, look = time.monotonic(), self.look()
+            if not self.looks or self.looks[-1][1] != look:
+                self.looks.append((now, look))
+            bar = load_bar_shown(self.screen)
+            if bar and self.bar_seen is None:
+                self.bar_seen = now
+            elif self.bar_seen is not None and not bar and self.bar_gone is None:
+                self.bar_gone = now
+            time.sleep(0.005)
+
+    def settled(self):
+        """Whether the load has shown its end: no bar, or the bar gone, and the page unchanged for a while since."""
+        if self.bar_seen is not None and self.bar_gone is None:
+            return False
+        return len(self.looks) > 1 and time.monotonic() - self.looks[-1][0] > LOADED_SETTLE_S
+
+    def loaded_at(self):
+        """When the name and the zones first showed as they do at the end, if they changed after Enter."""
+        return self.looks[-1][0] if len(self.looks) > 1 else None
 
 
 def run(args, library, home, wave_first=False):
