@@ -38,7 +38,7 @@ constexpr HelpEntry kEntries[] = {
     {kFilterRes, Filter, "Filter Resonance",
      "Boosts the frequencies around the cutoff. Medium amounts give a vocal, resonant edge; high amounts whistle and ring."},
     {kFilterType, Filter, "Filter Type",
-     "The filter's response: low-pass keeps the lows, high-pass the highs, band-pass a band around the cutoff, notch removes that band, peak boosts it, and all-pass changes only the phase. A ladder offers the first three, the smooth and scream filters the first four; the comb, formant and resonator models have no type."},
+     "The filter's response: low-pass keeps the lows, high-pass the highs, band-pass a band around the cutoff, notch removes that band, peak boosts it, and all-pass changes only the phase. A ladder offers the first three, the smooth and scream filters the first four, the two state-variable filters all six; the other models have no type."},
     {kFilterEnvAmt, Filter, "Filter Envelope Amount",
      "How far the filter envelope moves the cutoff, up for positive and down for negative values. Gives plucks and swells their opening or closing tone."},
     {kFilterEnvDec, Filter, "Filter Envelope Decay",
