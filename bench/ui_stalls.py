@@ -719,6 +719,8 @@ CUTOFF_KNOB = (53, 568)
 PREFERENCES, PREFERENCES_CANCEL = (50, 12), (1032, 769)
 ADD_ROUTE, NEW_ROUTE_SOURCE, SOURCE_LFO, SOURCE_LFO1 = (85, 134), (183, 217), (82, 291), (207, 291)
 ADD_EFFECT, ADD_DELAY = (266, 156), (264, 273)
+# The routing list that a new effect opens: its row for the whole mix, which puts the effect in the chain.
+DELAY_TO_MASTER = (294, 286)
 # The first oscillator's button that opens the wave pop-up, the pop-up's title where a drag takes it, its close box.
 WAVE_POPUP_OPEN, WAVE_POPUP_TITLE, WAVE_POPUP_CLOSE = (258, 148), (640, 312), (1039, 313)
 CHORD = ("z", "c", "b")  # C, E and G on the computer keyboard's lower row
@@ -829,7 +831,9 @@ def steps(p, screen, watch, args):
             ("open the filter types", click(FILTER_TYPE)), ("choose another", click(FILTER_TYPE_SECOND)),
             ("open the preferences", click(PREFERENCES)), ("cancel them", click(PREFERENCES_CANCEL)),
             ("to the effects page", page("fx")), ("open the add menu", click(ADD_EFFECT)),
-            ("add a delay", click(ADD_DELAY)), ("back to the voice page again", page("voice")),
+            ("add a delay", click(ADD_DELAY)),
+            ("route it to the whole mix", click(DELAY_TO_MASTER)), ("close its routing list", lambda: p.keys("Escape")),
+            ("back to the voice page again", page("voice")),
             ("open the wave pop-up", click(WAVE_POPUP_OPEN)), ("drag it by its title", drag_popup(20, (-14, 9))),
             ("close the wave pop-up", lambda: p.click(WAVE_POPUP_CLOSE[0] - 14 * 20, WAVE_POPUP_CLOSE[1] + 9 * 20))]
     # And with --more, before those, what took less: the shape libraries, a chord on the computer keyboard (which
