@@ -63,9 +63,10 @@ void WavePopup::Show() {
 
 void WavePopup::Hide() {
   if (!shown_) return;
+  // What it covered is drawn again from what lies beneath, as when it moves.
+  SetDirty();
   shown_ = false;
   drawing_ = moving_ = false;
-  GetScene().InvalidateAll();
 }
 
 ui::Rect WavePopup::CloseBox() const {

@@ -135,6 +135,41 @@ TEST_F(FloatingMoves, AMoveDrawsOnlyWhatTheWindowLeftAndWhereItCameAsTheWholeWin
   }
 }
 
+// Closing a window, by its own close box for the wave pop-up, marks where it lay and not the whole window, and the
+// window then shows as drawn whole, at rest and with a note held beneath it, at both scales.
+TEST_F(FloatingMoves, AClosedWindowMarksOnlyWhereItLayAndLeavesNothingOfItself) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    for (const bool held : {false, true}) {
+      if (held) host.NoteOn(60);
+      for (const Floating& floating : Windows()) {
+        const std::string step = floating.name + " at " + std::to_string(scale) + (held ? ", a note held" : "");
+        floating.open();
+        user.Frame(33);
+        host.Render(1600);
+        (void)user.Screenshot();
+        ui::Control* window = floating.find();
+        ASSERT_NE(window, nullptr) << step;
+        const ui::Rect lay = window->DrawArea();
+        if (auto* wave = dynamic_cast<editor::WavePopup*>(window))
+          user.Click(wave->CloseBox().Centre());
+        else
+          floating.close();
+        if (!held) {
+          // Besides where it lay, only what the pointer now rests on beneath it lights.
+          EXPECT_LE(AreaOf(Marked(scene)), 2 * lay.Width() * lay.Height()) << step << ": marked more";
+        }
+        EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
+        floating.close();
+        user.Frame(33);
+      }
+      if (held) host.NoteOff(60);
+      PlayFrames(150);
+    }
+  }
+}
+
 // The Lissajous view dragged over the wave pop-up, and back off it: what each leaves of the other is drawn again.
 TEST_F(FloatingMoves, TwoWindowsOverEachOtherShowAsDrawnWholeAsOneMovesAcrossTheOther) {
   const std::vector<Floating> windows = Windows();
