@@ -340,7 +340,11 @@ void LissajousPopup::OnMouseDrag(const ui::MouseEvent& event) {
   const ui::Rect r = Bounds(), editor = Context().GetScene().Root().Bounds();
   const float left = std::clamp(event.pos.x - dragOffset_.x, 0.0f, std::max(editor.Width() - r.Width(), 0.0f));
   const float top = std::clamp(event.pos.y - dragOffset_.y, 0.0f, std::max(editor.Height() - r.Height(), 0.0f));
+  // The place left is the scene's own, so that it is drawn again over a cover beneath, whose kept picture does not
+  // show there.
+  const ui::Rect leaves = DrawArea();
   SetBounds({left, top, left + r.Width(), top + r.Height()});
+  if (Bounds() != r) Context().GetScene().InvalidateLeftBy(*this, leaves);
   SetDirty();
 }
 

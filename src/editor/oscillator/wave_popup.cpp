@@ -226,8 +226,11 @@ void WavePopup::OnMouseDrag(const ui::MouseEvent& event) {
     const ui::Rect b = Bounds();
     const float left = std::clamp(event.pos.x - grab_.x, 0.0f, std::max(0.0f, scene.Width() - b.Width()));
     const float top = std::clamp(event.pos.y - grab_.y, 0.0f, std::max(0.0f, scene.Height() - b.Height()));
-    // Marks the place it leaves and the one it takes, and only those: nothing beneath changes for a move.
+    // Marks the place it leaves and the one it takes, and only those: nothing beneath changes for a move. The place
+    // left is the scene's own, so that it is drawn again over a cover beneath, whose kept picture does not show there.
+    const ui::Rect leaves = DrawArea();
     SetBounds({left, top, left + b.Width(), top + b.Height()});
+    if (Bounds() != b) GetScene().InvalidateLeftBy(*this, leaves);
     return;
   }
   if (!drawing_) return;

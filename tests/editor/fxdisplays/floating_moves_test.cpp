@@ -5,6 +5,7 @@
 
 #include "editor_rig.h"
 
+#include "editor/browser/preset_browser.h"
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/oscillator/wave_popup.h"
@@ -166,6 +167,28 @@ TEST_F(FloatingMoves, AClosedWindowMarksOnlyWhereItLayAndLeavesNothingOfItself) 
       }
       if (held) host.NoteOff(60);
       PlayFrames(150);
+    }
+  }
+}
+
+// Over the open preset browser, whose picture of the page beneath is kept, the places a window leaves show the card
+// again.
+TEST_F(FloatingMoves, AMoveOverTheOpenBrowserLeavesNothingOfItselfOnTheCard) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    for (const Floating& floating : Windows()) {
+      const std::string step = floating.name + " over the browser at " + std::to_string(scale);
+      floating.open();
+      user.Frame(33);
+      editor->Controls().overlays.browser->Open();
+      PlayFrames(30);
+      DragAcross(floating, step, false);
+      editor->Controls().overlays.browser->Close();
+      PlayFrames(30);
+      EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", closed";
+      floating.close();
+      user.Frame(33);
     }
   }
 }
