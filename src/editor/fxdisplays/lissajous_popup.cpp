@@ -50,6 +50,8 @@ LissajousPopup::LissajousPopup(EditorContext& context) : Widget(context, context
 }
 
 void LissajousPopup::Toggle() {
+  // Where it lay is the scene's own as it goes, so that it is drawn again over a cover beneath too.
+  if (!IsHidden()) Context().GetScene().InvalidateLeftBy(*this, DrawArea());
   SetHidden(!IsHidden());
   SetDirty();
   Remember();

@@ -63,8 +63,9 @@ void WavePopup::Show() {
 
 void WavePopup::Hide() {
   if (!shown_) return;
-  // What it covered is drawn again from what lies beneath, as when it moves.
-  SetDirty();
+  // What it covered is drawn again from what lies beneath, as the place a move leaves: the scene's own, so that it
+  // shows over a cover beneath too.
+  GetScene().InvalidateLeftBy(*this, DrawArea());
   shown_ = false;
   drawing_ = moving_ = false;
 }

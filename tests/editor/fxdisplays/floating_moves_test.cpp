@@ -91,6 +91,17 @@ class FloatingMoves : public test::EditorRig {
     EXPECT_EQ(user.PixelsOffDrawnWhole(editor->GetScene().Bounds()), 0) << step;
   }
 
+  /// The preset browser opened beneath a floating window, and closed again: the window then shows as drawn whole.
+  void OpenTheBrowser() {
+    editor->Controls().overlays.browser->Open();
+    PlayFrames(30);
+  }
+  void CloseTheBrowser(const std::string& step) {
+    editor->Controls().overlays.browser->Close();
+    PlayFrames(30);
+    EXPECT_EQ(user.PixelsOffDrawnWhole(editor->GetScene().Bounds()), 0) << step << ", the browser closed";
+  }
+
   /// Drags the window by its title across the page in a few moves, then lets it go.
   void DragAcross(const Floating& floating, const std::string& step, bool quiet) {
     ui::Control* window = floating.find();
@@ -137,17 +148,23 @@ TEST_F(FloatingMoves, AMoveDrawsOnlyWhatTheWindowLeftAndWhereItCameAsTheWholeWin
 }
 
 // Closing a window, by its own close box for the wave pop-up, marks where it lay and not the whole window, and the
-// window then shows as drawn whole, at rest and with a note held beneath it, at both scales.
+// window then shows as drawn whole, at rest, with a note held beneath it and over the open preset browser, at both
+// scales.
 TEST_F(FloatingMoves, AClosedWindowMarksOnlyWhereItLayAndLeavesNothingOfItself) {
   ui::Scene& scene = editor->GetScene();
   for (const float scale : {1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
-    for (const bool held : {false, true}) {
+    for (const int beneath : {0, 1, 2}) {
+      const bool held = beneath == 1, browser = beneath == 2;
       if (held) host.NoteOn(60);
       for (const Floating& floating : Windows()) {
-        const std::string step = floating.name + " at " + std::to_string(scale) + (held ? ", a note held" : "");
+        const std::string step = floating.name + " at " + std::to_string(scale) +
+                                 (held      ? ", a note held"
+                                  : browser ? ", over the open browser"
+                                            : "");
         floating.open();
         user.Frame(33);
+        if (browser) OpenTheBrowser();
         host.Render(1600);
         (void)user.Screenshot();
         ui::Control* window = floating.find();
@@ -157,11 +174,12 @@ TEST_F(FloatingMoves, AClosedWindowMarksOnlyWhereItLayAndLeavesNothingOfItself) 
           user.Click(wave->CloseBox().Centre());
         else
           floating.close();
-        if (!held) {
+        if (beneath == 0) {
           // Besides where it lay, only what the pointer now rests on beneath it lights.
           EXPECT_LE(AreaOf(Marked(scene)), 2 * lay.Width() * lay.Height()) << step << ": marked more";
         }
         EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
+        if (browser) CloseTheBrowser(step);
         floating.close();
         user.Frame(33);
       }
@@ -181,12 +199,9 @@ TEST_F(FloatingMoves, AMoveOverTheOpenBrowserLeavesNothingOfItselfOnTheCard) {
       const std::string step = floating.name + " over the browser at " + std::to_string(scale);
       floating.open();
       user.Frame(33);
-      editor->Controls().overlays.browser->Open();
-      PlayFrames(30);
+      OpenTheBrowser();
       DragAcross(floating, step, false);
-      editor->Controls().overlays.browser->Close();
-      PlayFrames(30);
-      EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", closed";
+      CloseTheBrowser(step);
       floating.close();
       user.Frame(33);
     }
