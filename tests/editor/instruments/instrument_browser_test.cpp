@@ -108,9 +108,9 @@ TEST_F(InstrumentBrowserTest, FilesAddedRenamedOrRemovedBesideItShowWhileItIsOpe
   ASSERT_EQ(names(), (std::vector<std::string>{"Strings", "Kick.wav"}));
   folder.Write("Bass.sfz", "<region> sample=Kick.wav\n");
   EXPECT_TRUE(rowsBecome({"Strings", "Bass.sfz", "Kick.wav"}));
-  std::filesystem::rename(folder / "Kick.wav", folder / "Snare.wav");
+  std::filesystem::rename(platform::ToPath(folder / "Kick.wav"), platform::ToPath(folder / "Snare.wav"));
   EXPECT_TRUE(rowsBecome({"Strings", "Bass.sfz", "Snare.wav"}));
-  std::filesystem::remove(folder / "Bass.sfz");
+  std::filesystem::remove(platform::ToPath(folder / "Bass.sfz"));
   EXPECT_TRUE(rowsBecome({"Strings", "Snare.wav"}));
 
   // Hidden, it lists nothing; shown again, it shows what changed meanwhile.
