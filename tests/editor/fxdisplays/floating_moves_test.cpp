@@ -58,6 +58,21 @@ class FloatingMoves : public test::EditorRig {
     };
   }
 
+  /// Opens each window as a user does, hands it to `use` and closes it again; with `held`, a note sounds beneath them
+  /// all. The host then plays on until what the note moved has settled.
+  void WithEachWindow(bool held, const std::function<void(const Floating&)>& use) {
+    if (held) host.NoteOn(60);
+    for (const Floating& floating : Windows()) {
+      floating.open();
+      user.Frame(33);
+      use(floating);
+      floating.close();
+      user.Frame(33);
+    }
+    if (held) host.NoteOff(60);
+    PlayFrames(150);
+  }
+
   /// All that the controls and the scene have marked since the last picture: each mark is the scene's own or not.
   static ui::DirtyRegion Marked(ui::Scene& scene) {
     ui::DirtyRegion marked;
@@ -130,18 +145,11 @@ TEST_F(FloatingMoves, AMoveDrawsOnlyWhatTheWindowLeftAndWhereItCameAsTheWholeWin
     for (int theme = 0; theme < editor::kThemeCount; ++theme) {
       editor->Context().SetPalette(editor::Palette(editor::LookSettings{.theme = theme}));
       for (const bool held : {false, true}) {
-        if (held) host.NoteOn(60);
-        for (const Floating& floating : Windows()) {
-          floating.open();
-          user.Frame(33);
+        WithEachWindow(held, [&](const Floating& floating) {
           const std::string step = floating.name + " at " + std::to_string(scale) + ", " +
                                    std::string(editor::ThemeName(theme)) + (held ? ", a note held" : "");
           DragAcross(floating, step, !held);
-          floating.close();
-          user.Frame(33);
-        }
-        if (held) host.NoteOff(60);
-        PlayFrames(150);
+        });
       }
     }
   }
@@ -156,14 +164,11 @@ TEST_F(FloatingMoves, AClosedWindowMarksOnlyWhereItLayAndLeavesNothingOfItself) 
     scene.SetDrawScale(scale);
     for (const int beneath : {0, 1, 2}) {
       const bool held = beneath == 1, browser = beneath == 2;
-      if (held) host.NoteOn(60);
-      for (const Floating& floating : Windows()) {
+      WithEachWindow(held, [&](const Floating& floating) {
         const std::string step = floating.name + " at " + std::to_string(scale) +
                                  (held      ? ", a note held"
                                   : browser ? ", over the open browser"
                                             : "");
-        floating.open();
-        user.Frame(33);
         if (browser) OpenTheBrowser();
         host.Render(1600);
         (void)user.Screenshot();
@@ -180,11 +185,7 @@ TEST_F(FloatingMoves, AClosedWindowMarksOnlyWhereItLayAndLeavesNothingOfItself) 
         }
         EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
         if (browser) CloseTheBrowser(step);
-        floating.close();
-        user.Frame(33);
-      }
-      if (held) host.NoteOff(60);
-      PlayFrames(150);
+      });
     }
   }
 }
@@ -195,16 +196,12 @@ TEST_F(FloatingMoves, AMoveOverTheOpenBrowserLeavesNothingOfItselfOnTheCard) {
   ui::Scene& scene = editor->GetScene();
   for (const float scale : {1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
-    for (const Floating& floating : Windows()) {
+    WithEachWindow(false, [&](const Floating& floating) {
       const std::string step = floating.name + " over the browser at " + std::to_string(scale);
-      floating.open();
-      user.Frame(33);
       OpenTheBrowser();
       DragAcross(floating, step, false);
       CloseTheBrowser(step);
-      floating.close();
-      user.Frame(33);
-    }
+    });
   }
 }
 
