@@ -340,7 +340,9 @@ void TripleFilterPopup::DrawColumnHeads(ui::Canvas& canvas) const {
 void TripleFilterPopup::OnMouseDown(const ui::MouseEvent& event) {
   if (layout_ != Layout::Floating) return;
   if (CloseRect().Contains(event.pos) || !Bounds().Contains(event.pos)) return Close();
-  if (DragRect().Contains(event.pos)) dragging_ = true;
+  if (!DragRect().Contains(event.pos)) return;
+  dragging_ = true;
+  grab_ = {event.pos.x - Bounds().left, event.pos.y - Bounds().top};
 }
 
 bool TripleFilterPopup::OnKeyDown(const ui::KeyEvent& event) {
@@ -349,10 +351,13 @@ bool TripleFilterPopup::OnKeyDown(const ui::KeyEvent& event) {
   return true;
 }
 
+// The title follows the pointer as far as the whole window stays inside the editor, so that it can always be taken
+// again: a window moved out of it could not be dragged back.
 void TripleFilterPopup::OnMouseDrag(const ui::MouseEvent& event) {
   if (!dragging_) return;
   const ui::Rect& b = Bounds();
-  SetBounds({b.left + event.delta.x, b.top + event.delta.y, b.right + event.delta.x, b.bottom + event.delta.y});
+  SetBounds(ui::Rect::Sized(event.pos.x - grab_.x, event.pos.y - grab_.y, b.Width(), b.Height())
+                .KeptInside(GetScene().Bounds()));
 }
 
 void TripleFilterPopup::OnMouseUp(const ui::MouseEvent&) { dragging_ = false; }

@@ -85,6 +85,7 @@ class TripleFilterPopup : public Widget {
 
   Layout layout_;
   bool open_ = false, closeHovered_ = false, dragging_ = false;
+  ui::Point grab_;  ///< where the title was taken, from the window's top left
   float plotLeft_ = 0, plotRight_ = 0, plotHeight_ = 0;
   ui::Color bodyFill_, bodyFrame_;
   FilterResponsePlot* plot_ = nullptr;

@@ -6,8 +6,10 @@
 #include "editor_rig.h"
 
 #include "editor/browser/preset_browser.h"
+#include "editor/editor_size.h"
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/fxdisplays/lissajous_popup.h"
+#include "editor/header/history_button.h"
 #include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
 #include "editor/theme/palette.h"
@@ -188,6 +190,48 @@ TEST_F(FloatingMoves, AClosedWindowMarksOnlyWhereItLayAndLeavesNothingOfItself) 
       });
     }
   }
+}
+
+// Dragged by its title far past each edge and corner of the editor, a window stops there whole, and its title takes it
+// again and brings it back: at 1 and at the largest scale, and in the editor made shorter by hiding the keys.
+TEST_F(FloatingMoves, ADraggedWindowStaysInsideTheEditorAndItsTitleTakesItBack) {
+  ui::Scene& scene = editor->GetScene();
+  for (const bool shorter : {false, true}) {
+    if (shorter) {
+      user.Click(*editor->Controls().header.menu);
+      user.ChooseMenuItem({"Hide Keyboard"});
+    }
+    for (const float scale : {1.0f, kMaxEditorScale}) {
+      scene.SetDrawScale(scale);
+      WithEachWindow(false, [&](const Floating& floating) {
+        ui::Control* window = floating.find();
+        ASSERT_NE(window, nullptr) << floating.name;
+        const ui::Rect start = window->Bounds();
+        const ui::Point titleAt{floating.gripX, 8};
+        for (const ui::Point far : {ui::Point{-4000, -4000}, ui::Point{4000, 0}, ui::Point{0, 4000},
+                                    ui::Point{-4000, 0}, ui::Point{4000, -4000}, ui::Point{4000, 4000}}) {
+          const std::string step = floating.name + " at " + std::to_string(scale) + (shorter ? ", shorter" : "") +
+                                   " dragged by " + std::to_string(static_cast<int>(far.x)) + ", " +
+                                   std::to_string(static_cast<int>(far.y));
+          const ui::Point title = window->Bounds().TopLeft() + titleAt;
+          user.Press(title);
+          user.MoveTo(title + far);
+          user.Release();
+          const ui::Rect now = window->Bounds();
+          EXPECT_EQ(now.KeptInside(scene.Bounds()), now) << step << ": out of the editor";
+          EXPECT_EQ(now.Width(), start.Width()) << step;
+          EXPECT_EQ(now.Height(), start.Height()) << step;
+          EXPECT_NE(now, start) << step << ": did not move";
+          // Taken again by its title, it follows the hand back.
+          user.Press(now.TopLeft() + titleAt);
+          user.MoveTo(start.TopLeft() + titleAt);
+          user.Release();
+          EXPECT_EQ(window->Bounds(), start.KeptInside(scene.Bounds())) << step << ": not brought back";
+        }
+      });
+    }
+  }
+  EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0);
 }
 
 // Over the open preset browser, whose picture of the page beneath is kept, the places a window leaves show the card
