@@ -400,8 +400,8 @@ void Editor::SetKeyboardHidden(bool hidden) {
   if (controls_.overlays.browser) controls_.overlays.browser->SetBounds(BrowserBounds(scene_));
 }
 
-// The open instrument browser, a wavetable name being typed and the sample view's tap keys come before the piano; the
-// undo shortcuts step the open wavetable editor's own history in place of the sound's.
+// The keys that no control took: a text field being typed into has had them all. The sample view's tap keys come
+// before the piano; the undo shortcuts step the open wavetable editor's own history in place of the sound's.
 bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
   // Under an open menu, message box or list only the piano plays: no shortcut or panel acts behind it, nor the host.
   if (scene_.Input().KeysHeldBack()) {

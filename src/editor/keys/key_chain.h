@@ -8,11 +8,11 @@
 
 namespace editor {
 
-/// Those that may take a key before the computer-keyboard piano, in the order that they are asked.
+/// Those that may take a key before the computer-keyboard piano, in the order that they are asked. A text field
+/// being typed into, as the instrument browser's search or a wavetable layer's name, needs none: it takes every key
+/// before the editor hears of it.
 enum class KeyHook : uint8_t {
-  InstrumentBrowser,  ///< the instrument browser's list and search, while it is open
-  WavetableRename,    ///< the wavetable editor's name field, while a name is typed
-  LiveChop,           ///< the sample view's tap keys, without Ctrl or Alt
+  LiveChop,  ///< the sample view's tap keys, without Ctrl or Alt
   Count
 };
 

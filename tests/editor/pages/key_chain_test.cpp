@@ -7,26 +7,23 @@ namespace {
 using editor::KeyChain;
 using editor::KeyHook;
 
-TEST(KeyChain, HooksAreAskedInTheirOrderAndEndWithTheirHold) {
+TEST(KeyChain, AHookIsAskedUntilItsHoldEnds) {
   KeyChain chain;
-  std::string asked;
-  const auto hook = [&asked](char name, bool takes) {
-    return [&asked, name, takes](const ui::KeyEvent&) { return asked += name, takes; };
-  };
-  KeyChain::Hold chop = chain.Set(KeyHook::LiveChop, hook('c', true));
-  KeyChain::Hold browser = chain.Set(KeyHook::InstrumentBrowser, hook('b', false));
-  EXPECT_TRUE(chain.Offer({}));
-  EXPECT_EQ(asked, "bc");
-  chop.Release();
-  asked.clear();
+  int asked = 0;
+  bool takes = false;
+  KeyChain::Hold chop = chain.Set(KeyHook::LiveChop, [&](const ui::KeyEvent&) { return ++asked, takes; });
   EXPECT_FALSE(chain.Offer({}));
-  EXPECT_EQ(asked, "b");
+  takes = true;
+  EXPECT_TRUE(chain.Offer({}));
+  chop.Release();
+  EXPECT_FALSE(chain.Offer({}));
+  EXPECT_EQ(asked, 2);
 }
 
 TEST(KeyChain, AnOldHoldLeavesTheHookThatReplacedIt) {
   KeyChain chain;
-  auto first = std::make_unique<KeyChain::Hold>(chain.Set(KeyHook::WavetableRename, [](auto&) { return false; }));
-  KeyChain::Hold second = chain.Set(KeyHook::WavetableRename, [](auto&) { return true; });
+  auto first = std::make_unique<KeyChain::Hold>(chain.Set(KeyHook::LiveChop, [](auto&) { return false; }));
+  KeyChain::Hold second = chain.Set(KeyHook::LiveChop, [](auto&) { return true; });
   first.reset();
   EXPECT_TRUE(chain.Offer({}));
   KeyChain::Hold moved = std::move(second);

@@ -14,8 +14,10 @@
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
+#include "editor/instruments/instrument_browser.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/pages/control_tags.h"
+#include "editor/pages/page_kind.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/skins/skin_editor.h"
@@ -580,6 +582,65 @@ TEST_F(OverlayKeys, TheAboutBoxAndThePreferencesKeepTheShortcutsAndTheKeysFromWh
   }
   Act([] { test::TapKey('z', true); });
   EXPECT_EQ(field->SelectedIndex(), before) << "undo with no box open";
+}
+
+// A search or a name being typed takes the letters, which play nothing, and keeps the undo shortcut from what lies
+// beneath it: the instrument browser's search from the sound, a wavetable layer's name from the table's own history.
+// Escape drops what was typed, and the shortcut acts again.
+TEST_F(OverlayKeys, ASearchOrANameBeingTypedKeepsTheLettersFromThePianoAndUndoFromWhatLiesBeneath) {
+  ui::Scene& scene = editor->GetScene();
+  int edited = -1;  // the sound's step that the edit made
+  editor::KVWtEditor& tables = *Controls().overlays.wavetables;
+  const auto layers = [&] { return tables.Session() ? static_cast<int>(tables.Session()->Layers().size()) : -1; };
+  int layersBefore = -1;
+  const struct {
+    const char* field;
+    std::function<void()> open;  // a step that undo takes back, then the field being typed into
+    std::function<bool()> undone;
+    std::function<void()> close;
+  } cases[] = {
+      {"instrument browser's search",
+       [&] {
+         ASSERT_NE(EditedList(), nullptr);
+         edited = Synth().History().Cursor();
+         Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+         Settle();
+         const auto* browser =
+             scene.Find<editor::InstrumentBrowser>(editor::TagOf(editor::ControlTag::InstrumentBrowser));
+         ASSERT_NE(browser, nullptr);
+         ClickAt(browser->SearchField().Centre());
+       },
+       [&] { return Synth().History().Cursor() < edited; },
+       [&] { Controls().pages.Show(editor::PageIndex(editor::PageKind::Voice)); }},
+      {"wavetable layer's name",
+       [&] {
+         tables.Open(0);
+         tables.SetPage(editor::WtEditorPage::Layers);
+         layersBefore = layers();
+         tables.AddLayerButton();
+         Settle();
+         tables.BeginRename(layers() - 1);
+       },
+       [&] { return layers() == layersBefore; }, [&] { tables.Close(); }},
+  };
+  for (const auto& c : cases) {
+    c.open();
+    Settle();
+    ASSERT_TRUE(scene.Input().TypingTaken()) << c.field << ": nothing is typed into";
+    ASSERT_FALSE(c.undone()) << c.field;
+    Key('z', true);
+    EXPECT_TRUE(Held().none()) << c.field << ": the letter played";
+    Key('z', false);
+    Act([] { test::TapKey('z', true); });
+    EXPECT_FALSE(c.undone()) << c.field << ": undo acted beneath the field";
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(scene.Input().TypingTaken()) << c.field << ": Escape left the field";
+    Act([] { test::TapKey('z', true); });
+    EXPECT_TRUE(c.undone()) << c.field << ": undo once the field is left";
+    c.close();
+    Settle();
+    ClickAt({800, 384});
+  }
 }
 
 }  // namespace
