@@ -11,10 +11,12 @@
 #include "editor/browser/preset_browser.h"
 #include "editor/editor.h"
 #include "editor/fxdisplays/filter_popup.h"
+#include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
+#include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
@@ -475,6 +477,41 @@ TEST_F(OverlayKeys, EscapeClosesAListOrABoxWithThePointerOffTheWindow) {
     Controls().overlays.preferences->Close();
     ClickAt({800, 384});
   }
+}
+
+// The wave pop-up and the Lissajous view close on Escape with the pointer off them, as the floating filters do: the
+// one in front first. One that the open wavetable editor hides stays, and that Escape goes on to the host.
+TEST_F(OverlayKeys, EscapeClosesTheFloatingWindowInFrontWhereverThePointerIs) {
+  auto* wave = editor->GetScene().Find<editor::WavePopup>(editor::TagOf(editor::ControlTag::WavePopup));
+  auto* lissajous = dynamic_cast<editor::LissajousPopup*>(Controls().overlays.lissajous);
+  ASSERT_TRUE(wave && lissajous);
+  const auto showLissajous = [&] {
+    if (lissajous->IsHidden()) lissajous->Toggle();
+  };
+  const auto lissajousShown = [&] { return !lissajous->IsHidden(); };
+  Act([] { test::MovePointer(kLeft + 1700, kTop + 1000); });
+  // The wave pop-up comes to the front as it shows.
+  showLissajous();
+  wave->Show();
+  Settle();
+  ASSERT_TRUE(wave->IsShown() && lissajousShown());
+  int hostKeys = host.KeyPresses();
+  Act([] { test::TapKey('\x1b'); });
+  EXPECT_FALSE(wave->IsShown()) << "the first Escape left the wave pop-up in front";
+  EXPECT_TRUE(lissajousShown()) << "the first Escape closed the view behind";
+  Act([] { test::TapKey('\x1b'); });
+  EXPECT_FALSE(lissajousShown()) << "the second Escape";
+  EXPECT_EQ(host.KeyPresses(), hostKeys) << "an Escape that closed a window went on to the host";
+
+  showLissajous();
+  Controls().overlays.wavetables->Open(0);
+  Settle();
+  hostKeys = host.KeyPresses();
+  Act([] { test::TapKey('\x1b'); });
+  EXPECT_TRUE(lissajousShown()) << "Escape closed the view hidden by the wavetable editor";
+  EXPECT_EQ(host.KeyPresses(), hostKeys + 1) << "the Escape that closed nothing was kept from the host";
+  Controls().overlays.wavetables->Close();
+  lissajous->Toggle();
 }
 
 // An open drop-down list, and the routing check list, are chosen from as a menu is: undo does not change the sound
