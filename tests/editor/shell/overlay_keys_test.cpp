@@ -514,6 +514,31 @@ TEST_F(OverlayKeys, EscapeClosesTheFloatingWindowInFrontWhereverThePointerIs) {
   lissajous->Toggle();
 }
 
+// The open wave browser answers Space and Enter for the card walked to or under the pointer; with none, they are the
+// host's, as its transport's space bar, and the browser stays open.
+TEST_F(OverlayKeys, TheWaveBrowserLeavesSpaceAndEnterToTheHostWithNoCardToAnswer) {
+  auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(waves, nullptr);
+  waves->Open(0, {20, 120, 320, 230});
+  Act([] { test::MovePointer(kLeft + 1700, kTop + 1000); });
+  ASSERT_TRUE(waves->IsOpen());
+  int hostKeys = host.KeyPresses();
+  for (const char key : {' ', '\r'}) Act([key] { test::TapKey(key); });
+  EXPECT_EQ(host.KeyPresses(), hostKeys + 2) << "Space or Enter with no card was kept from the host";
+  EXPECT_TRUE(waves->IsOpen());
+
+  // The first card lies at the top left of the list.
+  const ui::Rect cards = waves->Panel().content;
+  const int x = kLeft + static_cast<int>(cards.left + 40), y = kTop + static_cast<int>(cards.top + 40);
+  Act([=] { test::MovePointer(x, y); });
+  hostKeys = host.KeyPresses();
+  Act([] { test::TapKey(' '); });
+  EXPECT_NE(waves->PreviewingId(), -1) << "Space did not audition the card under the pointer";
+  Act([] { test::TapKey('\r'); });
+  EXPECT_EQ(host.KeyPresses(), hostKeys) << "Space or Enter for the card under the pointer went on to the host";
+  EXPECT_FALSE(waves->IsOpen()) << "Enter did not choose the card under the pointer";
+}
+
 // An open drop-down list, and the routing check list, are chosen from as a menu is: undo does not change the sound
 // behind them, so the row a list shows as chosen or on stays as the sound holds it; the keyboard still plays.
 TEST_F(OverlayKeys, UndoWaitsWhileAListIsOpen) {
