@@ -1,9 +1,11 @@
 #include "editor/editor.h"
 
 #include <initializer_list>
+#include <ranges>
 
 #include "base/shared_service.h"
 #include "editor/browser/preset_browser.h"
+#include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/main_menu.h"
@@ -424,6 +426,7 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
   // The open preset browser answers its keys wherever the pointer is, also once a click beside it, in the header, has
   // taken its focus: Escape closes its form or itself, the arrows move its list.
   if (controls_.overlays.browser && controls_.overlays.browser->OnKeyDown(event)) return true;
+  if (event.key == ui::Key::Escape && CloseFrontFloatingWindow()) return true;
   const bool played = synth_ && PlayQwertyKey(event);
   if (IsUndoShortcut(event)) {
     const bool redo = event.IsCtrl('y') || event.mods.shift;
@@ -432,6 +435,24 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
   }
   // The open skin editor keeps every key from the host, though the computer keyboard plays under it.
   return played || scene_.Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag) != nullptr;
+}
+
+// The wave pop-up and the Lissajous view close on Escape wherever the pointer is, as the floating filters do: the one
+// in front first. One that the open wavetable editor hides stays, since the user cannot see it go.
+bool Editor::CloseFrontFloatingWindow() {
+  const ui::Control* wavetables = controls_.overlays.wavetables;
+  for (const auto& child : scene_.Root().Children() | std::views::reverse) {
+    if (child.get() == wavetables && controls_.overlays.wavetables->IsOpen()) return false;
+    if (auto* popup = dynamic_cast<editor::WavePopup*>(child.get()); popup && popup->IsShown()) {
+      popup->Hide();
+      return true;
+    }
+    if (auto* view = dynamic_cast<editor::LissajousPopup*>(child.get()); view && !view->IsHidden()) {
+      view->Toggle();
+      return true;
+    }
+  }
+  return false;
 }
 
 ModalOverlay* Editor::ShownModalBox() const {

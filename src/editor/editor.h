@@ -95,6 +95,8 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   bool PlayQwertyKey(const ui::KeyEvent& event);
   /// The about box or the preferences, whichever is shown on top; null when neither is.
   ModalOverlay* ShownModalBox() const;
+  /// True when Escape closed a floating window.
+  bool CloseFrontFloatingWindow();
   void ReleaseQwertyNotes();
   void FollowKeyboardOwner();
   float ScreenScale() const override { return scene_.GetDesktop().ScreenScale(); }

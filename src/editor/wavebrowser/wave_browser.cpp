@@ -661,14 +661,15 @@ bool WaveBrowser::OnKeyDown(const ui::KeyEvent& event) {
     case ui::Key::Right: step = 1; break;
     case ui::Key::Up: step = -2; break;
     case ui::Key::Down: step = 2; break;
+    // With no card walked to or under the pointer, Enter and Space are the host's, as its transport's space bar.
     case ui::Key::Enter:
-      if (slot >= 0) {
-        ChooseWave(entries_[static_cast<std::size_t>(hoveredEntry_)].id);
-        Close();
-      }
+      if (slot < 0) return false;
+      ChooseWave(entries_[static_cast<std::size_t>(hoveredEntry_)].id);
+      Close();
       return true;
     case ui::Key::Space:
-      if (slot >= 0) TogglePreview(hoveredEntry_);
+      if (slot < 0) return false;
+      TogglePreview(hoveredEntry_);
       return true;
     default: return false;
   }

@@ -11,11 +11,13 @@
 #include "editor/browser/preset_browser.h"
 #include "editor/editor.h"
 #include "editor/fxdisplays/filter_popup.h"
+#include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
 #include "editor/instruments/instrument_browser.h"
 #include "editor/keys/mini_keys.h"
+#include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/page_kind.h"
 #include "editor/shell/about_overlay.h"
@@ -477,6 +479,66 @@ TEST_F(OverlayKeys, EscapeClosesAListOrABoxWithThePointerOffTheWindow) {
     Controls().overlays.preferences->Close();
     ClickAt({800, 384});
   }
+}
+
+// The wave pop-up and the Lissajous view close on Escape with the pointer off them, as the floating filters do: the
+// one in front first. One that the open wavetable editor hides stays, and that Escape goes on to the host.
+TEST_F(OverlayKeys, EscapeClosesTheFloatingWindowInFrontWhereverThePointerIs) {
+  auto* wave = editor->GetScene().Find<editor::WavePopup>(editor::TagOf(editor::ControlTag::WavePopup));
+  auto* lissajous = dynamic_cast<editor::LissajousPopup*>(Controls().overlays.lissajous);
+  ASSERT_TRUE(wave && lissajous);
+  const auto showLissajous = [&] {
+    if (lissajous->IsHidden()) lissajous->Toggle();
+  };
+  const auto lissajousShown = [&] { return !lissajous->IsHidden(); };
+  Act([] { test::MovePointer(kLeft + 1700, kTop + 1000); });
+  // The wave pop-up comes to the front as it shows.
+  showLissajous();
+  wave->Show();
+  Settle();
+  ASSERT_TRUE(wave->IsShown() && lissajousShown());
+  int hostKeys = host.KeyPresses();
+  Act([] { test::TapKey('\x1b'); });
+  EXPECT_FALSE(wave->IsShown()) << "the first Escape left the wave pop-up in front";
+  EXPECT_TRUE(lissajousShown()) << "the first Escape closed the view behind";
+  Act([] { test::TapKey('\x1b'); });
+  EXPECT_FALSE(lissajousShown()) << "the second Escape";
+  EXPECT_EQ(host.KeyPresses(), hostKeys) << "an Escape that closed a window went on to the host";
+
+  showLissajous();
+  Controls().overlays.wavetables->Open(0);
+  Settle();
+  hostKeys = host.KeyPresses();
+  Act([] { test::TapKey('\x1b'); });
+  EXPECT_TRUE(lissajousShown()) << "Escape closed the view hidden by the wavetable editor";
+  EXPECT_EQ(host.KeyPresses(), hostKeys + 1) << "the Escape that closed nothing was kept from the host";
+  Controls().overlays.wavetables->Close();
+  lissajous->Toggle();
+}
+
+// The open wave browser answers Space and Enter for the card walked to or under the pointer; with none, they are the
+// host's, as its transport's space bar, and the browser stays open.
+TEST_F(OverlayKeys, TheWaveBrowserLeavesSpaceAndEnterToTheHostWithNoCardToAnswer) {
+  auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  ASSERT_NE(waves, nullptr);
+  waves->Open(0, {20, 120, 320, 230});
+  Act([] { test::MovePointer(kLeft + 1700, kTop + 1000); });
+  ASSERT_TRUE(waves->IsOpen());
+  int hostKeys = host.KeyPresses();
+  for (const char key : {' ', '\r'}) Act([key] { test::TapKey(key); });
+  EXPECT_EQ(host.KeyPresses(), hostKeys + 2) << "Space or Enter with no card was kept from the host";
+  EXPECT_TRUE(waves->IsOpen());
+
+  // The first card lies at the top left of the list.
+  const ui::Rect cards = waves->Panel().content;
+  const int x = kLeft + static_cast<int>(cards.left + 40), y = kTop + static_cast<int>(cards.top + 40);
+  Act([=] { test::MovePointer(x, y); });
+  hostKeys = host.KeyPresses();
+  Act([] { test::TapKey(' '); });
+  EXPECT_NE(waves->PreviewingId(), -1) << "Space did not audition the card under the pointer";
+  Act([] { test::TapKey('\r'); });
+  EXPECT_EQ(host.KeyPresses(), hostKeys) << "Space or Enter for the card under the pointer went on to the host";
+  EXPECT_FALSE(waves->IsOpen()) << "Enter did not choose the card under the pointer";
 }
 
 // An open drop-down list, and the routing check list, are chosen from as a menu is: undo does not change the sound

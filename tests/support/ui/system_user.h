@@ -10,7 +10,7 @@ void SetLeftButton(bool down);
 /// Two clicks of the left button, as quick as a person's double click.
 void DoubleClickLeft();
 void TurnWheelUp();
-/// A lower-case letter, '\r' (Enter) or '\x1b' (Escape).
+/// A lower-case letter, ' ' (Space), '\r' (Enter) or '\x1b' (Escape).
 void TapKey(char key, bool ctrl = false);
 /// Holds a lower-case letter down, or lets it go.
 void SetKey(char key, bool down);

@@ -31,7 +31,10 @@ void DoubleClickLeft() { Xdotool("click --repeat 2 --delay 60 1"); }
 void TurnWheelUp() { Xdotool("click 4"); }
 
 void TapKey(char key, bool ctrl) {
-  const std::string name = key == '\r' ? "Return" : key == '\x1b' ? "Escape" : std::string(1, key);
+  const std::string name = key == '\r'     ? "Return"
+                           : key == '\x1b' ? "Escape"
+                           : key == ' '    ? "space"
+                                           : std::string(1, key);
   Xdotool(std::string(ctrl ? "key ctrl+" : "key ") + name);
 }
 
