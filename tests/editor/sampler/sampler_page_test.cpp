@@ -2044,6 +2044,13 @@ TEST_F(SamplerPage, ABrowserRowWhoseFileIsGoneKeepsTheModeAndThePieces) {
   EXPECT_EQ(zones(), zonesBefore);
   EXPECT_NE(View().Message().find("Gone.sfz"), std::string::npos) << View().Message();
 
+  // Dropped on the view, an instrument that cannot be played leaves the page as it was too.
+  user.Drop({folder.Write("Empty.sfz", "<region> lokey=60\n")}, View().Bounds().Centre());
+  Settle();
+  user.Frame(300);
+  EXPECT_EQ(mode(), editor::SamplerTabs::kEdit);
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 8);
+
   const std::optional<ui::Point> kit = rowPoint("Kit.sfz");
   ASSERT_TRUE(kit);
   user.Click(*kit);
