@@ -1,5 +1,8 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+
 #include "model/effects/eq_compare.h"
 #include "model/shapes/source_curves.h"
 #include "plugin/midi/qwerty_piano.h"
@@ -24,6 +27,9 @@ struct SamplerPageTabs {
   bool provisional = false;
   /// Raised when a load chose another mode; the page lays itself out again on its next tick.
   bool changed = false;
+  /// The mode that a load started from the page chose, set by its loading thread once the result is in place and
+  /// taken by the page; kUnset between. A load that fails leaves the mode as it was.
+  std::shared_ptr<std::atomic<int>> landedMode = std::make_shared<std::atomic<int>>(kUnset);
 };
 
 /// What the editor's switches hold for one instance, so that it outlives each opening of the editor. Main thread.

@@ -24,10 +24,17 @@ int SamplerMode(EditorContext& context) {
   return tabs.mode;
 }
 
-void FollowSamplerLoad(EditorContext& context, std::string_view path, bool severalFiles) {
-  if (!severalFiles && EndsWithIgnoreCase(path, ".kvp")) return;
+std::function<void()> FollowSamplerLoad(EditorContext& context, std::string_view path, bool severalFiles) {
+  if (!severalFiles && EndsWithIgnoreCase(path, ".kvp")) return {};
   const int mode = severalFiles || HasInstrumentExtension(path) ? SamplerTabs::kPerform : SamplerTabs::kEdit;
+  // The load may outlive the window.
+  return [landed = SamplerTabsFor(context).landedMode, mode] { landed->store(mode); };
+}
+
+void TakeLandedSamplerMode(EditorContext& context) {
   SamplerTabs& tabs = SamplerTabsFor(context);
+  const int mode = tabs.landedMode->exchange(SamplerTabs::kUnset);
+  if (mode == SamplerTabs::kUnset) return;
   tabs.provisional = false;
   if (tabs.mode == mode) return;
   tabs.mode = mode;

@@ -494,6 +494,7 @@ void SampleSection::GreyRootUnlessOneZone() {
 }
 
 void SampleSection::SlowTick() {
+  TakeLandedSamplerMode(Context());
   if (!std::exchange(SamplerTabsFor(Context()).changed, false)) return;
   if (auto* tabPage = dynamic_cast<TabPage*>(page_))
     tabPage->LayoutSections(area_);

@@ -89,9 +89,7 @@ InstrumentBrowserActions BrowserActions(EditorContext& context) {
   if (files) {
     // A click while a load runs is turned away before anything is cleared.
     actions.load = [&context, files, loading](const std::string& path) {
-      if (loading() || !files->StartInstrumentLoad(path)) return false;
-      FollowSamplerLoad(context, path);
-      return true;
+      return !loading() && files->StartInstrumentLoad(path, FollowSamplerLoad(context, path));
     };
     actions.scan = [files, loading](const std::string& folder, std::function<void(int)> found) {
       if (loading()) return false;

@@ -1,8 +1,12 @@
 #include "files/instruments/dspreset_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <set>
+#include <span>
+#include <utility>
 
 #include "base/number_text.h"
 #include "base/text.h"
@@ -82,10 +86,34 @@ void SetConditions(const SampleEntry& entry, Zone& zone) {
   }
 }
 
-void SetAlternation(const SampleEntry& entry, int longestSequence, Zone& zone) {
+constexpr int kKeys = 128;
+/// The furthest place in a sequence that a sample takes on each key.
+using LongestSequences = std::array<int, kKeys>;
+
+std::pair<int, int> KeysOf(const SampleEntry& entry) {
+  return {std::clamp(entry.Whole("loNote", 0), 0, kKeys - 1),
+          std::clamp(entry.Whole("hiNote", kKeys - 1), 0, kKeys - 1)};
+}
+
+LongestSequences FindLongestSequences(const std::vector<SampleEntry>& entries) {
+  LongestSequences longest;
+  longest.fill(1);
+  for (const SampleEntry& entry : entries) {
+    const auto [low, high] = KeysOf(entry);
+    const int position = entry.Whole("seqPosition", 1);
+    for (int key = low; key <= high; ++key) longest[key] = std::max(longest[key], position);
+  }
+  return longest;
+}
+
+/// A sequence without a length of its own is as long as the furthest place taken on its keys: the samples of one
+/// key may take fewer turns than those of another.
+void SetAlternation(const SampleEntry& entry, const LongestSequences& longest, Zone& zone) {
   const std::string_view mode = entry.Text("seqMode");
   const int position = entry.Whole("seqPosition", 1);
-  const int length = entry.Whole("seqLength", 0) > 0 ? entry.Whole("seqLength", 0) : longestSequence;
+  const auto [low, high] = KeysOf(entry);
+  const int found = low <= high ? std::ranges::max(std::span(longest).subspan(low, high - low + 1)) : position;
+  const int length = entry.Whole("seqLength", 0) > 0 ? entry.Whole("seqLength", 0) : found;
   if (mode == "round_robin") {
     zone.sequencePosition = position;
     zone.sequenceLength = length;
@@ -165,8 +193,7 @@ Result<LoadedInstrument> ReadDspreset(std::string_view text, const InstrumentSou
   const std::vector<SampleEntry> entries = ListSamples(*root);
   if (entries.size() > kMostRegions) return Error{"The preset has too many samples."};
   const ChokeTags chokes(entries);
-  int longestSequence = 1;
-  for (const SampleEntry& entry : entries) longestSequence = std::max(longestSequence, entry.Whole("seqPosition", 1));
+  const LongestSequences longestSequences = FindLongestSequences(entries);
 
   InstrumentBuilder builder(sources);
   builder.ExpectSamples(CountSamples(entries));
@@ -177,7 +204,7 @@ Result<LoadedInstrument> ReadDspreset(std::string_view text, const InstrumentSou
     if (!sample) continue;
     sample->AssignTo(zone);
     SetConditions(entry, zone);
-    SetAlternation(entry, longestSequence, zone);
+    SetAlternation(entry, longestSequences, zone);
     SetSound(entry, sample->tags, zone);
     zone.chokeGroup = chokes.GroupOf(entry.Text("tags"));
     zone.offBy = chokes.GroupOf(entry.Text("silencedByTags"));

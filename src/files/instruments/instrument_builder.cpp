@@ -93,6 +93,10 @@ void InstrumentBuilder::ReportProgress() const {
 void InstrumentBuilder::AddZone(kvnode::Zone zone, int region) {
   zone.regionIndex = region;
   zone.rrGroup = region + 1;
+  if (zone.trigger == kvnode::ZoneTrigger::Release && zone.sequenceLength >= 2) {
+    const auto sequence = std::tuple(zone.lowKey, zone.highKey, zone.velLow, zone.velHigh, zone.sequenceLength);
+    zone.rrGroup = releaseSequences_.try_emplace(sequence, zone.rrGroup).first->second;
+  }
   if (!zone.sample && !zone.streamSample)
     result_.missingZones.push_back(std::move(zone));
   else

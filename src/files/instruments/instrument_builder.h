@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <span>
+#include <tuple>
 
 #include "files/audio/sample_cache.h"
 #include "model/sampler/instrument.h"
@@ -69,7 +70,8 @@ class InstrumentBuilder {
   /// A sample that the reader cut out of the file itself, as a SoundFont holds them: it counts as read.
   void CountOwnSample();
   /// `region` counts every region of the file, loaded or not, so that it names the same one on every machine. Each
-  /// zone gets a round-robin group of its own: those that overlap sound together.
+  /// zone gets a round-robin group of its own: those that overlap sound together, and those of a sequence take turns
+  /// by their places in it. A note's end takes turns by group alone: the release zones of one sequence share one.
   void AddZone(kvnode::Zone zone, int region);
   /// Names, once, what the file asks for and the sampler leaves out.
   void NoteIgnored(const std::string& opcode);
@@ -83,6 +85,8 @@ class InstrumentBuilder {
 
   const LoadedSample missing_;
   int expected_ = 0, ownSamples_ = 0;
+  /// The group of each sequence of release zones, by the keys and velocities it plays and its length.
+  std::map<std::tuple<int, int, float, float, int>, int> releaseSequences_;
 };
 
 // Conversions that the formats share.

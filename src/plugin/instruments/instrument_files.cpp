@@ -200,12 +200,12 @@ Outcome InstrumentFiles::SaveInstrumentAsPreset(const std::string& path) {
 
 namespace {
 
-bool StartLoad(Session& sound, const std::string& path) {
+bool StartLoad(Session& sound, const std::string& path, std::function<void()> landed = {}) {
   if (path.empty()) return false;
   if (HasSamplerPresetExtension(path)) {
     sound.Sampler().LoadPreset(path);
   } else if (HasInstrumentExtension(path) || HasAudioExtension(path)) {
-    sound.Sampler().LoadInstrument(path);
+    sound.Sampler().LoadInstrument(path, 0, std::move(landed));
   } else {
     return false;
   }
@@ -214,7 +214,9 @@ bool StartLoad(Session& sound, const std::string& path) {
 
 }  // namespace
 
-bool InstrumentFiles::StartInstrumentLoad(const std::string& path) { return StartLoad(sound_, path); }
+bool InstrumentFiles::StartInstrumentLoad(const std::string& path, std::function<void()> landed) {
+  return StartLoad(sound_, path, std::move(landed));
+}
 
 namespace {
 
@@ -320,11 +322,11 @@ void InstrumentFiles::StartFolderScan(const std::string& folder, std::function<v
       JobOrder::Follows);
 }
 
-bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& paths) {
+bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& paths, std::function<void()> landed) {
   if (paths.empty()) return false;
   Session& sound = sound_;
   // Every file is decoded to find its pitch, which may take long: not on the window's thread.
-  sound_.Jobs().Start(LoadTarget::Sampler, [&sound, paths](const JobRunner::Ticket& ticket) -> Outcome {
+  sound_.Jobs().Start(LoadTarget::Sampler, [&sound, paths, landed](const JobRunner::Ticket& ticket) -> Outcome {
     const std::shared_ptr<SampleCache> cache = SharedService<SampleCache>();
     SamplerState sampler;
     LoadedInstrument leftOut;  // the files that make no zone
@@ -347,6 +349,7 @@ bool InstrumentFiles::BuildMultisampleFromFiles(const std::vector<std::string>& 
     SpreadOverKeys(sampler.fileZones);
     // The zones follow from the cache in a job of their own, which overtakes this one.
     if (ticket.IsStale()) return {};
+    if (landed) landed();
     sound.Sampler().Apply(std::move(sampler));
     // The files that make no zone are named as an instrument's missing or unreadable samples are.
     if (std::string notice = LeftOutNotice(leftOut); !notice.empty())

@@ -23,8 +23,9 @@ class InstrumentFiles {
   /// Writes what the sampler holds as a sampler preset (.kvp). Fails for an empty sampler.
   Outcome SaveInstrumentAsPreset(const std::string& path);
   /// Loads a sampler preset, an instrument file or an audio file into the sampler in the background; false when no
-  /// load was started. A file that fails changes nothing.
-  bool StartInstrumentLoad(const std::string& path);
+  /// load was started. A file that fails changes nothing. `landed`, when given, runs on the loading thread once an
+  /// instrument or audio file is in place.
+  bool StartInstrumentLoad(const std::string& path, std::function<void()> landed = {});
   /// Scans a folder: an orchestral library is loaded as such, any other folder of samples is mapped to SFZ files and
   /// the first of them is loaded. The number of instruments found.
   int LoadFolder(const std::string& folder);
@@ -52,8 +53,8 @@ class InstrumentFiles {
 
   /// One zone for each audio file that can be read, rooted where the file says or at the pitch it plays, spread over
   /// the keyboard; all in the background. When none can be read the load fails and nothing changes. False when no
-  /// load was started.
-  bool BuildMultisampleFromFiles(const std::vector<std::string>& paths);
+  /// load was started. `landed`, when given, runs on the loading thread once the zones replace what the sampler held.
+  bool BuildMultisampleFromFiles(const std::vector<std::string>& paths, std::function<void()> landed = {});
   /// Writes an SFZ file beside the samples of the folder for each instrument among them (files named like
   /// "Piano_C4.wav" or "Piano 60.wav" belong together), and with `load` loads the first. The number written.
   int AutoMapFolderToSfz(const std::string& folder, bool load);

@@ -134,8 +134,8 @@ void SamplerStore::Apply(SamplerState sampler) {
   });
 }
 
-void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
-  StartLoad([this, path, subInstrument](const JobRunner::Ticket& ticket) -> Outcome {
+void SamplerStore::LoadInstrument(const std::string& path, int subInstrument, std::function<void()> landed) {
+  StartLoad([this, path, subInstrument, landed = std::move(landed)](const JobRunner::Ticket& ticket) -> Outcome {
     InstrumentLoadOptions options = OptionsFor(ticket);
     options.subInstrument = subInstrument;
     auto loaded = LoadInstrumentFile(path, *cache_, options);
@@ -148,6 +148,8 @@ void SamplerStore::LoadInstrument(const std::string& path, int subInstrument) {
       if (!loaded->subInstruments.empty()) restored_.instrument.libraryIndex = subInstrument;
       sample_ = nullptr;
       loadedForStreaming_ = options.streamFromDisk;
+      // Told before the zones change, so that the window that sees them sees the mode with them.
+      if (landed) landed();
       Install({.instrument = std::move(loaded->instrument),
                .missingRegions = MissingRegionRecords(loaded->missingZones),
                .subInstruments = std::move(loaded->subInstruments)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -25,7 +26,8 @@ class SamplerStore {
   void Apply(SamplerState sampler);
 
   /// Replaces all zones with those of an instrument or audio file, in the background. A failure changes nothing.
-  void LoadInstrument(const std::string& path, int subInstrument = 0);
+  /// `landed`, when given, runs on the loading thread once the instrument is in place; never for a load that fails.
+  void LoadInstrument(const std::string& path, int subInstrument = 0, std::function<void()> landed = {});
   /// The same for a sampler preset (.kvp). A preset none of whose zones can be loaded changes nothing.
   void LoadPreset(const std::string& path);
   /// Puts zones of an orchestral library into the sampler: in place of all others, or beside those of the library's

@@ -2003,3 +2003,60 @@ TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
   const std::set<int> notes = marked();
   EXPECT_TRUE(notes.empty()) << "cleared:" << named(notes);
 }
+
+// A row of the browser whose file went away after it was listed: the load fails, says so, and leaves the page as it
+// was, in its mode and with the pieces cut, and the sampler with its sample. A file that loads then chooses the mode.
+TEST_F(SamplerPage, ABrowserRowWhoseFileIsGoneKeepsTheModeAndThePieces) {
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Equal", "Chop into 8 equal pieces", 8));
+  const auto mode = [&] { return editor::SamplerTabsFor(editor->Context()).mode; };
+  ASSERT_EQ(mode(), editor::SamplerTabs::kEdit);
+  const auto zones = [&] { return Synth().Engine().Inputs().sampler.Snapshot()->zones.size(); };
+  const std::size_t zonesBefore = zones();
+  WriteTones("low.wav", "high.wav");
+  folder.Write("Gone.sfz", "<region> sample=low.wav\n");
+  folder.Write("Kit.sfz", "<region> sample=low.wav hikey=59\n<region> sample=high.wav lokey=60\n");
+
+  editor::InstrumentBrowser* browser = editor->GetScene().Root().All<editor::InstrumentBrowser>().at(0);
+  browser->List().OpenFolder(folder.Path());
+  for (int i = 0; i < 400 && !browser->List().Done(); ++i) {
+    user.Frame(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  user.Frame();
+  const auto rowPoint = [&](std::string_view name) -> std::optional<ui::Point> {
+    const auto& rows = browser->List().Rows();
+    const auto row = std::ranges::find(rows, name, &editor::InstrumentRow::name);
+    if (row == rows.end()) return std::nullopt;
+    const ui::Rect box = browser->Bounds();
+    for (float y = box.top; y < box.bottom; ++y)
+      if (browser->RowAt({box.CentreX(), y}) == row - rows.begin()) return ui::Point{box.CentreX(), y + 4};
+    return std::nullopt;
+  };
+  const std::optional<ui::Point> gone = rowPoint("Gone.sfz");
+  ASSERT_TRUE(gone);
+  std::filesystem::remove(platform::ToPath(folder / "Gone.sfz"));
+  user.Click(*gone);
+  Settle();
+  user.Frame(300);  // a page laid out again waits for a slow tick
+  EXPECT_EQ(mode(), editor::SamplerTabs::kEdit);
+  EXPECT_FALSE(Section().Toolbar()->IsHidden()) << "laid out for EDIT still";
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 8);
+  EXPECT_EQ(zones(), zonesBefore);
+  EXPECT_NE(View().Message().find("Gone.sfz"), std::string::npos) << View().Message();
+
+  // Dropped on the view, an instrument that cannot be played leaves the page as it was too.
+  user.Drop({folder.Write("Empty.sfz", "<region> lokey=60\n")}, View().Bounds().Centre());
+  Settle();
+  user.Frame(300);
+  EXPECT_EQ(mode(), editor::SamplerTabs::kEdit);
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 8);
+
+  const std::optional<ui::Point> kit = rowPoint("Kit.sfz");
+  ASSERT_TRUE(kit);
+  user.Click(*kit);
+  Settle();
+  user.Frame(300);
+  EXPECT_EQ(zones(), 2u);
+  EXPECT_EQ(mode(), editor::SamplerTabs::kPerform);
+  EXPECT_TRUE(Section().Toolbar()->IsHidden());
+}

@@ -152,6 +152,20 @@ TEST_F(InstrumentFile, DecentSamplerCombinesItsThreeLevels) {
   EXPECT_EQ(std::tuple(zones[1].loopStart, zones[1].loopEnd), std::tuple(100, 500));
 }
 
+// The samples of one key may take fewer turns than those of another.
+TEST_F(InstrumentFile, DecentSamplerSequencesWithoutALengthAreAsLongAsTheTurnsOnTheirKeys) {
+  const std::vector<Zone> zones = Zones("turns.dspreset", R"(<DecentSampler><groups seqMode="round_robin">
+      <group loNote="60" hiNote="60"><sample path="Samples/Soft C#4.wav" seqPosition="1"/>
+        <sample path="Samples/Soft C#4.wav" seqPosition="2"/><sample path="Samples/Soft C#4.wav" seqPosition="3"/>
+      </group><group loNote="61" hiNote="61" seqMode="random"><sample path="Samples/looped.wav" seqPosition="1"/>
+        <sample path="Samples/looped.wav" seqPosition="2"/></group></groups></DecentSampler>)");
+  ASSERT_EQ(zones.size(), 5u);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(zones[i].sequenceLength, 3) << i;
+  // Two turns at random: each takes half of the draws.
+  EXPECT_EQ(std::pair(zones[3].randomLow, zones[3].randomHigh), std::pair(0.0f, 0.5f));
+  EXPECT_EQ(std::pair(zones[4].randomLow, zones[4].randomHigh), std::pair(0.5f, 1.0f));
+}
+
 TEST_F(InstrumentFile, SoundFontPresetsNarrowAndAddToTheirInstruments) {
   EXPECT_EQ(Load("a.sf2", SoundFont())->subInstruments, (std::vector{"First"s, "Second"s}));
   EXPECT_EQ(Zones("a.sf2", SoundFont(), 99).size(), 2u);

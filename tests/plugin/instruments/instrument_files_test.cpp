@@ -313,6 +313,62 @@ TEST(SoundFontInPlugin, APresetIsChosenAmongTheFilesInstrumentsAndComesBackWithT
   EXPECT_EQ(other.Zones(), first);
 }
 
+// Each format's own way of taking turns, read and played: the zones of a sequence sound one at a time, on note-on and
+// on note-off alike, and a zone outside it sounds with each of them.
+TEST(InstrumentLoads, ZonesTakeTurnsAsTheirFileSaysAndTheRestSoundTogether) {
+  const TempFolder folder;
+  // The struck tones end before those of the release.
+  for (const char* name : {"a.wav", "b.wav", "e.wav"}) WriteTone(folder / name, 440, 2400);
+  for (const char* name : {"c.wav", "d.wav"}) WriteTone(folder / name, 440, 9600);
+  const struct {
+    const char* file;
+    std::string text;
+  } cases[] = {
+      {"turns.sfz",
+       "<region> sample=a.wav seq_length=2 seq_position=1\n<region> sample=b.wav seq_length=2 seq_position=2\n"
+       "<region> sample=e.wav\n<group> trigger=release seq_length=2\n"
+       "<region> sample=c.wav seq_position=1\n<region> sample=d.wav seq_position=2\n"},
+      {"turns.dspreset",
+       "<DecentSampler><groups><group seqMode=\"round_robin\"><sample path=\"a.wav\" seqPosition=\"1\"/>"
+       "<sample path=\"b.wav\" seqPosition=\"2\"/></group><group><sample path=\"e.wav\"/></group>"
+       "<group seqMode=\"round_robin\" trigger=\"release\"><sample path=\"c.wav\" seqPosition=\"1\"/>"
+       "<sample path=\"d.wav\" seqPosition=\"2\"/></group></groups></DecentSampler>"},
+  };
+  const auto turns = [](SamplerRig& rig) {
+    const auto sounding = [&] {
+      const auto set = rig.Plug().Engine().Inputs().sampler.Snapshot();
+      std::string names;
+      for (const auto& voice : rig.Plug().Engine().Readouts().sampler.voices)
+        if (voice.zone >= 0 && voice.zone < std::ssize(set->zones)) names += set->zones[voice.zone].name.substr(0, 1);
+      std::ranges::sort(names);
+      return names;
+    };
+    std::vector<std::string> played;
+    for (int strike = 0; strike < 4; ++strike) {
+      rig.NoteOn(60, 100);
+      rig.Render(256);
+      played.push_back(sounding());
+      rig.NoteOff(60);
+      rig.RenderSeconds(0.08);
+      played.push_back(sounding());
+      rig.RenderSeconds(0.3);
+    }
+    return played;
+  };
+  const std::vector<std::string> expected = {"ae", "c", "be", "d", "ae", "c", "be", "d"};
+  for (const auto& c : cases) {
+    SamplerRig rig;
+    ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder.Write(c.file, c.text)));
+    rig.WaitForLoads();
+    EXPECT_EQ(turns(rig), expected) << c.file;
+    // And so again in the sound saved with it.
+    SamplerRig restored;
+    ASSERT_TRUE(restored.Restore(rig.Save()));
+    restored.WaitForLoads();
+    EXPECT_EQ(turns(restored), expected) << c.file << " restored";
+  }
+}
+
 TEST(InstrumentLoads, TheWindowSeesHowManySamplesAreReadOfHowMany) {
   const TempFolder folder;
   SamplerRig rig;
