@@ -42,6 +42,7 @@ Needs Xvfb, xdotool and the X test and damage extensions' libraries (libXtst, li
 
 import argparse
 import array
+import bisect
 import ctypes
 import math
 import mmap
@@ -128,23 +129,50 @@ def build_library(root, bench):
 
 class ThreadWatch:
     """Samples /proc/PID/task/TID/stat; a run is the time between the first and the last of consecutive samples that
-    found the thread running (R) or in the disk wait (D)."""
+    found the thread running (R) or in the disk wait (D). With the thread it samples the software renderer's (Mesa's
+    llvmpipe threads), and notes when it found them all and the thread waiting: the program at rest, between frames."""
 
     def __init__(self, pid, tid):
-        self.path = f"/proc/{pid}/task/{tid}/stat"
+        self.pid, self.path = pid, f"/proc/{pid}/task/{tid}/stat"
         self.lock = threading.Lock()
         self.longest, self.run_start, self.running, self.stopped = 0.0, None, False, False
+        self.renderer, self.renderer_listed, self.rests, self.runs = [], 0.0, [], []
         self.thread = threading.Thread(target=self.sample, daemon=True)
         self.thread.start()
 
-    def state(self):
-        with open(self.path) as f:
+    @staticmethod
+    def state_of(path):
+        with open(path) as f:
             return f.read().rsplit(")", 1)[1].split()[0]
+
+    def state(self):
+        return self.state_of(self.path)
+
+    def renderer_busy(self):
+        # The renderer's threads start with its context, after the window: looked for again each second.
+        now = time.monotonic()
+        if now - self.renderer_listed > 1:
+            self.renderer_listed, self.renderer = now, []
+            for tid in os.listdir(f"/proc/{self.pid}/task"):
+                try:
+                    with open(f"/proc/{self.pid}/task/{tid}/comm") as f:
+                        if f.read().startswith("llvmpipe"):
+                            self.renderer.append(f"/proc/{self.pid}/task/{tid}/stat")
+                except OSError:
+                    continue
+        busy = False
+        for path in self.renderer:
+            try:
+                busy = busy or self.state_of(path) in ("R", "D")
+            except OSError:
+                continue
+        return busy
 
     def sample(self):
         while not self.stopped:
             try:
                 busy = self.state() in ("R", "D")
+                resting = not busy and not self.renderer_busy()
             except OSError:
                 return
             now = time.monotonic()
@@ -155,7 +183,18 @@ class ThreadWatch:
                     self.longest = max(self.longest, now - self.run_start)
                 else:
                     self.run_start = None
+                if resting:
+                    self.rests.append(now)
+                if busy:
+                    self.runs.append(now)
             time.sleep(SAMPLE_MS / 1000)
+
+    def take_rests(self):
+        """The times since the last call at which the program was found at rest, and those at which the thread was found
+        running."""
+        with self.lock:
+            rests, runs, self.rests, self.runs = self.rests, self.runs, [], []
+        return rests, runs
 
     def take(self):
         """The longest run since the last call, in ms."""
@@ -565,17 +604,36 @@ class FrameWatch:
         self.thread.join()
 
 
-def hand_to_screen(sent, changes):
+def hand_to_screen(sent, changes, rests=((), ())):
     """For each input, the time to the first change of the screen whose frame began after it, in ms; None for one that
     no frame showed. The window draws a frame after it has taken what came before it: a frame begins as the one before
     reaches the screen, if an input is waiting then, else at the next input. An input that comes while a frame is
-    under way shows in the next one. An input that changes nothing waits for the next change and counts it."""
+    under way shows in the next one. An input that changes nothing waits for the next change and counts it.
+    The standalone takes input that keeps coming a frame at a time, at its own beat, so that a frame may begin some
+    milliseconds after the one before reached the screen and take the inputs that came meanwhile. So an input also shows
+    in a change when, after it, the program was found at rest and then its window's thread running, both more than a
+    frame's least drawing time before the change (`rests`: the times of the rests, its window's and renderer's threads
+    all waiting, and those of the window's thread running, as `ThreadWatch.take_rests` gives them). The window's wait
+    for the server to put a frame on the screen, a rest too, comes only after that frame's drawing. Without that, the
+    last input of a burst of the wheel, sent just after a change, was counted to the first change of the next burst."""
     delays, waiting, before, i = [], [], float("-inf"), 0
+    rests, runs = sorted(rests[0]), sorted(rests[1])
     for change in changes:
         while i < len(sent) and sent[i] <= before:
             waiting.append(sent[i])
             i += 1
         if not waiting and i < len(sent) and sent[i] < change:
+            waiting.append(sent[i])
+            i += 1
+        # Inputs that came before the frame began: a rest, then the window's thread running, after each.
+        begun_by = change - FRAME_GAP_MS / 1000
+        while i < len(sent) and sent[i] < begun_by:
+            rest = bisect.bisect_right(rests, sent[i])
+            if rest == len(rests) or rests[rest] >= begun_by:
+                break
+            run = bisect.bisect_right(runs, rests[rest])
+            if run == len(runs) or runs[run] >= change:
+                break
             waiting.append(sent[i])
             i += 1
         delays += [1000 * (change - t) for t in waiting]
@@ -1070,6 +1128,7 @@ def run(args, library, home, wave_first=False):
                 continue
             screen_watch.wait_still()
             p.hand.take()
+            watch.take_rests()
             screen_watch.take()
             frame_watch.take()
             renderer_before, window_before = clock.read()
@@ -1077,7 +1136,7 @@ def run(args, library, home, wave_first=False):
             time.sleep(args.settle)
             longest = watch.take()
             renderer_after, window_after = clock.read()
-            delays, unshown = hand_to_screen(p.hand.take(), screen_watch.take())
+            delays, unshown = hand_to_screen(p.hand.take(), screen_watch.take(), watch.take_rests())
             frames, unchanged, untold = frame_watch.take()
             worst = max(worst, longest)
             worst_hand = max([worst_hand] + delays)

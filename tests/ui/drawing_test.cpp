@@ -790,6 +790,29 @@ TEST_F(Drawing, RoundRectCornersLookAsWithTheSoftClipWhereTheScissorClips) {
     }
 }
 
+// A small repaint across the edge of a control that falls between pixels: its clip ends on whole pixels at its other
+// sides, where every pixel it takes is drawn whole, as in the window drawn whole, to the level. A gradient puts many
+// colours near the middle of two levels along those sides, as a key's does along a keyboard.
+TEST_F(Drawing, ASmallRepaintAcrossAControlsEdgeShowsItAsDrawnWholeToTheLevel) {
+  const Rect band{10.3f, 20.7f, 590, 390};
+  root.Add<Sketch>(
+      band, [&](Canvas& canvas) { canvas.FillRect(band, Paint::Vertical(band, Rgb(250, 241, 232), Rgb(20, 43, 67))); });
+  // Over the band's top edge, its left edge and wholly inside it.
+  const Rect neighbours[] = {{100, 12, 122, 60}, {4, 150.4f, 30.2f, 171}, {300.1f, 200, 321, 240.3f}};
+  auto& neighbour = AddFill(root, {}, kTransparent);
+  for (const float scale : {1.0f, 1.56f})
+    for (const Rect& at : neighbours) {
+      scene.SetDrawScale(scale);
+      neighbour.SetBounds(at);
+      scene.InvalidateAll();
+      (void)user.Screenshot();
+      neighbour.SetDirty();
+      const Image patched = user.Screenshot();
+      scene.InvalidateAll();
+      EXPECT_EQ(Difference(user.Screenshot(), patched), 0) << at.left << " at " << scale;
+    }
+}
+
 TEST_F(Drawing, ABitmapComesFromAPngAndCanBeReplaced) {
   Image source(2, 2, kBlue);
   source.At(0, 0) = kRed;

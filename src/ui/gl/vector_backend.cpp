@@ -227,6 +227,23 @@ constexpr float kWholePixelTolerance = 1.0f / 1024;
 
 bool OnWholePixel(float edge) { return std::abs(edge - std::round(edge)) <= kWholePixelTolerance; }
 
+// How far, in pixels, each soft clip is widened before the shader sees it. The shader finds a pixel's distance from the
+// clip's edge from its interpolated position, some ten-thousandths of a pixel off: a pixel inside a clip that ends on a
+// whole pixel came out a hair short of whole, and a colour near the middle of two levels one level darker, so that a
+// repaint whose clip ran across a control left a line of it a level off the control drawn whole. Widened by this, such
+// a pixel is whole, the one outside the edge takes under half a level, which rounds away, and an edge between pixels
+// moves by as little in every repaint alike.
+constexpr float kSoftClipWidening = 1.0f / 1024;
+
+bool HasSoftClip(const GLNVGfragUniforms& frag) {
+  return std::any_of(frag.scissorMat, frag.scissorMat + 12, [](float v) { return v != 0; });
+}
+
+// The widening in the clip's own units along `axis`.
+float WideningOf(const GLNVGfragUniforms& frag, int axis) {
+  return frag.scissorScale[axis] > 0 ? kSoftClipWidening / frag.scissorScale[axis] : 0;
+}
+
 // The clip of a paint in the viewport's pixels from its top left, and whether its soft edge may be left out where
 // the hardware scissor does it: an unturned clip with an edge a pixel wide.
 struct ClipBox {
@@ -247,7 +264,8 @@ ClipBox ClipOf(const GLNVGfragUniforms& frag) {
   // |m[0] x + m[8]| <= extent, the soft edge a pixel wide across it.
   clip.unturned = std::abs(frag.scissorScale[0] * std::abs(m[0]) - 1) <= kWholePixelTolerance &&
                   std::abs(frag.scissorScale[1] * std::abs(m[5]) - 1) <= kWholePixelTolerance;
-  const float ex = frag.scissorExt[0], ey = frag.scissorExt[1];
+  // The clip as it was asked for, before its widening.
+  const float ex = frag.scissorExt[0] - WideningOf(frag, 0), ey = frag.scissorExt[1] - WideningOf(frag, 1);
   clip.left = (-ex - m[8]) / m[0], clip.right = (ex - m[8]) / m[0];
   clip.top = (-ey - m[9]) / m[5], clip.bottom = (ey - m[9]) / m[5];
   if (clip.left > clip.right) std::swap(clip.left, clip.right);
@@ -396,7 +414,17 @@ void DrawInParts(Context* gl, GLenum mode, GLint first, GLsizei count) {
 
 void (*backendFlush)(void*) = nullptr;
 
+// Before the back end hands the uniforms of the flush to the driver.
+void WidenSoftClips(GLNVGcontext* gl) {
+  for (int i = 0; i < gl->nuniforms; ++i) {
+    GLNVGfragUniforms& frag = *nvg__fragUniformPtr(gl, i * gl->fragSize);
+    if (!HasSoftClip(frag)) continue;
+    for (int axis = 0; axis < 2; ++axis) frag.scissorExt[axis] += WideningOf(frag, axis);
+  }
+}
+
 void ScissoredFlush(void* context) {
+  WidenSoftClips(static_cast<GLNVGcontext*>(context));
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
   flushViewport = {viewport[0], viewport[1], viewport[2], viewport[3]};
