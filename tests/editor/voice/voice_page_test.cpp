@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/preferences.h"
+#include "model/osc_sample_set.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
@@ -455,6 +457,41 @@ TEST_F(VoicePage, AnOscillatorsSourceGreysWhatItDoesNotPlay) {
       EXPECT_EQ(greyed(id), c.sample) << c.source << " " << id;
     EXPECT_EQ(greyed(kOscIds.wtPos[0]), c.position) << "no sample loaded: " << c.source;
   }
+}
+
+/// The last 0.2 s of 0.5 s of a held note from a fresh instance whose first oscillator has a 0.1 s sample.
+test::Signal SampleOscillatorTail(std::initializer_list<std::pair<ParamId, double>> settings) {
+  test::TestHost fresh(MakePlug);
+  std::vector<float> wave(4800);
+  for (size_t i = 0; i < wave.size(); ++i) wave[i] = 0.5f * std::sin(0.0575f * static_cast<float>(i));
+  fresh.Instance<Ostralune>().Engine().Inputs().oscSamples[0].Publish(
+      std::make_shared<const OscSampleSet>(std::vector<SampleBuffer>{{wave, {}, 48000, 60}}));
+  fresh.Set(settings);
+  fresh.NoteOn(60);
+  fresh.RenderSeconds(0.3);
+  return fresh.RenderSeconds(0.2).left;
+}
+
+// A granular mix kept from a granular source plays its grains over a wavetable or a sample too, and beside grains
+// the sample loops whatever its play mode: the grains' controls and the play mode are lit where they change the sound.
+TEST_F(VoicePage, TheGrainsAndThePlayModeAreLitWhereTheyChangeWhatPlays) {
+  constexpr int kLoop = 0, kOneShot = 1;
+  for (const double mix : {0.0, 0.5})
+    for (int source = 0; source <= 5; ++source) {
+      const auto tail = [&](ParamId id, double value) {
+        return SampleOscillatorTail({{kOscIds.source[0], source}, {kOscIds.granularMix[0], mix}, {id, value}});
+      };
+      const bool playModeHeard = tail(kOscIds.loop[0], kLoop) != tail(kOscIds.loop[0], kOneShot);
+      const bool grainsHeard = tail(kOscIds.grainSize[0], 20) != tail(kOscIds.grainSize[0], 300);
+      SetFromHost(kOscIds.source[0], source);
+      SetFromHost(kOscIds.granularMix[0], mix);
+      User().Frame(33);
+      const std::string state = "source " + std::to_string(source) + ", mix " + std::to_string(mix);
+      EXPECT_EQ(Page().FindByParam(kOscIds.loop[0])->IsInactive(), !playModeHeard) << state;
+      // A granular source lights its grains before the mix lets them in, so that they can be set up first.
+      for (const ParamId grains : {kOscIds.granularMix[0], kOscIds.grainSize[0]})
+        EXPECT_EQ(Page().FindByParam(grains)->IsInactive(), source < 2 && !grainsHeard) << state << " " << grains;
+    }
 }
 
 // Only the signed amount grows its bar from the middle: the EQ's crossovers and the velocity rise from the foot.
