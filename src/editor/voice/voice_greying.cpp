@@ -37,11 +37,11 @@ void AddOscillatorRows(GreyingTable& table) {
                kOscIds.warp3Amount[osc]},
               [osc](const ParamEdits& p) { return OscReadsNoTable(p, osc); });
     // A wavetable or a sample alone plays no grains; but a granular mix kept from a granular source still plays them
-    // over either.
+    // over either. The mix itself, which lets them in over any source, is never greyed.
     table.Add(
-        {kOscIds.granularMix[osc], kOscIds.grainDensity[osc], kOscIds.grainSize[osc], kOscIds.grainSpray[osc],
-         kOscIds.grainShape[osc], kOscIds.grainPos[osc], kOscIds.grainScan[osc], kOscIds.grainJitter[osc],
-         kOscIds.grainPitch[osc], kOscIds.grainShimmer[osc], kOscIds.grainReverse[osc], kOscIds.grainSpread[osc]},
+        {kOscIds.grainDensity[osc], kOscIds.grainSize[osc], kOscIds.grainSpray[osc], kOscIds.grainShape[osc],
+         kOscIds.grainPos[osc], kOscIds.grainScan[osc], kOscIds.grainJitter[osc], kOscIds.grainPitch[osc],
+         kOscIds.grainShimmer[osc], kOscIds.grainReverse[osc], kOscIds.grainSpread[osc]},
         [osc](const ParamEdits& p) { return p.Index(kOscIds.source[osc]) < kSourceGrains && !GrainsMixedIn(p, osc); });
     // The sample's own settings, while the oscillator plays a table or grains of it.
     table.Add({kOscIds.root[osc], kOscIds.loopCrossfade[osc], kOscIds.startJitter[osc], kOscIds.sampleStart[osc],

@@ -452,7 +452,7 @@ TEST_F(VoicePage, AnOscillatorsSourceGreysWhatItDoesNotPlay) {
   for (const auto& c : cases) {
     SetFromHost(kOscIds.source[0], c.source);
     User().Frame(33);
-    for (ParamId id : {kOscIds.grainDensity[0], kOscIds.grainSize[0], kOscIds.grainShape[0], kOscIds.granularMix[0]})
+    for (ParamId id : {kOscIds.grainDensity[0], kOscIds.grainSize[0], kOscIds.grainShape[0]})
       EXPECT_EQ(greyed(id), c.grains) << c.source << " " << id;
     for (ParamId id : {kOscIds.root[0], kOscIds.loopCrossfade[0], kOscIds.startJitter[0], kOscIds.loop[0]})
       EXPECT_EQ(greyed(id), c.sample) << c.source << " " << id;
@@ -489,9 +489,10 @@ TEST_F(VoicePage, TheGrainsAndThePlayModeAreLitWhereTheyChangeWhatPlays) {
       User().Frame(33);
       const std::string state = "source " + std::to_string(source) + ", mix " + std::to_string(mix);
       EXPECT_EQ(Page().FindByParam(kOscIds.loop[0])->IsInactive(), !playModeHeard) << state;
-      // A granular source lights its grains before the mix lets them in, so that they can be set up first.
-      for (const ParamId grains : {kOscIds.granularMix[0], kOscIds.grainSize[0]})
-        EXPECT_EQ(Page().FindByParam(grains)->IsInactive(), source < 2 && !grainsHeard) << state << " " << grains;
+      // A granular source lights its grains before the mix lets them in, so that they can be set up first; the mix lets
+      // them in over any source.
+      EXPECT_EQ(Page().FindByParam(kOscIds.grainSize[0])->IsInactive(), source < 2 && !grainsHeard) << state;
+      EXPECT_FALSE(Page().FindByParam(kOscIds.granularMix[0])->IsInactive()) << state;
     }
 }
 
