@@ -103,6 +103,11 @@ TEST(RouteQueries, PolarityFollowsTheParameters) {
       EXPECT_EQ(IsModSourceBipolar(values, source), GetParamInfo(polarity).ValueText(choice).starts_with("Bi"));
     }
   }
+  for (const bool on : {true, false}) {
+    values.Set(kMacro3Bipolar, on);
+    EXPECT_EQ(IsModSourceBipolar(values, Source::Macro3), on);
+    EXPECT_FALSE(IsModSourceBipolar(values, Source::Macro4));
+  }
 }
 
 TEST(RouteQueries, DisplaysFindTheFirstSourceWithAMeter) {

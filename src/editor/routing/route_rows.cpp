@@ -7,6 +7,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/modulation/mod_catalogue.h"
 #include "editor/modulation/modulation_host.h"
+#include "editor/oscillator/table_reading.h"
 #include "model/params/param_families.h"
 #include "model/routes/route_queries.h"
 #include "ui/dialogs/message.h"
@@ -23,10 +24,6 @@ constexpr std::array<std::array<ModDestId, 6>, 3> kTableOnlyDests{{
     {ModDestId::Osc3Phase, ModDestId::Osc3Feedback, ModDestId::Osc3SpectralMorph, ModDestId::Osc3SpectralWarp1,
      ModDestId::Osc3SpectralWarp2, ModDestId::Osc3SpectralWarp3},
 }};
-/// Of the oscillator sources (wavetable, sample, then grains over either, still or following), those of a sample.
-constexpr int kSourceSample = 1, kSourceSampleGrains = 3, kSourceFollowingSampleGrains = 5;
-constexpr double kGrainsOnly = 0.9999;
-
 // By oscillator, then filter.
 constexpr std::array<std::array<ParamId, 3>, 3> kBindParams{{
     {kOsc1FiltBind, kOsc1F2Bind, kOsc1F3Bind},
@@ -161,25 +158,18 @@ bool RouteRows::IsSourceBipolar(ModSourceId source) const {
   return values_ ? IsModSourceBipolar(*values_, source) : IsAlwaysBipolar(source);
 }
 
-// The engine plays grains over the table of a plain wavetable source too once its granular mix is up; at full mix the
-// grains alone sound, whatever the source says.
-bool RouteRows::ReadsNoTable(size_t osc) const {
-  const int source = params_->Index(kOscIds.source[osc]);
-  return source == kSourceSample || source == kSourceSampleGrains || source == kSourceFollowingSampleGrains ||
-         params_->Plain(kOscIds.granularMix[osc]) >= kGrainsOnly;
-}
-
 bool RouteRows::IgnoredBySource(ModDestId destination) const {
   if (!params_) return false;
   for (size_t osc = 0; osc < kTableOnlyDests.size(); ++osc)
-    if (std::ranges::find(kTableOnlyDests[osc], destination) != kTableOnlyDests[osc].end()) return ReadsNoTable(osc);
+    if (std::ranges::find(kTableOnlyDests[osc], destination) != kTableOnlyDests[osc].end())
+      return OscReadsNoTable(*params_, osc);
   return false;
 }
 
 int RouteRows::OscillatorsReadingNoTable() const {
   int mask = 0;
   if (params_)
-    for (size_t osc = 0; osc < kTableOnlyDests.size(); ++osc) mask |= ReadsNoTable(osc) << osc;
+    for (size_t osc = 0; osc < kTableOnlyDests.size(); ++osc) mask |= OscReadsNoTable(*params_, osc) << osc;
   return mask;
 }
 

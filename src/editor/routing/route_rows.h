@@ -78,8 +78,6 @@ class RouteRows {
  private:
   ModRoute Route(int route) const;
   bool Holds(int route) const;
-  /// Oscillator `osc` plays a sample, or grains alone.
-  bool ReadsNoTable(size_t osc) const;
 
   kvmoddrag::ModulationHost* host_;
   ParamEdits* params_;

@@ -168,6 +168,16 @@ std::function<int()> KVSimpleOverlay::ShownChoice(int param) const {
   return {};
 }
 
+// A phaser's slope reads as its notches, as the filter's slope list names them.
+std::function<std::span<const std::string>()> KVSimpleOverlay::ValueNames(int param) const {
+  for (size_t f = 0; f < kFilterIds.slope.size(); ++f)
+    if (kFilterIds.slope[f] == param)
+      return [this, model = kFilterIds.model[f]] {
+        return FilterSlopeNotchNames(static_cast<int>(std::lround(plugin_.Params().Get(model))));
+      };
+  return {};
+}
+
 void KVSimpleOverlay::LayOut() {
   Park();
   const ui::Rect b = Bounds();
@@ -241,6 +251,7 @@ void KVSimpleOverlay::LayOut() {
       knob.SetKnobSize(v.knobDiameter);
       knob.SetChoiceCount(ChoiceCount(param));
       knob.SetIndexGetter(ShownChoice(param));
+      knob.SetValueNames(ValueNames(param));
       const float left = underDisplays ? displayCentres[static_cast<size_t>(k)] - v.cellWidth / 2
                                        : firstCell + static_cast<float>(k) * v.cellWidth;
       knob.SetBounds({left, contentTop, left + v.cellWidth, contentTop + v.cellHeight});

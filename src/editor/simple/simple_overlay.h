@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,7 @@ class KVSimpleOverlay final : public Widget {
   void Evaluate();
   std::function<int()> ChoiceCount(int param) const;
   std::function<int()> ShownChoice(int param) const;
+  std::function<std::span<const std::string>()> ValueNames(int param) const;
   void LayOut();
   void Park();
 

@@ -69,8 +69,13 @@ FilterSlopeList::FilterSlopeList(EditorContext& context, int filter)
     : Dropdown(context, ui::Rect{}, kFilterIds.slope[static_cast<size_t>(filter)], kSlopeNames, kSlopeGlyphs),
       filter_(filter) {}
 
+std::span<const std::string> FilterSlopeNotchNames(int model) {
+  if (FilterModelViewFor(model).notchSlopes) return kNotchNames;
+  return {};
+}
+
 void FilterSlopeList::FollowModel() {
-  const bool notches = FilterModelViewFor(FilterModelOf(Context(), filter_)).notchSlopes;
+  const bool notches = !FilterSlopeNotchNames(FilterModelOf(Context(), filter_)).empty();
   if (Items().front().starts_with('2') == notches) return;
   SetItems(notches ? kNotchNames : kSlopeNames);
   // Notches have no picture of a steepness.

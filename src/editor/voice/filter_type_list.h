@@ -1,5 +1,8 @@
 #pragma once
 
+#include <span>
+#include <string>
+
 #include "editor/widgets/dropdown.h"
 
 namespace editor {
@@ -37,6 +40,10 @@ class FilterSlopeList final : public Dropdown {
  private:
   int filter_;
 };
+
+/// The names that a filter model gives its two slopes where they are not steepnesses: a phaser's two and four
+/// notches. Empty for every other model, whose slopes read as their parameter's texts.
+std::span<const std::string> FilterSlopeNotchNames(int model);
 
 /// The filter's model, 0 when the window has no parameters.
 int FilterModelOf(EditorContext& context, int filter);

@@ -1,4 +1,5 @@
 #include "editor/links/param_edits.h"
+#include "editor/oscillator/table_reading.h"
 #include "editor/pages/greying.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_sources.h"
@@ -23,28 +24,33 @@ constexpr double kLeastGrains = 0.001;
 /// Whether the oscillator reads its sample, whole or in grains.
 bool ReadsSample(int source) { return source == kSourceSample || source == 3 || source == 5; }
 
-/// The oscillator's phase means nothing while it plays a sample, or grains only. Grains of a sample mixed in at 0
-/// leave the sample alone playing.
-bool PhaseUnused(const ParamEdits& p, size_t osc) {
-  const int source = p.Index(kOscIds.source[osc]);
-  const double mix = p.Plain(kOscIds.granularMix[osc]);
-  if (source == kSourceSample || (ReadsSample(source) && mix < kLeastGrains)) return true;
-  return source >= kSourceGrains && mix >= kFullMix;
-}
+/// Grains sound over whatever the source reads once the granular mix lets them in.
+bool GrainsMixedIn(const ParamEdits& p, size_t osc) { return p.Plain(kOscIds.granularMix[osc]) >= kLeastGrains; }
 
 void AddOscillatorRows(GreyingTable& table) {
   for (size_t osc = 0; osc < OscParamIds::kCount; ++osc) {
     table.Add({kOscIds.phase[osc], kOscIds.randomPhase[osc]},
-              [osc](const ParamEdits& p) { return p.Index(kOscIds.uniPhase[osc]) != 0 || PhaseUnused(p, osc); });
-    // A wavetable or a sample alone plays no grains.
-    table.Add({kOscIds.granularMix[osc], kOscIds.grainDensity[osc], kOscIds.grainSize[osc], kOscIds.grainSpray[osc],
-               kOscIds.grainShape[osc], kOscIds.grainPos[osc], kOscIds.grainScan[osc], kOscIds.grainJitter[osc],
-               kOscIds.grainPitch[osc], kOscIds.grainShimmer[osc], kOscIds.grainReverse[osc], kOscIds.grainSpread[osc]},
-              [osc](const ParamEdits& p) { return p.Index(kOscIds.source[osc]) < kSourceGrains; });
+              [osc](const ParamEdits& p) { return p.Index(kOscIds.uniPhase[osc]) != 0 || OscReadsNoTable(p, osc); });
+    // What shapes the table, while none is read.
+    table.Add({kOscIds.feedback[osc], kOscIds.specMorph[osc], kOscIds.specMorphAmount[osc], kOscIds.warp1Type[osc],
+               kOscIds.warp1Amount[osc], kOscIds.warp2Type[osc], kOscIds.warp2Amount[osc], kOscIds.warp3Type[osc],
+               kOscIds.warp3Amount[osc]},
+              [osc](const ParamEdits& p) { return OscReadsNoTable(p, osc); });
+    // A wavetable or a sample alone plays no grains; but a granular mix kept from a granular source still plays them
+    // over either. The mix itself, which lets them in over any source, is never greyed.
+    table.Add(
+        {kOscIds.grainDensity[osc], kOscIds.grainSize[osc], kOscIds.grainSpray[osc], kOscIds.grainShape[osc],
+         kOscIds.grainPos[osc], kOscIds.grainScan[osc], kOscIds.grainJitter[osc], kOscIds.grainPitch[osc],
+         kOscIds.grainShimmer[osc], kOscIds.grainReverse[osc], kOscIds.grainSpread[osc]},
+        [osc](const ParamEdits& p) { return p.Index(kOscIds.source[osc]) < kSourceGrains && !GrainsMixedIn(p, osc); });
     // The sample's own settings, while the oscillator plays a table or grains of it.
-    table.Add({kOscIds.loop[osc], kOscIds.root[osc], kOscIds.loopCrossfade[osc], kOscIds.startJitter[osc],
-               kOscIds.sampleStart[osc], kOscIds.sampleEnd[osc]},
+    table.Add({kOscIds.root[osc], kOscIds.loopCrossfade[osc], kOscIds.startJitter[osc], kOscIds.sampleStart[osc],
+               kOscIds.sampleEnd[osc]},
               [osc](const ParamEdits& p) { return !ReadsSample(p.Index(kOscIds.source[osc])); });
+    // Beside grains the sample loops whatever its play mode says.
+    table.Add({kOscIds.loop[osc]}, [osc](const ParamEdits& p) {
+      return !ReadsSample(p.Index(kOscIds.source[osc])) || GrainsMixedIn(p, osc);
+    });
   }
   // A random start phase and the stack's fan matter while any oscillator restarts its phases; the fan also spaces
   // the copies of a sample that plays whole, restarted or not.

@@ -199,9 +199,11 @@ void Knob::UpdateValueText() {
   }
   if (linkedParam_ != ui::kNoParam && params.Exists(linkedParam_))
     key.linked = static_cast<int>(params.ToPlain(linkedParam_, GetScene().Params().Value(linkedParam_)));
+  const std::span<const std::string> names = valueNames_ ? valueNames_() : std::span<const std::string>();
+  key.names = names.empty() ? nullptr : names.data();
   const bool same = std::abs(key.position - textKey_.position) < 1e-4 && key.division == textKey_.division &&
                     std::abs(key.multiplier - textKey_.multiplier) < 1e-4 && key.linked == textKey_.linked &&
-                    key.bipolar == textKey_.bipolar && textParam_ == Param();
+                    key.bipolar == textKey_.bipolar && key.names == textKey_.names && textParam_ == Param();
   if (same) return;
   textKey_ = key;
   textParam_ = Param();
@@ -215,6 +217,11 @@ void Knob::UpdateValueText() {
     plain *= key.multiplier;
   } else if (IsStepped()) {
     plain = params.ToPlain(param, position);
+  }
+  const auto whole = static_cast<size_t>(std::max(RoundInt(plain - params.GetRange(param).min), 0));
+  if (!names.empty() && whole < names.size()) {
+    valueText_ = names[whole];
+    return;
   }
   valueText_ = params.DisplayText(param, plain);
   if (const std::string unit = params.Unit(param); !unit.empty()) valueText_ += " " + unit;

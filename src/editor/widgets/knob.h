@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class Knob : public Widget {
   void SetDragSensitivity(float pixelsPerUnit) { dragSensitivity_ = pixelsPerUnit; }
   /// While that parameter is above 0, the value text shows the plain value times its tempo division's length.
   void SetSyncDivisionParam(int param) { syncDivisionParam_ = param; }
+  /// Names of the whole values that the value text shows in place of the parameter's own texts, asked at each frame;
+  /// an empty list, or none set, keeps the parameter's.
+  void SetValueNames(std::function<std::span<const std::string>()> names) { valueNames_ = std::move(names); }
   void SetLinkedParam(int param, LinkMode mode);
   /// Non-zero makes the label a handle that drags this modulation source onto other controls.
   void SetModSource(uint8_t source) { sourceHandle_.SetSource(source); }
@@ -115,6 +119,7 @@ class Knob : public Widget {
 
   std::function<int()> indexGetter_;
   std::function<int()> choiceCount_;
+  std::function<std::span<const std::string>()> valueNames_;
   double lastPolledPosition_ = -1;
   std::vector<int> stepOrder_, stepPosition_;
   int dragStartPosition_ = 0;
@@ -144,6 +149,7 @@ class Knob : public Widget {
     double multiplier = -1e9;
     int linked = INT32_MIN;
     bool bipolar = false;  // a macro switched bipolar shows its value from -1 to +1
+    const std::string* names = nullptr;
     bool operator==(const TextKey&) const = default;
   };
   TextKey textKey_;

@@ -10,6 +10,9 @@ bool IsModSourceBipolar(const ParamValues& values, ModSourceId source) {
   if (const int lfo = LfoIndexOf(source); lfo >= 0) return !values.GetBool(kLfoIds.polarity[lfo]);
   if (const int random = RandomIndexOf(source); random >= 0) return !values.GetBool(kRandomIds.polarity[random]);
   if (const int env = EnvelopeIndexOf(source); env >= 0) return values.GetBool(kEnvIds.polarity[env]);
+  // A macro whose bipolar switch is on gives -1..1 itself, and the engine centres no route from it again.
+  if (source >= ModSourceId::Macro1 && source <= ModSourceId::Macro4)
+    return values.GetBool(kMacro1Bipolar + (Index(source) - Index(ModSourceId::Macro1)));
   return IsAlwaysBipolar(source);
 }
 

@@ -126,4 +126,39 @@ TEST_F(RouteSound, AMacroDraggedOntoAPitchKnobMovesTheNoteWithTheMacro) {
   EXPECT_NEAR(Heard(), plain, plain * 0.005) << "and at its bottom leaves it";
 }
 
+// A route's polarity switch means what the engine plays from its source: a macro whose bipolar switch is on gives
+// -1..1 itself, so the route's switch would change nothing heard, and the table holds it off as it does for Keytrack.
+TEST_F(RouteSound, ARoutesPolaritySwitchTakesAMacrosBipolarSwitchAsTheEngineDoes) {
+  host.Set(kEnergy, 0.25);
+  host.NoteOn(57);
+  Routes().AddMatrixSlot(ModSourceId::Macro1, ModDestId::Pitch, 0.5f);
+  user.Frame();
+  const ui::Point polarity = list->Geometry().RowCells(1).bipolar.Centre();
+  const double unipolar = Heard();
+  ASSERT_GT(unipolar, 100);
+  user.Click(polarity);
+  ASSERT_TRUE(Routes().GetModRoute(0).bipolar);
+  const double centred = Heard();
+  EXPECT_LT(centred, unipolar * 0.97) << "centred, the macro at a quarter lowers the note";
+  user.Click(polarity);
+  ASSERT_FALSE(Routes().GetModRoute(0).bipolar);
+
+  host.Set(kMacro1Bipolar, 1);
+  user.Frame();
+  const double bipolarMacro = Heard();
+  Routes().SetMatrixSlotShape(0, true, 0, false);
+  EXPECT_NEAR(Heard(), bipolarMacro, bipolarMacro * 0.002) << "the engine centres no bipolar macro again";
+  Routes().SetMatrixSlotShape(0, false, 0, false);
+  user.Frame();
+  user.Click(polarity);
+  EXPECT_FALSE(Routes().GetModRoute(0).bipolar) << "the switch of a bipolar macro's route changes nothing heard";
+  // A route that was centred takes a bipolar macro as its source uncentred, as it takes any bipolar source.
+  Routes().AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0.5f);
+  Routes().SetMatrixSlotShape(1, true, 0, false);
+  user.Frame();
+  Choose(2, false, ModSourceName(ModSourceId::Macro1));
+  EXPECT_EQ(Routes().GetModRoute(1).source, ModSourceId::Macro1);
+  EXPECT_FALSE(Routes().GetModRoute(1).bipolar);
+}
+
 }  // namespace

@@ -185,6 +185,25 @@ TEST_F(SimpleViewTest, AFilterTypeKnobMovesWithAModelThatOffersOtherTypes) {
   EXPECT_EQ(user.PixelsOffDrawnWhole(type->DrawArea()), 0);
 }
 
+// A filter's slope knob names the slope as the filter's slope list does: a phaser's are its notches, and a model
+// changed under the shown knob renames it.
+TEST_F(SimpleViewTest, AFilterSlopeKnobNamesTheSlopeAsItsModelsListDoes) {
+  constexpr int kPhaser = 24, kLadder = 1;
+  synth.Params().Set(kFilterModel, kPhaser);
+  synth.Params().Set(kFilterSlope, 1);
+  overlay.Show(true);
+  user.Frame();
+  editor::Knob* slope = KnobOf(kFilterSlope);
+  ASSERT_TRUE(slope);
+  EXPECT_EQ(slope->ValueText(), "4 Notch");
+  synth.EditParam(kFilterModel, kLadder, ParamSource::Host);
+  synth.OnParamChangeUI(kFilterModel, ParamSource::Host);
+  user.Wait(400);
+  ASSERT_EQ(KnobOf(kFilterSlope), slope);
+  EXPECT_EQ(slope->ValueText(), editor.Context().Params().DisplayText(kFilterSlope, 1));
+  EXPECT_EQ(user.PixelsOffDrawnWhole(slope->DrawArea()), 0);
+}
+
 // Each section brings the displays of what it shows, which the window's registry makes.
 TEST_F(SimpleViewTest, SectionsBringTheDisplaysOfTheirUnits) {
   auto& withDisplays = editor.GetScene().Root().Add<KVSimpleOverlay>(

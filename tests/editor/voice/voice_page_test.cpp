@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,6 +41,7 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "files/library/preferences.h"
+#include "model/osc_sample_set.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
 #include "model/routes/param_dests.h"
@@ -420,8 +422,9 @@ TEST_F(VoicePage, GreyedControlsFollowTheirRulesAsTheHostChangesParameters) {
   SetFromHost(kOscIds.granularMix[0], 0);
   EXPECT_TRUE(control(kOscIds.phase[0])->IsInactive()) << "grains of the sample mixed in at 0: the sample alone plays";
   SetFromHost(kOscIds.granularMix[0], 0.5);
-  EXPECT_FALSE(control(kOscIds.phase[0])->IsInactive());
+  EXPECT_TRUE(control(kOscIds.phase[0])->IsInactive()) << "nor do grains of the sample read the table";
   SetFromHost(kOscIds.source[0], 0);
+  EXPECT_FALSE(control(kOscIds.phase[0])->IsInactive()) << "grains over the table and the table beside them";
   SetFromHost(kOscIds.uniPhase[0], 1);
   SetFromHost(kOscIds.uniPhase[2], 0);
   EXPECT_FALSE(control(kRandomPhase)->IsInactive()) << "oscillator 3 restarts its phases";
@@ -449,12 +452,79 @@ TEST_F(VoicePage, AnOscillatorsSourceGreysWhatItDoesNotPlay) {
   for (const auto& c : cases) {
     SetFromHost(kOscIds.source[0], c.source);
     User().Frame(33);
-    for (ParamId id : {kOscIds.grainDensity[0], kOscIds.grainSize[0], kOscIds.grainShape[0], kOscIds.granularMix[0]})
+    for (ParamId id : {kOscIds.grainDensity[0], kOscIds.grainSize[0], kOscIds.grainShape[0]})
       EXPECT_EQ(greyed(id), c.grains) << c.source << " " << id;
     for (ParamId id : {kOscIds.root[0], kOscIds.loopCrossfade[0], kOscIds.startJitter[0], kOscIds.loop[0]})
       EXPECT_EQ(greyed(id), c.sample) << c.source << " " << id;
     EXPECT_EQ(greyed(kOscIds.wtPos[0]), c.position) << "no sample loaded: " << c.source;
   }
+}
+
+/// The last 0.2 s of 0.5 s of a held note from a fresh instance, its first oscillator given a 0.1 s sample.
+test::Signal SampleOscillatorTail(test::TestHost& fresh, const std::vector<std::pair<ParamId, double>>& settings) {
+  std::vector<float> wave(4800);
+  for (size_t i = 0; i < wave.size(); ++i) wave[i] = 0.5f * std::sin(0.0575f * static_cast<float>(i));
+  fresh.Instance<Ostralune>().Engine().Inputs().oscSamples[0].Publish(
+      std::make_shared<const OscSampleSet>(std::vector<SampleBuffer>{{wave, {}, 48000, 60}}));
+  for (const auto& [id, value] : settings) fresh.Set(id, value);
+  fresh.NoteOn(60);
+  fresh.RenderSeconds(0.3);
+  return fresh.RenderSeconds(0.2).left;
+}
+
+// A granular mix kept from a granular source plays its grains over a wavetable or a sample too, and beside grains
+// the sample loops whatever its play mode: the grains' controls and the play mode are lit where they change the sound.
+TEST_F(VoicePage, TheGrainsAndThePlayModeAreLitWhereTheyChangeWhatPlays) {
+  constexpr int kLoop = 0, kOneShot = 1;
+  for (const double mix : {0.0, 0.5})
+    for (int source = 0; source <= 5; ++source) {
+      const auto tail = [&](ParamId id, double value) {
+        test::TestHost fresh(MakePlug);
+        return SampleOscillatorTail(fresh, {{kOscIds.source[0], source}, {kOscIds.granularMix[0], mix}, {id, value}});
+      };
+      const bool playModeHeard = tail(kOscIds.loop[0], kLoop) != tail(kOscIds.loop[0], kOneShot);
+      const bool grainsHeard = tail(kOscIds.grainSize[0], 20) != tail(kOscIds.grainSize[0], 300);
+      SetFromHost(kOscIds.source[0], source);
+      SetFromHost(kOscIds.granularMix[0], mix);
+      User().Frame(33);
+      const std::string state = "source " + std::to_string(source) + ", mix " + std::to_string(mix);
+      EXPECT_EQ(Page().FindByParam(kOscIds.loop[0])->IsInactive(), !playModeHeard) << state;
+      // A granular source lights its grains before the mix lets them in, so that they can be set up first; the mix lets
+      // them in over any source.
+      EXPECT_EQ(Page().FindByParam(kOscIds.grainSize[0])->IsInactive(), source < 2 && !grainsHeard) << state;
+      EXPECT_FALSE(Page().FindByParam(kOscIds.granularMix[0])->IsInactive()) << state;
+    }
+}
+
+// What shapes the table (phase, feedback, spectral morph, the warps) is lit where the oscillator's table is heard: not
+// where it plays its sample, whole or in grains, nor grains alone at full mix; as the routing displays strike routes to
+// them there.
+TEST_F(VoicePage, WhatShapesTheTableIsLitWhereTheTableIsHeard) {
+  const std::vector<std::pair<ParamId, double>> shapers[] = {
+      {{kOscIds.phase[0], 0.4}},
+      {{kOscIds.feedback[0], 0.7}},
+      {{kOscIds.specMorph[0], 3}, {kOscIds.specMorphAmount[0], 0.7}},
+      {{kOscIds.warp1Type[0], 3}, {kOscIds.warp1Amount[0], 0.7}}};
+  for (const double mix : {0.0, 0.5, 1.0})
+    for (int source = 0; source <= 5; ++source) {
+      const auto tail = [&](const std::vector<std::pair<ParamId, double>>& extra) {
+        std::vector<std::pair<ParamId, double>> settings{
+            {kOscIds.source[0], source}, {kOscIds.granularMix[0], mix}, {kOscIds.uniPhase[0], 0}};
+        settings.insert(settings.end(), extra.begin(), extra.end());
+        test::TestHost fresh(MakePlug);
+        return SampleOscillatorTail(fresh, settings);
+      };
+      const test::Signal plain = tail({});
+      SetFromHost(kOscIds.source[0], source);
+      SetFromHost(kOscIds.granularMix[0], mix);
+      User().Frame(33);
+      for (const auto& shaper : shapers) {
+        const bool heard = tail(shaper) != plain;
+        const std::string state = "source " + std::to_string(source) + ", mix " + std::to_string(mix);
+        for (const auto& [id, value] : shaper)
+          EXPECT_EQ(Page().FindByParam(id)->IsInactive(), !heard) << state << " " << id;
+      }
+    }
 }
 
 // Only the signed amount grows its bar from the middle: the EQ's crossovers and the velocity rise from the foot.
