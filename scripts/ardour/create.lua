@@ -5,25 +5,31 @@ assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy audio back end
 local session = assert(create_session(folder, name, 48000), "the session was not made")
 local info = ARDOUR.LuaAPI.new_plugin_info("Ostralune", ARDOUR.PluginType.VST3)
 assert(not info:isnil(), "Ardour does not know the plug-in")
-local tracks = session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
-                                      ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1, "Synth",
-                                      ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
-assert(tracks:size() == 1, "no track")
--- Ardour connects a new track to the master bus from a thread of its own, which a loaded machine can leave behind
--- the save below: a session saved so renders silence whatever the plug-in plays. The outputs are connected here.
-local outputs, master = tracks:front():output(), session:master_out():input()
-for i = 0, 1 do
-  local port, bus = outputs:audio(i), master:audio(i)
-  if not port:connected_to(bus:name()) then port:connect(bus:name()) end
-  assert(port:connected_to(bus:name()), "the track's output " .. i .. " is not connected to the master bus")
-end
-local insert = tracks:front():nth_plugin(0)
-assert(not insert:isnil(), "the track has no plug-in")
-local plugin = insert:to_insert():plugin(0)
-for i = 0, plugin:parameter_count() - 1 do
-  if plugin:parameter_label(i) == "Filter Cutoff" then
-    assert(ARDOUR.LuaAPI.set_processor_param(insert, i, 1200), "the filter cannot be set")
+-- What the script takes from the session goes before the session does: at the script's end it would go after the
+-- engine, whose ports it still holds, and crash Ardour now and then.
+local function AddTrack()
+  local tracks = session:new_midi_track(ARDOUR.ChanCount(ARDOUR.DataType("midi"), 1),
+                                        ARDOUR.ChanCount(ARDOUR.DataType("audio"), 2), true, info, nil, nil, 1, "Synth",
+                                        ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
+  assert(tracks:size() == 1, "no track")
+  -- Ardour connects a new track to the master bus from a thread of its own, which a loaded machine can leave behind
+  -- the save below: a session saved so renders silence whatever the plug-in plays. The outputs are connected here.
+  local outputs, master = tracks:front():output(), session:master_out():input()
+  for i = 0, 1 do
+    local port, bus = outputs:audio(i), master:audio(i)
+    if not port:connected_to(bus:name()) then port:connect(bus:name()) end
+    assert(port:connected_to(bus:name()), "the track's output " .. i .. " is not connected to the master bus")
+  end
+  local insert = tracks:front():nth_plugin(0)
+  assert(not insert:isnil(), "the track has no plug-in")
+  local plugin = insert:to_insert():plugin(0)
+  for i = 0, plugin:parameter_count() - 1 do
+    if plugin:parameter_label(i) == "Filter Cutoff" then
+      assert(ARDOUR.LuaAPI.set_processor_param(insert, i, 1200), "the filter cannot be set")
+    end
   end
 end
+AddTrack()
+collectgarbage()
 assert(session:save_state("", false, false, false, false, false) == 0, "the session was not saved")
 close_session()
