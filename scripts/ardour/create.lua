@@ -1,5 +1,6 @@
 -- Makes a session with one MIDI track that plays the plug-in, with its filter at 1200 Hz so that the saved state
--- shows in the sound. Arguments: the session's folder and name.
+-- shows in the sound, and an automation lane on a parameter near the end of the table, which must play after the
+-- session is reopened. Arguments: the session's folder and name.
 local folder, name = arg[1], arg[2]
 assert(AudioEngine:set_backend("None (Dummy)", "", ""), "no dummy audio back end")
 local session = assert(create_session(folder, name, 48000), "the session was not made")
@@ -23,9 +24,19 @@ local function AddTrack()
   local insert = tracks:front():nth_plugin(0)
   assert(not insert:isnil(), "the track has no plug-in")
   local plugin = insert:to_insert():plugin(0)
+  local rate = session:nominal_sample_rate()
   for i = 0, plugin:parameter_count() - 1 do
     if plugin:parameter_label(i) == "Filter Cutoff" then
       assert(ARDOUR.LuaAPI.set_processor_param(insert, i, 1200), "the filter cannot be set")
+    elseif plugin:parameter_label(i) == "OSC1 EQ Low" then
+      -- Past the first 512 parameters, from the lowest gain to the highest over the four chords.
+      local lane = insert:to_insert():to_automatable():automation_control(
+          Evoral.Parameter(ARDOUR.AutomationType.PluginAutomation, 0, i), false)
+      assert(not lane:isnil(), "OSC1 EQ Low has no automation lane")
+      lane:alist():add(Temporal.timepos_t(0), lane:lower(), false, true)
+      lane:alist():add(Temporal.timepos_t(4 * rate), lane:upper(), false, true)
+      lane:set_automation_state(ARDOUR.AutoState.Play)
+      assert(lane:automation_state() == ARDOUR.AutoState.Play, "OSC1 EQ Low cannot be automated")
     end
   end
 end
