@@ -400,6 +400,12 @@ void Editor::SetKeyboardHidden(bool hidden) {
   scene_.SetSize(kEditorWidth, hidden ? kCompactEditorHeight : kEditorHeight);
   simple_.FollowKeyboardStrip();
   if (controls_.overlays.browser) controls_.overlays.browser->SetBounds(BrowserBounds(scene_));
+  // The windows that float over the pages stay whole inside the editor made shorter, as a drag by their title keeps
+  // them: what lay below its new edge could be neither seen nor reached, and their first move leapt up under the hand.
+  // The filters window is never open here: the press that opens the menu closes it.
+  for (ui::Control* floating :
+       {scene_.Root().FindByTag(editor::TagOf(editor::ControlTag::WavePopup)), controls_.overlays.lissajous})
+    if (floating) floating->SetBounds(floating->Bounds().KeptInside(scene_.Bounds()));
 }
 
 // The keys that no control took: a text field being typed into has had them all. The sample view's tap keys come

@@ -49,6 +49,8 @@ class LissajousPopup : public Widget {
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
+  /// Wherever it is moved from, the window's next view opens there.
+  void OnResize() override { Remember(); }
 
   const PitchWatch& Watch() const { return watch_; }
   const LissajousTexts& Texts() const { return texts_; }

@@ -234,6 +234,77 @@ TEST_F(FloatingMoves, ADraggedWindowStaysInsideTheEditorAndItsTitleTakesItBack) 
   EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0);
 }
 
+// Left at the editor's bottom, a window that stays open as the keys are hidden comes up whole inside the editor made
+// shorter, at 1 and at the largest scale; its title then follows the hand from where it takes it, and it stays where it
+// came as the keys come back. The filters window closes at the press that would open the menu.
+TEST_F(FloatingMoves, AWindowAtTheBottomComesUpWholeAsTheKeysAreHidden) {
+  ui::Scene& scene = editor->GetScene();
+  const auto hideOrShowTheKeys = [&] {
+    user.Click(*editor->Controls().header.menu);
+    user.ChooseMenuItem({"Hide Keyboard"});
+    user.Frame(33);
+  };
+  for (const float scale : {1.0f, kMaxEditorScale}) {
+    scene.SetDrawScale(scale);
+    WithEachWindow(false, [&](const Floating& floating) {
+      const std::string step = floating.name + " at " + std::to_string(scale);
+      const ui::Point titleAt{floating.gripX, 8};
+      ui::Control* window = floating.find();
+      ASSERT_NE(window, nullptr) << step;
+      user.Press(window->Bounds().TopLeft() + titleAt);
+      user.MoveTo(window->Bounds().TopLeft() + titleAt + ui::Point{4000, 4000});
+      user.Release();
+      const ui::Rect low = window->Bounds();
+      ASSERT_EQ(low.bottom, scene.Bounds().bottom) << step;
+      if (floating.name == "filters window") {
+        user.Click(*editor->Controls().header.menu);
+        window = floating.find();
+        EXPECT_TRUE(window == nullptr || !window->IsVisible()) << step << ": open beside the menu";
+        return;
+      }
+      hideOrShowTheKeys();
+      ASSERT_LT(scene.Bounds().bottom, low.bottom) << step << ": the editor is as tall";
+      const ui::Rect up = low.KeptInside(scene.Bounds());
+      EXPECT_EQ(window->Bounds(), up) << step << ": not whole inside the shorter editor";
+      EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
+      const ui::Point title = up.TopLeft() + titleAt;
+      user.Press(title);
+      user.MoveTo(title + ui::Point{-20, -10});
+      user.Release();
+      const ui::Rect followed = ui::Rect::Sized(up.left - 20, up.top - 10, up.Width(), up.Height());
+      EXPECT_EQ(window->Bounds(), followed) << step << ": did not follow the hand";
+      hideOrShowTheKeys();
+      EXPECT_EQ(window->Bounds(), followed) << step << ": moved as the keys came";
+    });
+  }
+}
+
+// The Lissajous view, which the window's next build opens where it last lay, lies there whole too once it came up as
+// the keys were hidden.
+TEST_F(FloatingMoves, TheLissajousViewBuiltAgainOpensWhereTheShorterEditorHeldIt) {
+  ui::Scene& scene = editor->GetScene();
+  const Floating lissajous = Windows()[1];
+  lissajous.open();
+  user.Frame(33);
+  ui::Control* window = lissajous.find();
+  ASSERT_NE(window, nullptr);
+  const ui::Point title = window->Bounds().TopLeft() + ui::Point{lissajous.gripX, 8};
+  user.Press(title);
+  user.MoveTo(title + ui::Point{0, 4000});
+  user.Release();
+  user.Click(*editor->Controls().header.menu);
+  user.ChooseMenuItem({"Hide Keyboard"});
+  const ui::Rect up = window->Bounds();
+  ASSERT_EQ(up.bottom, scene.Bounds().bottom);
+  editor->Rebuild();
+  user.Frame(33);
+  window = lissajous.find();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->IsVisible());
+  EXPECT_EQ(window->Bounds(), up);
+  EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0);
+}
+
 // Over the open preset browser, whose picture of the page beneath is kept, the places a window leaves show the card
 // again.
 TEST_F(FloatingMoves, AMoveOverTheOpenBrowserLeavesNothingOfItselfOnTheCard) {
