@@ -94,8 +94,14 @@ void InstrumentBuilder::AddZone(kvnode::Zone zone, int region) {
   zone.regionIndex = region;
   zone.rrGroup = region + 1;
   if (zone.trigger == kvnode::ZoneTrigger::Release && zone.sequenceLength >= 2) {
+    // A place that is taken already starts another layer of the sequence, which sounds beside the first.
     const auto sequence = std::tuple(zone.lowKey, zone.highKey, zone.velLow, zone.velHigh, zone.sequenceLength);
-    zone.rrGroup = releaseSequences_.try_emplace(sequence, zone.rrGroup).first->second;
+    std::vector<ReleaseLayer>& layers = releaseSequences_[sequence];
+    auto layer = std::ranges::find_if(
+        layers, [&](const ReleaseLayer& each) { return !each.places.contains(zone.sequencePosition); });
+    if (layer == layers.end()) layer = layers.insert(layers.end(), {.group = zone.rrGroup});
+    layer->places.insert(zone.sequencePosition);
+    zone.rrGroup = layer->group;
   }
   if (!zone.sample && !zone.streamSample)
     result_.missingZones.push_back(std::move(zone));

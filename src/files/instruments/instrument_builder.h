@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <span>
 #include <tuple>
 
@@ -71,7 +72,8 @@ class InstrumentBuilder {
   void CountOwnSample();
   /// `region` counts every region of the file, loaded or not, so that it names the same one on every machine. Each
   /// zone gets a round-robin group of its own: those that overlap sound together, and those of a sequence take turns
-  /// by their places in it. A note's end takes turns by group alone: the release zones of one sequence share one.
+  /// by their places in it. A note's end takes turns by group alone: the release zones of one sequence share one, and
+  /// where two zones take the same place each starts a layer of its own.
   void AddZone(kvnode::Zone zone, int region);
   /// Names, once, what the file asks for and the sampler leaves out.
   void NoteIgnored(const std::string& opcode);
@@ -85,8 +87,13 @@ class InstrumentBuilder {
 
   const LoadedSample missing_;
   int expected_ = 0, ownSamples_ = 0;
-  /// The group of each sequence of release zones, by the keys and velocities it plays and its length.
-  std::map<std::tuple<int, int, float, float, int>, int> releaseSequences_;
+  /// One group of release zones that take turns, and the places in the sequence that its zones take.
+  struct ReleaseLayer {
+    int group = 0;
+    std::set<int> places;
+  };
+  /// The layers of each sequence of release zones, by the keys and velocities it plays and its length.
+  std::map<std::tuple<int, int, float, float, int>, std::vector<ReleaseLayer>> releaseSequences_;
 };
 
 // Conversions that the formats share.

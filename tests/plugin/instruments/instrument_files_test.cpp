@@ -314,25 +314,36 @@ TEST(SoundFontInPlugin, APresetIsChosenAmongTheFilesInstrumentsAndComesBackWithT
 }
 
 // Each format's own way of taking turns, read and played: the zones of a sequence sound one at a time, on note-on and
-// on note-off alike, and a zone outside it sounds with each of them.
+// on note-off alike, and a zone outside it sounds with each of them. Two sequences of release samples on the same keys
+// (two microphones, say) sound together, each taking its turns.
 TEST(InstrumentLoads, ZonesTakeTurnsAsTheirFileSaysAndTheRestSoundTogether) {
   const TempFolder folder;
   // The struck tones end before those of the release.
   for (const char* name : {"a.wav", "b.wav", "e.wav"}) WriteTone(folder / name, 440, 2400);
-  for (const char* name : {"c.wav", "d.wav"}) WriteTone(folder / name, 440, 9600);
+  for (const char* name : {"c.wav", "d.wav", "f.wav", "g.wav"}) WriteTone(folder / name, 440, 9600);
+  const std::vector<std::string> oneSequence = {"ae", "c", "be", "d", "ae", "c", "be", "d"};
   const struct {
     const char* file;
     std::string text;
+    std::vector<std::string> expected;
   } cases[] = {
       {"turns.sfz",
        "<region> sample=a.wav seq_length=2 seq_position=1\n<region> sample=b.wav seq_length=2 seq_position=2\n"
        "<region> sample=e.wav\n<group> trigger=release seq_length=2\n"
-       "<region> sample=c.wav seq_position=1\n<region> sample=d.wav seq_position=2\n"},
+       "<region> sample=c.wav seq_position=1\n<region> sample=d.wav seq_position=2\n",
+       oneSequence},
       {"turns.dspreset",
        "<DecentSampler><groups><group seqMode=\"round_robin\"><sample path=\"a.wav\" seqPosition=\"1\"/>"
        "<sample path=\"b.wav\" seqPosition=\"2\"/></group><group><sample path=\"e.wav\"/></group>"
        "<group seqMode=\"round_robin\" trigger=\"release\"><sample path=\"c.wav\" seqPosition=\"1\"/>"
-       "<sample path=\"d.wav\" seqPosition=\"2\"/></group></groups></DecentSampler>"},
+       "<sample path=\"d.wav\" seqPosition=\"2\"/></group></groups></DecentSampler>",
+       oneSequence},
+      {"layers.sfz",
+       "<region> sample=a.wav seq_length=2 seq_position=1\n<region> sample=b.wav seq_length=2 seq_position=2\n"
+       "<region> sample=e.wav\n<group> trigger=release seq_length=2\n"
+       "<region> sample=c.wav seq_position=1\n<region> sample=d.wav seq_position=2\n"
+       "<region> sample=f.wav seq_position=1\n<region> sample=g.wav seq_position=2\n",
+       {"ae", "cf", "be", "dg", "ae", "cf", "be", "dg"}},
   };
   const auto turns = [](SamplerRig& rig) {
     const auto sounding = [&] {
@@ -355,17 +366,16 @@ TEST(InstrumentLoads, ZonesTakeTurnsAsTheirFileSaysAndTheRestSoundTogether) {
     }
     return played;
   };
-  const std::vector<std::string> expected = {"ae", "c", "be", "d", "ae", "c", "be", "d"};
   for (const auto& c : cases) {
     SamplerRig rig;
     ASSERT_TRUE(rig.Files().StartInstrumentLoad(folder.Write(c.file, c.text)));
     rig.WaitForLoads();
-    EXPECT_EQ(turns(rig), expected) << c.file;
+    EXPECT_EQ(turns(rig), c.expected) << c.file;
     // And so again in the sound saved with it.
     SamplerRig restored;
     ASSERT_TRUE(restored.Restore(rig.Save()));
     restored.WaitForLoads();
-    EXPECT_EQ(turns(restored), expected) << c.file << " restored";
+    EXPECT_EQ(turns(restored), c.expected) << c.file << " restored";
   }
 }
 
