@@ -44,9 +44,12 @@ void AddOscillatorRows(GreyingTable& table) {
          kOscIds.grainShimmer[osc], kOscIds.grainReverse[osc], kOscIds.grainSpread[osc]},
         [osc](const ParamEdits& p) { return p.Index(kOscIds.source[osc]) < kSourceGrains && !GrainsMixedIn(p, osc); });
     // The sample's own settings, while the oscillator plays a table or grains of it.
-    table.Add({kOscIds.root[osc], kOscIds.loopCrossfade[osc], kOscIds.startJitter[osc], kOscIds.sampleStart[osc],
-               kOscIds.sampleEnd[osc]},
+    table.Add({kOscIds.root[osc], kOscIds.sampleStart[osc], kOscIds.sampleEnd[osc]},
               [osc](const ParamEdits& p) { return !ReadsSample(p.Index(kOscIds.source[osc])); });
+    // How the whole sample starts and loops, also while grains alone sound at full mix.
+    table.Add({kOscIds.loopCrossfade[osc], kOscIds.startJitter[osc]}, [osc](const ParamEdits& p) {
+      return !ReadsSample(p.Index(kOscIds.source[osc])) || p.Plain(kOscIds.granularMix[osc]) >= kFullMix;
+    });
     // Beside grains the sample loops whatever its play mode says.
     table.Add({kOscIds.loop[osc]}, [osc](const ParamEdits& p) {
       return !ReadsSample(p.Index(kOscIds.source[osc])) || GrainsMixedIn(p, osc);

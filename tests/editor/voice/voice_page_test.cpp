@@ -496,6 +496,31 @@ TEST_F(VoicePage, TheGrainsAndThePlayModeAreLitWhereTheyChangeWhatPlays) {
     }
 }
 
+// The whole sample's start jitter and loop crossfade are lit where the sample is heard: not beside a table, nor under
+// grains alone at full mix; the root note also tunes the grains of a sample.
+TEST_F(VoicePage, TheSamplesOwnSettingsAreLitWhereTheyChangeWhatPlays) {
+  const struct {
+    ParamId id;
+    double from, to;
+  } settings[] = {{kOscIds.root[0], 60, 48}, {kOscIds.loopCrossfade[0], 0, 50}, {kOscIds.startJitter[0], 0, 50}};
+  for (const double mix : {0.0, 0.5, 1.0})
+    for (int source = 0; source <= 5; ++source) {
+      SetFromHost(kOscIds.source[0], source);
+      SetFromHost(kOscIds.granularMix[0], mix);
+      User().Frame(33);
+      for (const auto& s : settings) {
+        const auto tail = [&](double value) {
+          test::TestHost fresh(MakePlug);
+          return SampleOscillatorTail(fresh,
+                                      {{kOscIds.source[0], source}, {kOscIds.granularMix[0], mix}, {s.id, value}});
+        };
+        const bool heard = tail(s.from) != tail(s.to);
+        EXPECT_EQ(Page().FindByParam(s.id)->IsInactive(), !heard)
+            << "source " << source << ", mix " << mix << " " << s.id;
+      }
+    }
+}
+
 // What shapes the table (phase, feedback, spectral morph, the warps) is lit where the oscillator's table is heard: not
 // where it plays its sample, whole or in grains, nor grains alone at full mix; as the routing displays strike routes to
 // them there.
