@@ -130,10 +130,12 @@ def build_library(root, bench):
 class ThreadWatch:
     """Samples /proc/PID/task/TID/stat; a run is the time between the first and the last of consecutive samples that
     found the thread running (R) or in the disk wait (D). With the thread it samples the software renderer's (Mesa's
-    llvmpipe threads), and notes when it found them all and the thread waiting: the program at rest, between frames."""
+    llvmpipe threads), and notes when it found them all and the thread waiting: the program at rest, between frames.
+    The thread waits between frames for input or for its beat; a wait on a lock or on another thread (a futex), as a
+    frame may wait for a job or for the audio thread, is not a rest: inputs that came before it were not that frame's."""
 
     def __init__(self, pid, tid):
-        self.pid, self.path = pid, f"/proc/{pid}/task/{tid}/stat"
+        self.pid, self.path, self.wait_path = pid, f"/proc/{pid}/task/{tid}/stat", f"/proc/{pid}/task/{tid}/wchan"
         self.lock = threading.Lock()
         self.longest, self.run_start, self.running, self.stopped = 0.0, None, False, False
         self.renderer, self.renderer_listed, self.rests, self.runs = [], 0.0, [], []
@@ -147,6 +149,15 @@ class ThreadWatch:
 
     def state(self):
         return self.state_of(self.path)
+
+    def waits_inside_a_frame(self):
+        """Whether the waiting thread waits on a lock or another thread rather than in its loop's wait (poll, sleep).
+        Where the system does not tell, it is taken to wait in its loop."""
+        try:
+            with open(self.wait_path) as f:
+                return "futex" in f.read()
+        except OSError:
+            return False
 
     def renderer_busy(self):
         # The renderer's threads start with its context, after the window: looked for again each second.
@@ -172,7 +183,7 @@ class ThreadWatch:
         while not self.stopped:
             try:
                 busy = self.state() in ("R", "D")
-                resting = not busy and not self.renderer_busy()
+                resting = not busy and not self.waits_inside_a_frame() and not self.renderer_busy()
             except OSError:
                 return
             now = time.monotonic()

@@ -5,7 +5,9 @@ Starts a virtual screen of its own and a small program that fills a window at th
 it is given, one put a frame (or two, for a frame of two rectangles), and counts them with the bench's frame watch.
 Among them are frames that draw again what was there (unchanged, and to be counted so), and frames drawn while the
 watch's look at the screen is held back, as a busy machine holds it: a frame drawn meanwhile must not make the one
-before it, nor itself, count as unchanged. Prints what it counted and exits 1 if that is not what was drawn.
+before it, nor itself, count as unchanged. Then it watches a program that waits as the window's loop waits between
+frames (asleep) and as a frame may wait for another thread (on a lock): the bench's thread watch must find it at rest
+in the first wait only. Prints what it counted and exits 1 if that is not what was drawn or waited.
 
     bench/ui_stalls_check.py
 
@@ -148,9 +150,44 @@ def rounds(drawer, held):
     ]
 
 
+LOOP_WAIT, FRAME_WAIT = 0.4, 0.4  # seconds: asleep, as between frames; then on a lock, as inside a frame
+
+
+def waiter():
+    """The waiting program: asleep, then on a lock that another thread would release."""
+    print("ready", flush=True)
+    time.sleep(LOOP_WAIT)
+    threading.Event().wait(FRAME_WAIT)
+
+
+def check_rests():
+    """Whether the thread watch finds the program at rest in its sleep and never in its wait on a lock."""
+    process = subprocess.Popen([sys.executable, os.path.abspath(__file__), "--wait"], text=True,
+                               stdout=subprocess.PIPE)
+    try:
+        if process.stdout.readline().strip() != "ready":
+            raise RuntimeError("the waiting program did not start")
+        start = time.monotonic()
+        watch = ui_stalls.ThreadWatch(process.pid, process.pid)
+        time.sleep(LOOP_WAIT + FRAME_WAIT)
+        rests, _ = watch.take_rests()
+        watch.stop()
+    finally:
+        process.wait(10)
+    # Well inside each wait, clear of the program's start and of its turn from one wait to the other.
+    asleep = sum(start + 0.1 < t < start + LOOP_WAIT - 0.1 for t in rests)
+    on_lock = sum(start + LOOP_WAIT + 0.1 < t < start + LOOP_WAIT + FRAME_WAIT - 0.1 for t in rests)
+    sound = asleep > 0 and on_lock == 0
+    print(f"{'ok  ' if sound else 'FAIL'} rests: {asleep} found asleep, {on_lock} found waiting on a lock")
+    return not sound
+
+
 def main():
     if sys.argv[1:] == ["--draw"]:
         draw()
+        return 0
+    if sys.argv[1:] == ["--wait"]:
+        waiter()
         return 0
     folder = tempfile.mkdtemp(prefix="ui-stalls-check-")
     server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
@@ -179,6 +216,7 @@ def main():
         server.terminate()
         server.wait()
         shutil.rmtree(folder, ignore_errors=True)
+    failed += check_rests()
     return 1 if failed else 0
 
 
