@@ -344,6 +344,13 @@ TEST(InstrumentLoads, ZonesTakeTurnsAsTheirFileSaysAndTheRestSoundTogether) {
        "<region> sample=c.wav seq_position=1\n<region> sample=d.wav seq_position=2\n"
        "<region> sample=f.wav seq_position=1\n<region> sample=g.wav seq_position=2\n",
        {"ae", "cf", "be", "dg", "ae", "cf", "be", "dg"}},
+      // The second layer listed from its last place: each note's end still pairs the layers' same places.
+      {"unordered.sfz",
+       "<region> sample=a.wav seq_length=2 seq_position=1\n<region> sample=b.wav seq_length=2 seq_position=2\n"
+       "<region> sample=e.wav\n<group> trigger=release seq_length=2\n"
+       "<region> sample=c.wav seq_position=1\n<region> sample=d.wav seq_position=2\n"
+       "<region> sample=g.wav seq_position=2\n<region> sample=f.wav seq_position=1\n",
+       {"ae", "cf", "be", "dg", "ae", "cf", "be", "dg"}},
   };
   const auto turns = [](SamplerRig& rig) {
     const auto sounding = [&] {

@@ -120,12 +120,19 @@ ZoneList ZoneSelector::ReleaseZones(const Query& query) {
   for (const int i : context_.Zones().ZonesOnKey(query.key))
     if (Zones()[i].trigger == ZoneTrigger::Release && Answers(Zones()[i], query, chance)) found.Add(i);
 
+  // A group's zones take their turns in the order of their places in the sequence, then of the list: a layer that
+  // the file lists out of order still plays its first place beside the first place of the others.
   ZoneList due;
   for (const int& index : found) {
-    const int group = Zones()[index].rrGroup;
-    const auto inGroup = [&](int other) { return Zones()[other].rrGroup == group; };
-    const auto place = std::count_if(std::as_const(found).begin(), &index, inGroup);
-    if (group == 0 || place == releaseTurn_ % std::ranges::count_if(found, inGroup)) due.Add(index);
+    const Zone& zone = Zones()[index];
+    const auto inGroup = [&](int other) { return Zones()[other].rrGroup == zone.rrGroup; };
+    const auto before = [&](const int& other) {
+      const int position = Zones()[other].sequencePosition;
+      return inGroup(other) &&
+             (position < zone.sequencePosition || (position == zone.sequencePosition && &other < &index));
+    };
+    const auto place = std::ranges::count_if(found, before);
+    if (zone.rrGroup == 0 || place == releaseTurn_ % std::ranges::count_if(found, inGroup)) due.Add(index);
   }
   if (!found.empty()) ++releaseTurn_;
   return due;
