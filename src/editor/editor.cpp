@@ -566,7 +566,8 @@ void Editor::FollowAudioInMode(int mode, bool fromOutside) {
 void Editor::ShowFailedLoad(LoadTarget target, std::string_view cause) {
   if (target == LoadTarget::Sampler || target == LoadTarget::SamplerKey || target == LoadTarget::SamplerImpulse)
     return ShowSamplerLoadNotice(cause);
-  if (target == LoadTarget::SampleEdit) return ShowSamplerMessage(cause);
+  // A file that cannot be heard as a preview is told where its load would be.
+  if (target == LoadTarget::SampleEdit || target == LoadTarget::Preview) return ShowSamplerMessage(cause);
   ShowNotice(cause, NoticeBoard::kUsualSeconds);
 }
 
@@ -579,24 +580,34 @@ editor::SampleView* Editor::SampleViewInSight() {
 // On the sample view's own line while it is in sight; in the header otherwise.
 void Editor::ShowSamplerMessage(std::string_view text) {
   if (text.empty()) return;
-  if (editor::SampleView* view = SampleViewInSight()) return view->ShowMessage(std::string(text));
-  ShowNotice(text, NoticeBoard::kUsualSeconds);
+  if (editor::SampleView* view = SampleViewInSight()) return view->ShowMessage(std::string(text), true);
+  pendingNotices_.push_back({std::string(text), NoticeBoard::kUsualSeconds, false, true});
 }
 
 // A load's outcome is read at leisure: what the user chose may have taken a while to fail.
 void Editor::ShowSamplerLoadNotice(std::string_view text) {
   if (text.empty()) return;
   if (editor::SampleView* view = SampleViewInSight()) return view->ShowLastingMessage(std::string(text));
-  pendingNotices_.push_back({std::string(text), 0, true});
+  pendingNotices_.push_back({std::string(text), 0, true, true});
+}
+
+// What the sampler showed of a failure before is over, wherever it shows.
+void Editor::SamplerLoadLanded() {
+  if (auto* view = scene_.Find<editor::SampleView>(static_cast<int>(editor::ControlTag::SampleView)))
+    view->EndToldMessage();
+  std::erase_if(pendingNotices_, [](const PendingNotice& notice) { return notice.ofSampler; });
+  samplerNoticeOver_ = true;
 }
 
 void Editor::TakeListenerRequests() {
   notices_.ActionsSeen(scene_.Input().Actions());
+  if (std::exchange(samplerNoticeOver_, false) && notices_.Serial() == samplerNoticeSerial_) notices_.Clear();
   for (PendingNotice& notice : std::exchange(pendingNotices_, {})) {
     if (notice.untilAction)
       notices_.ShowUntilAction(std::move(notice.text), scene_.Input().Actions());
     else
       notices_.Show(std::move(notice.text), scene_.NowMs(), notice.seconds);
+    if (notice.ofSampler) samplerNoticeSerial_ = notices_.Serial();
   }
   for (const auto& [mode, fromOutside] : std::exchange(pendingAudioInModes_, {})) FollowAudioInMode(mode, fromOutside);
   for (std::string& message : std::exchange(pendingMessages_, {}))

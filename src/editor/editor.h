@@ -69,6 +69,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
     std::string text;
     double seconds;
     bool untilAction = false;
+    bool ofSampler = false;  ///< Told of a sampler load or edit, and goes with the next load that lands.
   };
 
   void BuildLayout();
@@ -122,6 +123,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   /// Shown as a notice, as the sampler's page has no display of its own to carry it.
   void ShowSamplerMessage(std::string_view text) override;
   void ShowSamplerLoadNotice(std::string_view text) override;
+  void SamplerLoadLanded() override;
   void ShowPresetName(std::string_view name) override { presetName_ = name.empty() ? "Init" : std::string(name); }
   void RefreshAllControls() override { refreshRequested_ = true; }
   void IdleTick() override { scaleWatch_.Tick(); }
@@ -161,6 +163,8 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   std::unique_ptr<ui::Window> window_;
   editor::ScaleWatch scaleWatch_;
   std::vector<PendingNotice> pendingNotices_;
+  int samplerNoticeSerial_ = -1;  ///< That of the notice shown for the sampler, while it may still show.
+  bool samplerNoticeOver_ = false;
   std::vector<std::string> pendingMessages_;
   std::vector<std::pair<int, bool>> pendingAudioInModes_;
   std::string presetName_ = "Init";

@@ -28,6 +28,8 @@ class EditorListener {
   virtual void ShowSamplerMessage(std::string_view /*text*/) {}
   /// What a sampler load failed on or left out: it stays until the user does something next.
   virtual void ShowSamplerLoadNotice(std::string_view text) { ShowSamplerMessage(text); }
+  /// A load into the sampler installed what it read: what a load before it failed on no longer shows.
+  virtual void SamplerLoadLanded() {}
   /// A file that the sound names could not be loaded into `target`; `cause` is in the user's words.
   virtual void ShowFailedLoad(LoadTarget /*target*/, std::string_view /*cause*/) {}
 

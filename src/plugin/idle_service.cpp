@@ -110,7 +110,16 @@ void IdleService::FollowSampler() {
 void IdleService::ShowEditorWhatChanged() {
   if (!parts_.plugin.HasEditor()) return;
   EditorListener& editor = parts_.plugin.EditorView();
-  for (const FailedLoad& failed : parts_.sound.Jobs().TakeFailures()) {
+  JobRunner& jobs = parts_.sound.Jobs();
+  const auto intoSampler = [](LoadTarget target) {
+    return target == LoadTarget::Sampler || target == LoadTarget::SamplerKey;
+  };
+  if (const std::uint64_t landed = jobs.Landed(LoadTarget::Sampler) + jobs.Landed(LoadTarget::SamplerKey);
+      std::exchange(samplerLandedSeen_, landed) != landed)
+    editor.SamplerLoadLanded();
+  for (const FailedLoad& failed : jobs.TakeFailures()) {
+    // A failure that a later load of the same kind made good is not told after it.
+    if (intoSampler(failed.target) && jobs.Landed(failed.target) > failed.landedBefore) continue;
     if (failed.target == LoadTarget::Noise)
       editor.ShowNotice(kNoiseSampleFailedNotice, kNoticeSeconds);
     else

@@ -82,4 +82,5 @@ class IdleService {
   bool hadImpulse_ = false;
   int zonesSeen_ = -1;
   int rootSeen_ = -1;
+  std::uint64_t samplerLandedSeen_ = 0;
 };

@@ -122,8 +122,9 @@ void SampleView::ParamChanged(ParamId id) {
 
 // The whole text is kept, however long: a failure names its file first and its cause last, and a cut at a fixed
 // length would drop the cause.
-void SampleView::ShowMessage(std::string text) {
+void SampleView::ShowMessage(std::string text, bool told) {
   message_ = std::move(text);
+  messageTold_ = told;
   messageUntil_ = Context().GetScene().NowMs() + kMessageMs;
   messageActions_.reset();
   SetDirty();
@@ -131,7 +132,14 @@ void SampleView::ShowMessage(std::string text) {
 
 void SampleView::ShowLastingMessage(std::string text) {
   message_ = std::move(text);
+  messageTold_ = true;
   messageActions_ = Context().GetScene().Input().Actions();
+  SetDirty();
+}
+
+void SampleView::EndToldMessage() {
+  if (message_.empty() || !messageTold_) return;
+  message_.clear();
   SetDirty();
 }
 

@@ -87,10 +87,13 @@ class SampleView : public Widget {
   const std::string& Name() const { return name_; }
   /// Redraws for a marker that moved.
   void ParamChanged(ParamId id);
-  /// A status line, shown for `kMessageMs`.
-  void ShowMessage(std::string text);
-  /// A status line that stays until the user's next press, key or drop.
+  /// A status line, shown for `kMessageMs`. One `told` by the plug-in of what it did in the background goes with the
+  /// next load that lands, if it has not gone before.
+  void ShowMessage(std::string text, bool told = false);
+  /// A status line told by the plug-in that stays until the user's next press, key or drop.
   void ShowLastingMessage(std::string text);
+  /// A load landed: a line told before it is over.
+  void EndToldMessage();
   const std::string& Message() const { return message_; }
   const SampleOutline& Outline() const { return outline_; }
   std::int64_t Playhead() const { return playhead_; }
@@ -264,7 +267,8 @@ class SampleView : public Widget {
   std::string message_;
   std::string name_;
   std::int64_t messageUntil_ = 0;
-  std::optional<std::uint64_t> messageActions_;  ///< For a lasting line, the user's actions when it came.
+  std::optional<std::uint64_t> messageActions_;
+  bool messageTold_ = false;  ///< For a lasting line, the user's actions when it came.
 };
 
 }  // namespace editor

@@ -29,6 +29,13 @@ class NoticeBoard {
       ++serial_;
     }
   }
+  /// Ends the notice shown, if one is.
+  void Clear() {
+    if (expiresMs_ == 0) return;
+    expiresMs_ = 0;
+    untilActions_.reset();
+    ++serial_;
+  }
   /// Null once it has expired.
   const std::string* Current(int64_t nowMs) const { return !text_.empty() && nowMs < expiresMs_ ? &text_ : nullptr; }
   /// Changes with every notice, also one of the same text.

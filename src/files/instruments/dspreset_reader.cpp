@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <set>
 #include <span>
 #include <utility>
@@ -95,23 +96,42 @@ std::pair<int, int> KeysOf(const SampleEntry& entry) {
           std::clamp(entry.Whole("hiNote", kKeys - 1), 0, kKeys - 1)};
 }
 
-LongestSequences FindLongestSequences(const std::vector<SampleEntry>& entries) {
-  LongestSequences longest;
-  longest.fill(1);
-  for (const SampleEntry& entry : entries) {
-    const auto [low, high] = KeysOf(entry);
-    const int position = entry.Whole("seqPosition", 1);
-    for (int key = low; key <= high; ++key) longest[key] = std::max(longest[key], position);
-  }
-  return longest;
+/// The samples that take turns with each other: those of one mode whose places are counted among the same elements.
+/// Places given to samples are counted within their group, places given to groups within their set of groups.
+struct SequenceKey {
+  const XmlElement* counter;
+  std::string_view mode;
+  auto operator<=>(const SequenceKey&) const = default;
+};
+
+SequenceKey SequenceOf(const SampleEntry& entry) {
+  const XmlElement* counter = nullptr;
+  for (std::size_t level = 0; level + 1 < entry.levels.size() && !counter; ++level)
+    if (entry.levels[level]->Attribute("seqPosition")) counter = entry.levels[level + 1];
+  return {counter, entry.Text("seqMode")};
 }
 
-/// A sequence without a length of its own is as long as the furthest place taken on its keys: the samples of one
-/// key may take fewer turns than those of another.
-void SetAlternation(const SampleEntry& entry, const LongestSequences& longest, Zone& zone) {
+using SequenceLengths = std::map<SequenceKey, LongestSequences>;
+
+SequenceLengths FindLongestSequences(const std::vector<SampleEntry>& entries) {
+  SequenceLengths lengths;
+  for (const SampleEntry& entry : entries) {
+    auto [found, added] = lengths.try_emplace(SequenceOf(entry));
+    if (added) found->second.fill(1);
+    const auto [low, high] = KeysOf(entry);
+    const int position = entry.Whole("seqPosition", 1);
+    for (int key = low; key <= high; ++key) found->second[key] = std::max(found->second[key], position);
+  }
+  return lengths;
+}
+
+/// A sequence without a length of its own is as long as the furthest place that it takes on its keys: the samples of
+/// one key may take fewer turns than those of another, and another sequence on the same keys has turns of its own.
+void SetAlternation(const SampleEntry& entry, const SequenceLengths& lengths, Zone& zone) {
   const std::string_view mode = entry.Text("seqMode");
   const int position = entry.Whole("seqPosition", 1);
   const auto [low, high] = KeysOf(entry);
+  const LongestSequences& longest = lengths.at(SequenceOf(entry));
   const int found = low <= high ? std::ranges::max(std::span(longest).subspan(low, high - low + 1)) : position;
   const int length = entry.Whole("seqLength", 0) > 0 ? entry.Whole("seqLength", 0) : found;
   if (mode == "round_robin") {
@@ -193,7 +213,7 @@ Result<LoadedInstrument> ReadDspreset(std::string_view text, const InstrumentSou
   const std::vector<SampleEntry> entries = ListSamples(*root);
   if (entries.size() > kMostRegions) return Error{"The preset has too many samples."};
   const ChokeTags chokes(entries);
-  const LongestSequences longestSequences = FindLongestSequences(entries);
+  const SequenceLengths sequenceLengths = FindLongestSequences(entries);
 
   InstrumentBuilder builder(sources);
   builder.ExpectSamples(CountSamples(entries));
@@ -204,7 +224,7 @@ Result<LoadedInstrument> ReadDspreset(std::string_view text, const InstrumentSou
     if (!sample) continue;
     sample->AssignTo(zone);
     SetConditions(entry, zone);
-    SetAlternation(entry, longestSequences, zone);
+    SetAlternation(entry, sequenceLengths, zone);
     SetSound(entry, sample->tags, zone);
     zone.chokeGroup = chokes.GroupOf(entry.Text("tags"));
     zone.offBy = chokes.GroupOf(entry.Text("silencedByTags"));

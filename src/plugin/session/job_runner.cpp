@@ -110,12 +110,14 @@ void JobRunner::RunQueue() {
     runningJobsOf = nullptr;
     lock.lock();
     const bool dropped = unrun || job.ticket.Refused();
+    std::atomic<std::uint64_t>& landed = landed_[static_cast<std::size_t>(job.target)];
     if (failures_.size() < kKeptFailures) {
       if (dropped && !job.droppedNotice.empty())
-        failures_.push_back({job.target, Error{job.droppedNotice}});
+        failures_.push_back({job.target, Error{job.droppedNotice}, FailedLoad::kNeverOld});
       else if (!outcome && !job.ticket.IsStale())
-        failures_.push_back({job.target, outcome.GetError()});
+        failures_.push_back({job.target, outcome.GetError(), landed});
     }
+    if (!dropped && outcome) landed.fetch_add(1, std::memory_order_relaxed);
     busy_ = queue_.size() > 1;
     // What the job holds may tell others that it has ended: it lets go outside the lock, and its work before its
     // place among the pending jobs.

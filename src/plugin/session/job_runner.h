@@ -48,6 +48,10 @@ enum class JobOrder {
 struct FailedLoad {
   LoadTarget target;
   Error error;
+  /// `JobRunner::Landed` of the target as it failed: a later job that landed makes the failure old news. That a job
+  /// was dropped for a later one is told whatever follows.
+  std::uint64_t landedBefore = kNeverOld;
+  static constexpr std::uint64_t kNeverOld = UINT64_MAX;
 };
 
 /// Loads files in the background, one after the other, on a thread that lives only while there is work.
@@ -106,6 +110,10 @@ class JobRunner {
   bool Pending(LoadTarget target);
   /// Why jobs have failed since the last call, in words for the user.
   std::vector<FailedLoad> TakeFailures();
+  /// How many jobs of `target` have ended well: run, not overtaken, and without a failure.
+  std::uint64_t Landed(LoadTarget target) const {
+    return landed_[static_cast<std::size_t>(target)].load(std::memory_order_relaxed);
+  }
   /// How many jobs have ended, each after it installed what it loaded.
   std::uint64_t Finished() const { return finished_.load(std::memory_order_relaxed); }
 
@@ -135,5 +143,6 @@ class JobRunner {
   /// Jobs that the running job has started, queued right after it.
   std::size_t followUps_ = 0;
   std::atomic<std::uint64_t> finished_{0};
+  std::array<std::atomic<std::uint64_t>, static_cast<int>(LoadTarget::Count)> landed_{};
   std::thread worker_;
 };

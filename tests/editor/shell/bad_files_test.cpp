@@ -18,12 +18,14 @@
 #include <thread>
 
 #include "editor/header/history_button.h"
+#include "editor/instruments/instrument_browser.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/page_kind.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/dropdown.h"
+#include "files/audio/wav_writer.h"
 #include "files/library/user_data_folder.h"
 #include "files/presets/preset_file.h"
 #include "files/wavetables/wavetable_file.h"
@@ -349,6 +351,80 @@ TEST_F(BadFiles, EachReaderSaysWhyItRefusesAFileAndChangesNothing) {
       }
       user->Click({5, 800});
       user->Frame();
+    }
+  }
+}
+
+// A load into the sampler that lands leaves nothing of a failure before it showing, on the sample view or over the
+// editor, whichever way each of the two files came: the failure of a file's preview, under the pointer on the way to
+// its row, is told on the sample view as that of its load is, and goes with the next load.
+TEST_F(BadFiles, ALoadThatLandsLeavesNoFailureBeforeItShowing) {
+  const std::string samples = folder / "samples";
+  ASSERT_TRUE(EnsureFolder(samples));
+  ASSERT_TRUE(platform::WriteFileSafely(samples + "/a broken.wav",
+                                        Joined({Text("RIFF"), Le32(16), Text("WAVEjunk"), Le32(4), Text("abcd")})));
+  ASSERT_TRUE(WriteWavFile(samples + "/good.wav", {std::vector<float>(4800, 0.25f), {}, 48000, {}}, WavDepth::Int16));
+  Controls().pages.Show(1);
+  user->Frame();
+  auto* browser =
+      editor->GetScene().Find<editor::InstrumentBrowser>(static_cast<int>(editor::ControlTag::InstrumentBrowser));
+  ASSERT_TRUE(browser);
+  browser->List().OpenFolder(samples);
+  for (int i = 0; i < 400 && !browser->List().Done(); ++i) {
+    user->Frame(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  user->Frame();
+  const auto row = [&](int index) {
+    const ui::Rect bounds = browser->Bounds();
+    return ui::Point{bounds.left + 60, bounds.top + editor::InstrumentBrowser::kHeaderHeight +
+                                           (index + 0.5f) * editor::InstrumentBrowser::kRowHeight};
+  };
+  const std::string broken = samples + "/a broken.wav", good = samples + "/good.wav";
+  const auto shown = [&] {
+    std::string texts = SampleView().Message();
+    if (const std::string* notice = editor->Notices().Current(editor->GetScene().NowMs())) texts += "|" + *notice;
+    return texts;
+  };
+  const auto settle = [&] {
+    WaitForLoads();
+    for (int i = 0; i < 3; ++i) {
+      Synth().OnIdle();
+      user->Frame();
+    }
+  };
+  const struct {
+    const char* name;
+    std::function<void(const std::string&, int row)> load;
+  } ways[] = {
+      {"the browser's row, at rest under the pointer first",
+       [&](const std::string&, int index) {
+         user->MoveTo(row(index));
+         for (int tick = 0; tick <= editor::InstrumentBrowser::kPreviewTicks; ++tick) user->Frame();
+         settle();
+         user->Click(row(index));
+       }},
+      {"a drop on the sample view",
+       [&](const std::string& path, int) {
+         // The pointer that brings the file leaves the browser's rows.
+         user->MoveTo(SampleView().Bounds().Centre());
+         user->Drop({path}, SampleView().Bounds().Centre());
+       }},
+  };
+  for (const auto& failing : ways) {
+    for (const auto& landing : ways) {
+      failing.load(broken, 0);
+      settle();
+      const std::string told = shown();
+      EXPECT_NE(told.find("broken.wav"), std::string::npos) << failing.name << ": " << told;
+      // Told once, on the sample view.
+      EXPECT_EQ(told.find('|'), std::string::npos) << failing.name << ": " << told;
+      landing.load(good, 1);
+      settle();
+      EXPECT_EQ(Synth().Sound().Sampler().SourceName(), "good.wav") << failing.name << ", then " << landing.name;
+      EXPECT_EQ(shown(), "") << failing.name << ", then " << landing.name;
+      user->MoveTo({5, 800});
+      settle();
     }
   }
 }

@@ -386,6 +386,69 @@ TEST(InstrumentLoads, ZonesTakeTurnsAsTheirFileSaysAndTheRestSoundTogether) {
   }
 }
 
+// A sequence in turn and one at random on the same keys, neither of which says how long it is: each takes as many turns
+// as it has samples there, so that every note sounds one of each.
+TEST(InstrumentLoads, ASequenceInTurnAndOneAtRandomOnTheSameKeysEachCountOnlyTheirOwnSamples) {
+  const TempFolder folder;
+  for (const char* name : {"a.wav", "b.wav", "c.wav", "d.wav", "e.wav", "f.wav"}) WriteTone(folder / name, 440, 2400);
+  const auto samples = [](std::string_view names) {
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+      text += "<sample path=\"" + std::string(1, names[i]) + ".wav\" seqPosition=\"" + std::to_string(i + 1) + "\"/>";
+    return text;
+  };
+  const struct {
+    const char* name;
+    std::string groups;
+    std::string inTurn, atRandom;
+  } cases[] = {
+      {"four in turn, two at random",
+       "<group seqMode=\"round_robin\">" + samples("abcd") + "</group><group seqMode=\"random\">" + samples("ef") +
+           "</group>",
+       "abcd", "ef"},
+      {"two in turn, four at random",
+       "<group seqMode=\"round_robin\">" + samples("ab") + "</group><group seqMode=\"random\">" + samples("cdef") +
+           "</group>",
+       "ab", "cdef"},
+      // Each turn a group of its own: the places are counted among the groups.
+      {"groups in turn",
+       R"(<group seqMode="round_robin" seqPosition="1"><sample path="a.wav"/></group>
+         <group seqMode="round_robin" seqPosition="2"><sample path="b.wav"/></group>
+         <group seqMode="round_robin" seqPosition="3"><sample path="c.wav"/></group>
+         <group seqMode="random">)" +
+           samples("ef") + "</group>",
+       "abc", "ef"},
+  };
+  for (const auto& c : cases) {
+    SamplerRig rig;
+    const std::string file =
+        folder.Write("mixed.dspreset", "<DecentSampler><groups>" + c.groups + "</groups></DecentSampler>");
+    ASSERT_TRUE(rig.Files().StartInstrumentLoad(file)) << c.name;
+    rig.WaitForLoads();
+    std::string turns, draws;
+    for (int strike = 0; strike < 40; ++strike) {
+      rig.NoteOn(60, 100);
+      rig.Render(256);
+      const auto set = rig.Plug().Engine().Inputs().sampler.Snapshot();
+      std::string inTurn, atRandom;
+      for (const auto& voice : rig.Plug().Engine().Readouts().sampler.voices) {
+        if (voice.zone < 0 || voice.zone >= std::ssize(set->zones)) continue;
+        const char name = set->zones[voice.zone].name[0];
+        (c.inTurn.find(name) != std::string::npos ? inTurn : atRandom) += name;
+      }
+      ASSERT_EQ(inTurn.size(), 1u) << c.name << ", note " << strike << ": " << inTurn;
+      ASSERT_EQ(atRandom.size(), 1u) << c.name << ", note " << strike << ": " << atRandom;
+      turns += inTurn;
+      draws += atRandom;
+      rig.NoteOff(60);
+      rig.RenderSeconds(0.2);
+    }
+    for (std::size_t i = 0; i < turns.size(); ++i)
+      EXPECT_EQ(turns[i], c.inTurn[i % c.inTurn.size()]) << c.name << " " << i;
+    for (const char name : c.atRandom) EXPECT_NE(draws.find(name), std::string::npos) << c.name << ": " << draws;
+  }
+}
+
 TEST(InstrumentLoads, TheWindowSeesHowManySamplesAreReadOfHowMany) {
   const TempFolder folder;
   SamplerRig rig;
