@@ -5,6 +5,7 @@
 
 #include "base/shared_service.h"
 #include "editor/browser/preset_browser.h"
+#include "editor/fxdisplays/filter_popup.h"
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
@@ -128,7 +129,7 @@ Editor::Editor(Plugin& plugin)
             return preferences ? editor::ReadLookSettings(*preferences) : editor::LookSettings{};
           },
           [this] {
-            return scene_.Input().Pressed() || scene_.TopPopup() || scene_.Gestures().IsActive() ||
+            return scene_.Input().Pressed() || PopupHoldsLook() || scene_.Gestures().IsActive() ||
                    context_.modDrag.active || OverlayHoldsLook();
           }),
       scene_(kEditorWidth, BaseHeight(), *this),
@@ -314,6 +315,13 @@ bool Editor::OverlayHoldsLook() const {
   return overlays_.OpenCount() > (preferencesOpen ? 1u : 0u) + (browserCounted_ ? 1u : 0u);
 }
 
+// A menu or list that is open waits for the user's choice. The filters window is no such thing: it comes through a
+// rebuild where it was.
+bool Editor::PopupHoldsLook() const {
+  const ui::Control* top = scene_.TopPopup();
+  return top && !dynamic_cast<const editor::TripleFilterPopup*>(top);
+}
+
 void Editor::Rebuild() {
   controls_.keyboard.ReleaseHeldInput();
   context_.modDrag.active = false;
@@ -324,6 +332,9 @@ void Editor::Rebuild() {
   }
   const int page = controls_.pages.Shown();
   const bool preferencesOpen = controls_.overlays.preferences && controls_.overlays.preferences->IsShown();
+  // The filters window lies among the pop-ups, beyond the layout, and is bound to its controls: it goes with them, and
+  // the new layout opens it again where it lay.
+  for (editor::TripleFilterPopup* floating : scene_.Popups().All<editor::TripleFilterPopup>()) floating->Withdraw();
   scene_.Root().RemoveChildren();
   controls_ = {};
   BuildLayout();

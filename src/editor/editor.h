@@ -90,6 +90,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   /// Follows the look that the preferences ask for: a new palette, and the layout built again in it.
   void PollLook();
   bool OverlayHoldsLook() const;
+  bool PopupHoldsLook() const;
   void OnClose();
   bool HandleEditorKey(const ui::KeyEvent& event);
   bool HandleEditorKeyUp(const ui::KeyEvent& event);

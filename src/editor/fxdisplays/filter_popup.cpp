@@ -159,6 +159,7 @@ void TripleFilterPopup::Open() {
   open_ = true;
   SetHidden(false);
   SetDirty();
+  RememberPlace();
 }
 
 void TripleFilterPopup::Close() {
@@ -167,7 +168,17 @@ void TripleFilterPopup::Close() {
   SetHidden(true);
   SetDirty();
   // A floating one lies among the scene's pop-ups, which take all input while they show: it leaves them.
+  if (layout_ != Layout::Floating) return;
+  Context().State<FloatingFiltersPlace>().open = false;
+  if (IsAttached()) Remove();
+}
+
+void TripleFilterPopup::Withdraw() {
   if (layout_ == Layout::Floating && IsAttached()) Remove();
+}
+
+void TripleFilterPopup::RememberPlace() {
+  if (layout_ == Layout::Floating) Context().State<FloatingFiltersPlace>() = {Bounds(), open_};
 }
 
 void TripleFilterPopup::SetWatchedFilter(int filter) {
@@ -358,6 +369,7 @@ void TripleFilterPopup::OnMouseDrag(const ui::MouseEvent& event) {
   const ui::Rect& b = Bounds();
   SetBounds(ui::Rect::Sized(event.pos.x - grab_.x, event.pos.y - grab_.y, b.Width(), b.Height())
                 .KeptInside(GetScene().Bounds()));
+  RememberPlace();
 }
 
 void TripleFilterPopup::OnMouseUp(const ui::MouseEvent&) { dragging_ = false; }

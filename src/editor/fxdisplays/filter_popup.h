@@ -16,6 +16,12 @@ class LiveValueStrip;
 struct FilterModelView;
 struct LiveParamRow;
 
+/// Where the floating filters window lies and whether it is open, kept for the window while its layout is built anew.
+struct FloatingFiltersPlace {
+  ui::Rect bounds;
+  bool open = false;
+};
+
 /// The settings of voice filter 0..2 (another reads as 0) that the triple filter's strip and trace watch, with the
 /// short labels the strip gives them.
 std::span<const LiveParamRow> FilterWatchList(int filter);
@@ -40,6 +46,8 @@ class TripleFilterPopup : public Widget {
   void Open();
   void Close();
   bool IsOpen() const { return open_; }
+  /// Floating, it leaves the scene as the layout it is bound to is built anew, its place kept for the new one.
+  void Withdraw();
 
   /// The filter whose settings the strip and the trace watch.
   void SetWatchedFilter(int filter);
@@ -75,6 +83,7 @@ class TripleFilterPopup : public Widget {
   class Trace;
 
   void BuildControls();
+  void RememberPlace();
   void FollowModels();
   void PlaceControls();
   void DrawEmbeddedHeader(ui::Canvas& canvas) const;

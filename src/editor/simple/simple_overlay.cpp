@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "editor/editor_context.h"
 #include "editor/pages/display_kind.h"
 #include "editor/pages/display_registry.h"
+#include "editor/pages/greying.h"
 #include "editor/shell/param_tooltips.h"
 #include "editor/simple/simple_layout.h"
 #include "editor/simple/simple_strip.h"
@@ -242,6 +244,8 @@ void KVSimpleOverlay::LayOut() {
       const int param = section.params[static_cast<size_t>(k)];
       Knob& knob = *knobs_[nextKnob++];
       knob.Bind(param);
+      // The greying follows changes only: a knob bound anew takes the state of its parameter now.
+      knob.SetInactive(Context().Greying().Greyed(param));
       // The layout gave every knob the tooltip of the parameter it was made with.
       knob.SetTooltip(ParamTooltip(param));
       knob.SetNameSlot(-1);

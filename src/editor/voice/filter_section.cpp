@@ -129,6 +129,9 @@ void FilterSection::Build(ui::Control& page) {
                   AddParamKnob(c, page, kFilterIds.envReleasePower[f], "RPw")};
   }
   for (ui::Control*& frame : envelopeFrames_) frame = &page.Add<GroupFrame>(c, ui::Rect{});
+  // The window that the last layout had open comes back where it was, bound to the controls of this one.
+  const FloatingFiltersPlace place = c.State<FloatingFiltersPlace>();
+  if (popup_ && place.open && c.GetScene().Popups().All<TripleFilterPopup>().empty()) OpenFloatingFilters(place.bounds);
 }
 
 void FilterSection::Layout(const ui::Rect& area) {
@@ -223,18 +226,22 @@ void FilterSection::Sync() {
 
 void FilterSection::ToggleFloatingFilters() {
   if (auto* open = dynamic_cast<TripleFilterPopup*>(floating_.Get())) return open->Close();
-  EditorContext& c = Context();
-  std::unique_ptr<ui::Control> made = c.Displays().Make(c, DisplayKind::TripleFilterPopup, kFloatingPopup);
-  auto* floating = dynamic_cast<TripleFilterPopup*>(made.get());
-  if (!floating) return;
   // Over the filter band, inside the window.
   const ui::Rect band = popup_ ? popup_->Bounds() : ui::Rect{};
-  const ui::Rect window = c.GetScene().Bounds();
+  const ui::Rect window = Context().GetScene().Bounds();
   const float left = std::clamp(band.CentreX() - TripleFilterPopup::kFloatingWidth / 2, window.left,
                                 window.right - TripleFilterPopup::kFloatingWidth);
   const float top = std::clamp(band.bottom - TripleFilterPopup::kFloatingHeight, window.top,
                                window.bottom - TripleFilterPopup::kFloatingHeight);
-  floating->SetBounds({left, top, left + TripleFilterPopup::kFloatingWidth, top + TripleFilterPopup::kFloatingHeight});
+  OpenFloatingFilters({left, top, left + TripleFilterPopup::kFloatingWidth, top + TripleFilterPopup::kFloatingHeight});
+}
+
+void FilterSection::OpenFloatingFilters(const ui::Rect& bounds) {
+  EditorContext& c = Context();
+  std::unique_ptr<ui::Control> made = c.Displays().Make(c, DisplayKind::TripleFilterPopup, kFloatingPopup);
+  auto* floating = dynamic_cast<TripleFilterPopup*>(made.get());
+  if (!floating) return;
+  floating->SetBounds(bounds.KeptInside(c.GetScene().Bounds()));
   floating->SetWatchedFilter(VoiceTabsFor(c).filter);
   c.GetScene().Popups().Add(std::move(made));
   floating->Open();

@@ -53,6 +53,7 @@ class FilterSection final : public VoiceSection {
 
  private:
   void ToggleFloatingFilters();
+  void OpenFloatingFilters(const ui::Rect& bounds);
 
   /// The band's panel with the response of all three filters; null until the family of filter displays lands.
   TripleFilterPopup* popup_ = nullptr;

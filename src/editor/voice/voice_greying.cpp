@@ -1,6 +1,7 @@
 #include "editor/links/param_edits.h"
 #include "editor/oscillator/table_reading.h"
 #include "editor/pages/greying.h"
+#include "editor/voice/filter_section.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_sources.h"
 #include "model/routes/param_dests.h"
@@ -120,6 +121,10 @@ void AddSourceRows(GreyingTable& table) {
   for (size_t f = 0; f < FilterParamIds::kCount; ++f)
     table.Add({kFilterIds.resonance[f]},
               [f](const ParamEdits& p) { return p.Index(kFilterIds.model[f]) == kFilterModelComb; });
+  // A model that reads no type leaves the type to the models that do: the panel hides its list there.
+  for (size_t f = 0; f < FilterParamIds::kCount; ++f)
+    table.Add({kFilterIds.type[f]},
+              [f](const ParamEdits& p) { return !FilterModelViewFor(p.Index(kFilterIds.model[f])).type; });
   table.Add({kXMorph}, [](const ParamEdits& p) { return !p.IsOn(kXMorphOn); });
   table.Add({kXMorph2}, [](const ParamEdits& p) { return !p.IsOn(kXMorph2On); });
 }

@@ -13,7 +13,10 @@
 #include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
 #include "editor/theme/palette.h"
+#include "editor/widgets/knob.h"
 #include "editor/widgets/switches.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 
@@ -342,3 +345,42 @@ TEST_F(FloatingMoves, TwoWindowsOverEachOtherShowAsDrawnWholeAsOneMovesAcrossThe
 }
 
 }  // namespace
+
+// A theme chosen in another instance while the filters window is open builds the editor again at once, as with the
+// other windows: the filters window comes back where the user left it, in the new colours, its knobs bound to the new
+// layout's parameters, and POP OUT still opens and closes one window.
+TEST_F(FloatingMoves, TheFiltersWindowComesThroughARebuildWhereItWasAndBoundAnew) {
+  ui::Scene& scene = editor->GetScene();
+  const Floating filters = Windows()[2];
+  filters.open();
+  user.Frame(33);
+  const ui::ControlRef old = filters.find();
+  ASSERT_TRUE(old);
+  const ui::Point title = old->Bounds().TopLeft() + ui::Point{filters.gripX, 8};
+  user.Drag(title, title + ui::Point{-120, 60});
+  const ui::Rect moved = old->Bounds();
+
+  ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 5));
+  user.Wait(1300);
+  EXPECT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Crimson) << "the open window holds nothing back";
+  EXPECT_FALSE(old) << "the old window went with the old layout";
+  ASSERT_EQ(scene.Popups().All<editor::TripleFilterPopup>().size(), 1u);
+  auto* window = dynamic_cast<editor::TripleFilterPopup*>(filters.find());
+  ASSERT_TRUE(window && window->IsOpen() && window->IsVisible());
+  EXPECT_EQ(window->Bounds(), moved);
+  EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0);
+
+  editor::Knob* cutoff = nullptr;
+  for (editor::Knob* knob : window->All<editor::Knob>())
+    if (knob->Param() == kFilterCutoff && knob->IsVisible()) cutoff = knob;
+  ASSERT_TRUE(cutoff);
+  const double before = Synth().Params().Get(kFilterCutoff);
+  user.Drag(cutoff->Bounds().Centre(), cutoff->Bounds().Centre() + ui::Point{0, 40});
+  EXPECT_LT(Synth().Params().Get(kFilterCutoff), before) << "its knob writes to the instrument";
+
+  user.Click(title + ui::Point{-200, 300});  // beside it: it closes
+  EXPECT_TRUE(scene.Popups().All<editor::TripleFilterPopup>().empty());
+  filters.open();
+  user.Frame(33);
+  ASSERT_EQ(scene.Popups().All<editor::TripleFilterPopup>().size(), 1u) << "POP OUT opens it again";
+}

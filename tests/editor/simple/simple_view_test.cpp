@@ -204,6 +204,37 @@ TEST_F(SimpleViewTest, AFilterSlopeKnobNamesTheSlopeAsItsModelsListDoes) {
   EXPECT_EQ(user.PixelsOffDrawnWhole(slope->DrawArea()), 0);
 }
 
+// A filter's knobs grey where its model reads them not, as the filter panel hides its type list and greys its
+// resonance: also a knob laid out after the model was chosen, and one whose model changes under it.
+TEST_F(SimpleViewTest, AFilterKnobGreysWhereItsModelReadsItNot) {
+  constexpr int kSvf = 0, kComb = 2, kFormant = 3, kLadder = 1;
+  const auto setModel = [this](int model) {
+    synth.EditParam(kFilterModel, model, ParamSource::Host);
+    synth.OnParamChangeUI(kFilterModel, ParamSource::Host);
+    user.Wait(400);
+  };
+  synth.Params().Set(kFilterRes, 0.6);  // a changed resonance has its knob
+  setModel(kComb);
+  overlay.Show(true);
+  user.Frame();
+  editor::Knob* type = KnobOf(kFilterType);
+  ASSERT_TRUE(type);
+  EXPECT_TRUE(type->IsInactive()) << "a comb reads no type";
+  ASSERT_TRUE(KnobOf(kFilterRes));
+  EXPECT_TRUE(KnobOf(kFilterRes)->IsInactive()) << "nor its resonance";
+  const struct {
+    int model;
+    bool typeGreyed;
+  } kCases[] = {{kFormant, true}, {kLadder, false}, {kComb, true}, {kSvf, false}};
+  for (const auto& c : kCases) {
+    setModel(c.model);
+    type = KnobOf(kFilterType);
+    ASSERT_TRUE(type) << c.model;
+    EXPECT_EQ(type->IsInactive(), c.typeGreyed) << c.model;
+    EXPECT_EQ(user.PixelsOffDrawnWhole(type->DrawArea()), 0) << c.model;
+  }
+}
+
 // Each section brings the displays of what it shows, which the window's registry makes.
 TEST_F(SimpleViewTest, SectionsBringTheDisplaysOfTheirUnits) {
   auto& withDisplays = editor.GetScene().Root().Add<KVSimpleOverlay>(
