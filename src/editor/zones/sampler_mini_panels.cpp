@@ -295,8 +295,9 @@ void TweakPortal::OnMouseDrag(const ui::MouseEvent& event) {
   if (!dragging_) return;
   x_ = event.pos.x - grab_.x;
   y_ = event.pos.y - grab_.y;
+  // Placing it marks the place it leaves and the one it takes, and only those: nothing else changes for a move, and
+  // the pages drawn ahead, which do not show this one, keep their pictures.
   Place();
-  GetScene().InvalidateAll();
 }
 
 void TweakPortal::Draw(ui::Canvas& canvas) const {

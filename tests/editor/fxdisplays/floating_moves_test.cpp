@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "editor_rig.h"
@@ -12,8 +13,13 @@
 #include "editor/header/history_button.h"
 #include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
+#include "editor/pages/page_kind.h"
+#include "editor/sampler/sampler_mode.h"
+#include "editor/sampler/sampler_section.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/switches.h"
+#include "editor/widgets/tab_strip.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 
@@ -58,6 +64,36 @@ class FloatingMoves : public test::EditorRig {
          },
          60},
     };
+  }
+
+  /// The sampler page's TWEAK pop-up, which lies inside that page: opened and closed by the page's button, the page
+  /// shown in `mode` (EDIT or PERFORM) by its tab.
+  Floating TweakPopUp(int mode) {
+    auto& page = editor->Controls().pages.Page(editor::PageKind::Sampler);
+    const auto section = [&page]() -> editor::SampleSection& {
+      for (const auto& s : page.Sections())
+        if (auto* sample = dynamic_cast<editor::SampleSection*>(s.get())) return *sample;
+      throw std::logic_error("no sample section");
+    };
+    const auto find = [&page]() -> ui::Control* {
+      const auto found = page.All<editor::TweakPortal>();
+      return found.empty() || found.front()->IsHidden() ? nullptr : found.front();
+    };
+    return {"tweak pop-up",
+            [this, section, mode] {
+              editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+              user.Frame(33);
+              user.Click(section().Tabs().TabCell(mode).Centre());
+              user.Click(*section().Button("TWEAK"));
+              PlayFrames(30);  // until the underlines of the tabs have glided to rest
+            },
+            find,
+            [this, section, find] {
+              if (find()) user.Click(*section().Button("TWEAK"));
+              editor->Controls().pages.Show(0);
+              user.Frame(33);
+            },
+            60};
   }
 
   /// Opens each window as a user does, hands it to `use` and closes it again; with `held`, a note sounds beneath them
@@ -152,6 +188,52 @@ TEST_F(FloatingMoves, AMoveDrawsOnlyWhatTheWindowLeftAndWhereItCameAsTheWholeWin
                                    std::string(editor::ThemeName(theme)) + (held ? ", a note held" : "");
           DragAcross(floating, step, !held);
         });
+      }
+    }
+  }
+}
+
+// The sampler's TWEAK pop-up lies inside its page, beneath the windows that float over every page: dragged by its
+// title in EDIT and PERFORM, alone and beneath each of them, a move marks only the places it leaves and takes, and the
+// picture is the window drawn whole, in every theme and at both scales, at rest and with a note held.
+TEST_F(FloatingMoves, TheTweakPopUpMovedByItsTitleDrawsOnlyWhatItLeftAndWhereItCame) {
+  ui::Scene& scene = editor->GetScene();
+  const std::vector<Floating> over = Windows();
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    for (int theme = 0; theme < editor::kThemeCount; ++theme) {
+      editor->Context().SetPalette(editor::Palette(editor::LookSettings{.theme = theme}));
+      // What lies beneath it differs by mode: each mode in every other theme.
+      const int mode = theme % 2 == 0 ? editor::SamplerTabs::kEdit : editor::SamplerTabs::kPerform;
+      for (const bool held : {false, true}) {
+        if (held) host.NoteOn(60);
+        const Floating tweak = TweakPopUp(mode);
+        tweak.open();
+        user.Frame(33);
+        const std::string step = "at " + std::to_string(scale) + ", " + std::string(editor::ThemeName(theme)) +
+                                 (mode == editor::SamplerTabs::kEdit ? ", EDIT" : ", PERFORM") +
+                                 (held ? ", a note held" : "");
+        DragAcross(tweak, step, !held);
+        // The wave pop-up opens over the middle of the page, where the TWEAK pop-up lies; the Lissajous view is
+        // brought over it by its title.
+        for (size_t i = 0; i < 2; ++i) {
+          over[i].open();
+          user.Frame(33);
+          ui::Control* window = over[i].find();
+          ui::Control* portal = tweak.find();
+          ASSERT_TRUE(window && portal) << over[i].name << " " << step;
+          if (i == 1) {
+            const ui::Point grip{window->Bounds().left + over[i].gripX, window->Bounds().top + 8};
+            user.Drag(grip, grip + (portal->Bounds().Centre() - window->Bounds().Centre()));
+          }
+          ASSERT_TRUE(window->DrawArea().Intersects(portal->DrawArea())) << over[i].name << " " << step;
+          DragAcross(tweak, step + ", beneath the " + over[i].name, !held);
+          over[i].close();
+          user.Frame(33);
+        }
+        tweak.close();
+        if (held) host.NoteOff(60);
+        PlayFrames(150);
       }
     }
   }
