@@ -243,8 +243,9 @@ void TweakPortal::Toggle() {
     Place();
     BringToFront();  // over the controls that the page added after it
   }
+  // Showing or hiding it marks where it lies, and only that: the pages drawn ahead, which do not show it, keep their
+  // pictures.
   SetHidden(!open_);
-  GetScene().InvalidateAll();
 }
 
 void TweakPortal::Place() {

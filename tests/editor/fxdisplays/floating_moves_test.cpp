@@ -274,6 +274,51 @@ TEST_F(FloatingMoves, AClosedWindowMarksOnlyWhereItLayAndLeavesNothingOfItself) 
   }
 }
 
+// The TWEAK pop-up opened by its button and closed by its close box marks where it lies and the button, not the whole
+// window, and the window then shows as drawn whole, at rest and with a note held beneath it, at both scales.
+TEST_F(FloatingMoves, TheTweakPopUpOpenedAndClosedMarksOnlyWhereItLies) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    for (const bool held : {false, true}) {
+      const std::string step = "at " + std::to_string(scale) + (held ? ", a note held" : "");
+      if (held) host.NoteOn(60);
+      const Floating tweak = TweakPopUp(editor::SamplerTabs::kEdit);
+      tweak.open();
+      ui::Control* portal = tweak.find();
+      ASSERT_NE(portal, nullptr) << step;
+      tweak.close();
+      editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+      PlayFrames(30);
+      (void)user.Screenshot();
+      auto& page = editor->Controls().pages.Page(editor::PageKind::Sampler);
+      ui::Control* button = nullptr;
+      for (auto* b : page.All<editor::ActionButton>())
+        if (b->Label() == "TWEAK") button = b;
+      ASSERT_NE(button, nullptr);
+      const ui::Rect lies = portal->DrawArea();
+      const float area = lies.Width() * lies.Height() + button->DrawArea().Width() * button->DrawArea().Height();
+      user.Click(*button);
+      ASSERT_FALSE(portal->IsHidden()) << step;
+      if (!held) {
+        EXPECT_LE(AreaOf(Marked(scene)), area + 1) << step << ": opening marked more";
+      }
+      EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", opened";
+      host.Render(1600);
+      user.Click({portal->Bounds().right - 10, portal->Bounds().top + 10});
+      ASSERT_TRUE(portal->IsHidden()) << step;
+      // Besides where it lay, only what the pointer now rests on beneath it lights.
+      if (!held) {
+        EXPECT_LE(AreaOf(Marked(scene)), 2 * lies.Width() * lies.Height()) << step << ": closing marked more";
+      }
+      EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", closed";
+      editor->Controls().pages.Show(0);
+      if (held) host.NoteOff(60);
+      PlayFrames(150);
+    }
+  }
+}
+
 // Dragged by its title far past each edge and corner of the editor, a window stops there whole, and its title takes it
 // again and brings it back: at 1 and at the largest scale, and in the editor made shorter by hiding the keys.
 TEST_F(FloatingMoves, ADraggedWindowStaysInsideTheEditorAndItsTitleTakesItBack) {
