@@ -111,23 +111,6 @@ class FloatingMoves : public test::EditorRig {
     PlayFrames(150);
   }
 
-  /// All that the controls and the scene have marked since the last picture: each mark is the scene's own or not.
-  static ui::DirtyRegion Marked(ui::Scene& scene) {
-    ui::DirtyRegion marked;
-    for (const ui::Control* besides :
-         {static_cast<const ui::Control*>(nullptr), static_cast<const ui::Control*>(&scene.Root())}) {
-      const ui::DirtyRegion some = scene.DirtyBeside(besides);
-      for (const ui::Rect& rect : some.Rects()) marked.Add(rect);
-    }
-    return marked;
-  }
-
-  static float AreaOf(const ui::DirtyRegion& region) {
-    float area = 0;
-    for (const ui::Rect& rect : region.Rects()) area += rect.Width() * rect.Height();
-    return area;
-  }
-
   /// Moves the pointer held on the window's title, the host playing on; what the move marks is what the window left
   /// and where it came, and the picture is the window drawn whole.
   void ExpectMoveMarksOnlyItsPlaces(const ui::Control& window, ui::Point to, const std::string& step, bool quiet) {
