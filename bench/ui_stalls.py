@@ -792,6 +792,8 @@ ADD_EFFECT, ADD_DELAY = (266, 156), (264, 273)
 DELAY_TO_MASTER = (294, 286)
 # The first oscillator's button that opens the wave pop-up, the pop-up's title where a drag takes it, its close box.
 WAVE_POPUP_OPEN, WAVE_POPUP_TITLE, WAVE_POPUP_CLOSE = (258, 148), (640, 312), (1039, 313)
+# The sampler page's TWEAK button, and the title and close box of the pop-up it opens.
+TWEAK_OPEN, TWEAK_TITLE, TWEAK_CLOSE = (68, 351), (586, 276), (1056, 278)
 CHORD = ("z", "c", "b")  # C, E and G on the computer keyboard's lower row
 DISK_STREAM = (1308, 405)
 # Where the sample view shows its loading bar, whichever way the page is laid out, and the bar's colours in the
@@ -867,14 +869,14 @@ def steps(p, screen, watch, args):
             p.hand.release(1)
         return drag
 
-    def drag_popup(moves, by):
-        """A drag of the wave pop-up by its title, `moves` moves of `by` each, a frame apart, over the page."""
+    def drag_popup(moves, by, title=WAVE_POPUP_TITLE):
+        """A drag of a pop-up by its title, `moves` moves of `by` each, a frame apart, over the page."""
         def drag():
-            p.move(*WAVE_POPUP_TITLE)
+            p.move(*title)
             p.hand.press(1)
             for step in range(1, moves + 1):
                 time.sleep(0.016)
-                p.hand.drag(*at_scale(WAVE_POPUP_TITLE[0] + by[0] * step, WAVE_POPUP_TITLE[1] + by[1] * step))
+                p.hand.drag(*at_scale(title[0] + by[0] * step, title[1] + by[1] * step))
             time.sleep(0.1)
             p.hand.release(1)
         return drag
@@ -904,7 +906,11 @@ def steps(p, screen, watch, args):
             ("route it to the whole mix", click(DELAY_TO_MASTER)), ("close its routing list", lambda: p.keys("Escape")),
             ("back to the voice page again", page("voice")),
             ("open the wave pop-up", click(WAVE_POPUP_OPEN)), ("drag it by its title", drag_popup(20, (-14, 9))),
-            ("close the wave pop-up", lambda: p.click(WAVE_POPUP_CLOSE[0] - 14 * 20, WAVE_POPUP_CLOSE[1] + 9 * 20))]
+            ("close the wave pop-up", lambda: p.click(WAVE_POPUP_CLOSE[0] - 14 * 20, WAVE_POPUP_CLOSE[1] + 9 * 20)),
+            ("to the sampler page again", page("sampler")), ("open the tweak pop-up", click(TWEAK_OPEN)),
+            ("drag that one by its title", drag_popup(20, (-14, 9), TWEAK_TITLE)),
+            ("close the tweak pop-up", lambda: p.click(TWEAK_CLOSE[0] - 14 * 20, TWEAK_CLOSE[1] + 9 * 20)),
+            ("and back to the voice page", page("voice"))]
     # And with --more, before those, what took less: the shape libraries, a chord on the computer keyboard (which
     # sounds, and moves the scope and the meters, with --sound), a route added on the matrix page.
     more = [("open the envelope shapes", click(ENV_SHAPES)), ("close them", click(ENV_SHAPES_CLOSE)),

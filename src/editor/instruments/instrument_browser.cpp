@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "editor/pages/control_tags.h"
 #include "model/sampler/streamed_sample.h"
 #include "platform/files.h"
 #include "ui/dialogs/line_editor.h"
@@ -245,11 +246,13 @@ void InstrumentBrowser::OnMouseDrag(const ui::MouseEvent& event) {
   const bool draggable =
       dragging_ && pressedKind_ == InstrumentRow::kAudio && actions_.dropsOnMatrix && actions_.dropsOnMatrix();
   if (draggable) {
-    drag_.active = true;
+    const ui::Point was = std::exchange(drag_.pos, event.pos);
+    const bool shown = std::exchange(drag_.active, true);
     drag_.landsOnKeys = false;
     drag_.label = pressedName_;
-    drag_.pos = event.pos;
-    GetScene().InvalidateAll();  // the zone matrix shows where it would land
+    // The zone matrix shows where it would land, and only while the pointer is over it: nothing else changes.
+    if (ui::Control* matrix = GetScene().Root().FindByTag(TagOf(ControlTag::ZoneMatrix)))
+      if (matrix->Bounds().Contains(event.pos) || (shown && matrix->Bounds().Contains(was))) matrix->SetDirty();
   }
 }
 

@@ -16,6 +16,8 @@ constexpr float kPhaseStep = 0.09f;
 constexpr float kFullTurn = 6.28318f;
 constexpr int kRingAlphas[ModDragOverlay::kRings] = {64, 46, 32, 20, 11};
 constexpr float kLabelSize = 11;
+// Each ring lies this much further out than the one inside it, the first this much outside the target.
+constexpr float kRingStep = 2.1f, kFirstRingGrow = 1.5f, kRingStroke = 3.4f;
 
 }  // namespace
 
@@ -42,8 +44,8 @@ ui::Rect ModDragOverlay::LabelRect() const {
   return {drag_.current.x + 8, drag_.current.y - 8, drag_.current.x + 8 + width + 12, drag_.current.y + 8};
 }
 
-// Redraws the window when the drag moves, its target changes or the target's ring pulses by a level, and once more
-// when the drag ends; a drag held still elsewhere draws nothing new.
+// Redraws the window when the drag moves or its target changes, and once more when the drag ends; only the rings when
+// they alone pulse by a level over a target held still; nothing for a drag held still elsewhere.
 void ModDragOverlay::Tick() {
   const ui::Control* target = drag_.active ? TargetAt(drag_.current) : nullptr;
   if (target) {
@@ -53,7 +55,18 @@ void ModDragOverlay::Tick() {
   Look look{.active = drag_.active, .source = drag_.source, .at = drag_.current, .target = target};
   if (target) look.ring = RingAlphas();
   if (!drag_.active) look.at = {};
-  if (std::exchange(shown_, look) != look) GetScene().InvalidateAll();
+  const Look was = std::exchange(shown_, look);
+  if (was == look) return;
+  Look pulsed = was;
+  pulsed.ring = look.ring;
+  if (target && pulsed == look) return SetAreaDirty(RingArea(*target));
+  GetScene().InvalidateAll();
+}
+
+ui::Rect ModDragOverlay::RingArea(const ui::Control& target) {
+  // The outermost ring's stroke, and a pixel for its edge's smoothing.
+  const float reach = static_cast<float>(kRings - 1) * kRingStep + kFirstRingGrow + kRingStroke / 2 + 1;
+  return target.Bounds().Inset(-reach);
 }
 
 std::array<int, ModDragOverlay::kRings + 1> ModDragOverlay::RingAlphas() const {
@@ -76,8 +89,9 @@ void ModDragOverlay::Draw(ui::Canvas& canvas) const {
     const ui::Rect& r = target->Bounds();
     const float radius = std::min(0.18f * r.Height(), 9.f);
     for (int i = 0; i < kRings; ++i) {
-      const float grow = static_cast<float>(i) * 2.1f + 1.5f;
-      canvas.StrokeRoundRect(r.Inset(-grow), radius + static_cast<float>(i) * 1.3f, color.WithAlpha(alphas[i]), 3.4f);
+      const float grow = static_cast<float>(i) * kRingStep + kFirstRingGrow;
+      canvas.StrokeRoundRect(r.Inset(-grow), radius + static_cast<float>(i) * 1.3f, color.WithAlpha(alphas[i]),
+                             kRingStroke);
     }
     canvas.FillRoundRect(r.Inset(-1), radius, color.WithAlpha(22));
     canvas.StrokeRoundRect(r.Inset(-1), radius, color.WithAlpha(alphas[kRings]), 1.4f);

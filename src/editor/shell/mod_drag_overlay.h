@@ -35,6 +35,8 @@ class ModDragOverlay final : public ui::Control {
     std::array<int, kRings + 1> ring{};
     bool operator==(const Look&) const = default;
   };
+  /// Where the rings round `target` are drawn.
+  static ui::Rect RingArea(const ui::Control& target);
   /// The opacities of the rings round a target, outermost last, and of its outline.
   std::array<int, kRings + 1> RingAlphas() const;
   ModSourceId Source() const { return static_cast<ModSourceId>(drag_.source); }

@@ -243,8 +243,9 @@ void TweakPortal::Toggle() {
     Place();
     BringToFront();  // over the controls that the page added after it
   }
+  // Showing or hiding it marks where it lies, and only that: the pages drawn ahead, which do not show it, keep their
+  // pictures.
   SetHidden(!open_);
-  GetScene().InvalidateAll();
 }
 
 void TweakPortal::Place() {
@@ -295,8 +296,9 @@ void TweakPortal::OnMouseDrag(const ui::MouseEvent& event) {
   if (!dragging_) return;
   x_ = event.pos.x - grab_.x;
   y_ = event.pos.y - grab_.y;
+  // Placing it marks the place it leaves and the one it takes, and only those: nothing else changes for a move, and
+  // the pages drawn ahead, which do not show this one, keep their pictures.
   Place();
-  GetScene().InvalidateAll();
 }
 
 void TweakPortal::Draw(ui::Canvas& canvas) const {

@@ -51,6 +51,22 @@ class EditorRig : public LibraryFixture {
     return repaints;
   }
 
+  /// All that the controls and the scene have marked since the last picture: each mark is the scene's own or not.
+  static ui::DirtyRegion Marked(ui::Scene& scene) {
+    ui::DirtyRegion marked;
+    for (const ui::Control* besides :
+         {static_cast<const ui::Control*>(nullptr), static_cast<const ui::Control*>(&scene.Root())}) {
+      const ui::DirtyRegion some = scene.DirtyBeside(besides);
+      for (const ui::Rect& rect : some.Rects()) marked.Add(rect);
+    }
+    return marked;
+  }
+  static float AreaOf(const ui::DirtyRegion& region) {
+    float area = 0;
+    for (const ui::Rect& rect : region.Rects()) area += rect.Width() * rect.Height();
+    return area;
+  }
+
   TestHost host{MakePlug};
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
   UiDriver user{editor->GetScene()};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 #include "editor_rig.h"
@@ -12,9 +13,14 @@
 #include "editor/header/history_button.h"
 #include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
+#include "editor/pages/page_kind.h"
+#include "editor/sampler/sampler_mode.h"
+#include "editor/sampler/sampler_section.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/switches.h"
+#include "editor/widgets/tab_strip.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
 #include "model/params/param_families.h"
@@ -63,6 +69,36 @@ class FloatingMoves : public test::EditorRig {
     };
   }
 
+  /// The sampler page's TWEAK pop-up, which lies inside that page: opened and closed by the page's button, the page
+  /// shown in `mode` (EDIT or PERFORM) by its tab.
+  Floating TweakPopUp(int mode) {
+    auto& page = editor->Controls().pages.Page(editor::PageKind::Sampler);
+    const auto section = [&page]() -> editor::SampleSection& {
+      for (const auto& s : page.Sections())
+        if (auto* sample = dynamic_cast<editor::SampleSection*>(s.get())) return *sample;
+      throw std::logic_error("no sample section");
+    };
+    const auto find = [&page]() -> ui::Control* {
+      const auto found = page.All<editor::TweakPortal>();
+      return found.empty() || found.front()->IsHidden() ? nullptr : found.front();
+    };
+    return {"tweak pop-up",
+            [this, section, mode] {
+              editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+              user.Frame(33);
+              user.Click(section().Tabs().TabCell(mode).Centre());
+              user.Click(*section().Button("TWEAK"));
+              PlayFrames(30);  // until the underlines of the tabs have glided to rest
+            },
+            find,
+            [this, section, find] {
+              if (find()) user.Click(*section().Button("TWEAK"));
+              editor->Controls().pages.Show(0);
+              user.Frame(33);
+            },
+            60};
+  }
+
   /// Opens each window as a user does, hands it to `use` and closes it again; with `held`, a note sounds beneath them
   /// all. The host then plays on until what the note moved has settled.
   void WithEachWindow(bool held, const std::function<void(const Floating&)>& use) {
@@ -76,23 +112,6 @@ class FloatingMoves : public test::EditorRig {
     }
     if (held) host.NoteOff(60);
     PlayFrames(150);
-  }
-
-  /// All that the controls and the scene have marked since the last picture: each mark is the scene's own or not.
-  static ui::DirtyRegion Marked(ui::Scene& scene) {
-    ui::DirtyRegion marked;
-    for (const ui::Control* besides :
-         {static_cast<const ui::Control*>(nullptr), static_cast<const ui::Control*>(&scene.Root())}) {
-      const ui::DirtyRegion some = scene.DirtyBeside(besides);
-      for (const ui::Rect& rect : some.Rects()) marked.Add(rect);
-    }
-    return marked;
-  }
-
-  static float AreaOf(const ui::DirtyRegion& region) {
-    float area = 0;
-    for (const ui::Rect& rect : region.Rects()) area += rect.Width() * rect.Height();
-    return area;
   }
 
   /// Moves the pointer held on the window's title, the host playing on; what the move marks is what the window left
@@ -160,6 +179,52 @@ TEST_F(FloatingMoves, AMoveDrawsOnlyWhatTheWindowLeftAndWhereItCameAsTheWholeWin
   }
 }
 
+// The sampler's TWEAK pop-up lies inside its page, beneath the windows that float over every page: dragged by its
+// title in EDIT and PERFORM, alone and beneath each of them, a move marks only the places it leaves and takes, and the
+// picture is the window drawn whole, in every theme and at both scales, at rest and with a note held.
+TEST_F(FloatingMoves, TheTweakPopUpMovedByItsTitleDrawsOnlyWhatItLeftAndWhereItCame) {
+  ui::Scene& scene = editor->GetScene();
+  const std::vector<Floating> over = Windows();
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    for (int theme = 0; theme < editor::kThemeCount; ++theme) {
+      editor->Context().SetPalette(editor::Palette(editor::LookSettings{.theme = theme}));
+      // What lies beneath it differs by mode: each mode in every other theme.
+      const int mode = theme % 2 == 0 ? editor::SamplerTabs::kEdit : editor::SamplerTabs::kPerform;
+      for (const bool held : {false, true}) {
+        if (held) host.NoteOn(60);
+        const Floating tweak = TweakPopUp(mode);
+        tweak.open();
+        user.Frame(33);
+        const std::string step = "at " + std::to_string(scale) + ", " + std::string(editor::ThemeName(theme)) +
+                                 (mode == editor::SamplerTabs::kEdit ? ", EDIT" : ", PERFORM") +
+                                 (held ? ", a note held" : "");
+        DragAcross(tweak, step, !held);
+        // The wave pop-up opens over the middle of the page, where the TWEAK pop-up lies; the Lissajous view is
+        // brought over it by its title.
+        for (size_t i = 0; i < 2; ++i) {
+          over[i].open();
+          user.Frame(33);
+          ui::Control* window = over[i].find();
+          ui::Control* portal = tweak.find();
+          ASSERT_TRUE(window && portal) << over[i].name << " " << step;
+          if (i == 1) {
+            const ui::Point grip{window->Bounds().left + over[i].gripX, window->Bounds().top + 8};
+            user.Drag(grip, grip + (portal->Bounds().Centre() - window->Bounds().Centre()));
+          }
+          ASSERT_TRUE(window->DrawArea().Intersects(portal->DrawArea())) << over[i].name << " " << step;
+          DragAcross(tweak, step + ", beneath the " + over[i].name, !held);
+          over[i].close();
+          user.Frame(33);
+        }
+        tweak.close();
+        if (held) host.NoteOff(60);
+        PlayFrames(150);
+      }
+    }
+  }
+}
+
 // Closing a window, by its own close box for the wave pop-up, marks where it lay and not the whole window, and the
 // window then shows as drawn whole, at rest, with a note held beneath it and over the open preset browser, at both
 // scales.
@@ -191,6 +256,51 @@ TEST_F(FloatingMoves, AClosedWindowMarksOnlyWhereItLayAndLeavesNothingOfItself) 
         EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
         if (browser) CloseTheBrowser(step);
       });
+    }
+  }
+}
+
+// The TWEAK pop-up opened by its button and closed by its close box marks where it lies and the button, not the whole
+// window, and the window then shows as drawn whole, at rest and with a note held beneath it, at both scales.
+TEST_F(FloatingMoves, TheTweakPopUpOpenedAndClosedMarksOnlyWhereItLies) {
+  ui::Scene& scene = editor->GetScene();
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    for (const bool held : {false, true}) {
+      const std::string step = "at " + std::to_string(scale) + (held ? ", a note held" : "");
+      if (held) host.NoteOn(60);
+      const Floating tweak = TweakPopUp(editor::SamplerTabs::kEdit);
+      tweak.open();
+      ui::Control* portal = tweak.find();
+      ASSERT_NE(portal, nullptr) << step;
+      tweak.close();
+      editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+      PlayFrames(30);
+      (void)user.Screenshot();
+      auto& page = editor->Controls().pages.Page(editor::PageKind::Sampler);
+      ui::Control* button = nullptr;
+      for (auto* b : page.All<editor::ActionButton>())
+        if (b->Label() == "TWEAK") button = b;
+      ASSERT_NE(button, nullptr);
+      const ui::Rect lies = portal->DrawArea();
+      const float area = lies.Width() * lies.Height() + button->DrawArea().Width() * button->DrawArea().Height();
+      user.Click(*button);
+      ASSERT_FALSE(portal->IsHidden()) << step;
+      if (!held) {
+        EXPECT_LE(AreaOf(Marked(scene)), area + 1) << step << ": opening marked more";
+      }
+      EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", opened";
+      host.Render(1600);
+      user.Click({portal->Bounds().right - 10, portal->Bounds().top + 10});
+      ASSERT_TRUE(portal->IsHidden()) << step;
+      // Besides where it lay, only what the pointer now rests on beneath it lights.
+      if (!held) {
+        EXPECT_LE(AreaOf(Marked(scene)), 2 * lies.Width() * lies.Height()) << step << ": closing marked more";
+      }
+      EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", closed";
+      editor->Controls().pages.Show(0);
+      if (held) host.NoteOff(60);
+      PlayFrames(150);
     }
   }
 }

@@ -339,4 +339,42 @@ TEST_F(InstrumentBrowserTest, AnAudioFileDraggedOntoTheZoneMatrixLandsOnTheKeyUn
   EXPECT_TRUE(after.empty());
 }
 
+// A file carried from the browser marks the zone matrix, where its marker comes, moves and goes, and not the whole
+// window, which shows as drawn whole at each move and after the drop.
+TEST_F(InstrumentBrowserTest, AFileCarriedToTheZoneMatrixDrawsOnlyItsMarkerAgain) {
+  auto* matrix = Display(DisplayKind::ZoneMatrix, 0, {100, 400, 580, 600});
+  ASSERT_NE(matrix, nullptr);
+  Set(kSampSliceMode, 1);
+  user.Frame();
+  ui::Scene& scene = editor->GetScene();
+  // Resting on the file plays it first, once a visit: its loading, which the matrix shows, is over before the press.
+  user.MoveTo(RowPoint(1));
+  for (int i = 0; i < 400 && (i < 2 * InstrumentBrowser::kPreviewTicks || Synth().Editing().Zones().IsBusy()); ++i) {
+    user.Frame(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  user.Frame();
+  (void)user.Screenshot();
+  user.Press(RowPoint(1));
+  for (const ui::Point to : {ui::Point{RowPoint(1).x - 300, 300}, ui::Point{300, 500}, ui::Point{360, 480},
+                             ui::Point{500, 520}, ui::Point{600, 300}, ui::Point{300, 500}}) {
+    user.MoveTo(to);
+    const std::string step = std::to_string(to.x) + ", " + std::to_string(to.y);
+    EXPECT_TRUE(editor->Context().State<editor::BrowserDrag>().active) << step;
+    // The browser marks itself as the pointer leaves its row.
+    const ui::Rect drawn = matrix->DrawArea(), own = browser->DrawArea();
+    EXPECT_LE(AreaOf(Marked(scene)), drawn.Width() * drawn.Height() + own.Width() * own.Height())
+        << step << ": marked more than the matrix and the browser";
+    EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
+  }
+  user.Release();
+  EXPECT_EQ(ZonesAfterLoad().size(), 1u);
+  for (int i = 0; i < 400 && Synth().Editing().Zones().IsBusy(); ++i) {
+    user.Frame(5);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  user.Frame();
+  EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << "dropped";
+}
+
 }  // namespace

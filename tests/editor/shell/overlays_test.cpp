@@ -409,7 +409,7 @@ TEST_F(Overlays, ADraggedSourceRingsOnlyAControlThatCanTakeIt) {
 }
 
 // A drag held still asks for no frame away from a target, and over one for a frame only when its ring's pulse changes
-// what is drawn.
+// what is drawn, and then for the rings alone.
 TEST_F(Overlays, ADraggedSourceHeldStillDrawsOnlyWhatChanges) {
   AddKnob({600, 400, 660, 460}, kFilterCutoff);
   editor::ModDragState& drag = editor->Context().modDrag;
@@ -419,10 +419,31 @@ TEST_F(Overlays, ADraggedSourceHeldStillDrawsOnlyWhatChanges) {
   for (int frame = 0; frame < 20; ++frame) user->Frame();
   EXPECT_FALSE(user->TakeRepaint()) << "held away from a target";
   drag.current = {630, 430};
+  // After the frame that brings the label and the rings, what a pulse marks lies within the rings' reach, and the
+  // window shows as drawn whole.
+  ui::Scene& scene = editor->GetScene();
+  const ui::Rect rings = ui::Rect{600, 400, 660, 460}.Inset(-13);
+  const auto markedOutside = [&scene, &rings] {
+    float area = 0;
+    for (const ui::Control* whose :
+         {static_cast<const ui::Control*>(nullptr), static_cast<const ui::Control*>(&scene.Root())}) {
+      const ui::DirtyRegion marked = scene.DirtyBeside(whose);
+      for (const ui::Rect& rect : marked.Rects()) {
+        const ui::Rect inside = rect.Intersection(rings);
+        area += rect.Width() * rect.Height() - inside.Width() * inside.Height();
+      }
+    }
+    return area;
+  };
   int repaints = 0, unchanged = 0;
   for (int frame = 0; frame < 75; ++frame) {  // a turn of the pulse
     user->Frame();
+    const float outside = markedOutside();
     if (!user->TakeRepaint()) continue;
+    if (repaints > 0) {
+      EXPECT_EQ(outside, 0) << "frame " << frame;
+      EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << "frame " << frame;
+    }
     ++repaints;
     ui::Image picture = user->Screenshot();
     unchanged += picture.pixels == last.pixels;
