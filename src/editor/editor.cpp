@@ -144,6 +144,7 @@ Editor::Editor(Plugin& plugin)
   if (synth_) context_.SetLinks(editor::LinksTo(*synth_, paramEdits_, context_.Live(), &modulation_->Host()));
   if (synth_) {
     modulation_->Hooks().overlaysCover = [this](const ui::Rect& area) { return overlays_.Covers(area); };
+    context_.SetFloatsInFront([this](const ui::Control& overlay) { return FloatsInFront(overlay); });
     const Preferences& preferences = synth_->UserPreferences().Stored();
     if (const auto scale = DrawScaleForPreference(preferences.Get(preference::kGuiScalePct)))
       scene_.SetDrawScale(*scale);
@@ -454,20 +455,37 @@ bool Editor::HandleEditorKey(const ui::KeyEvent& event) {
   return played || scene_.Find<editor::KVSkinEditor>(editor::KVSkinEditor::kTag) != nullptr;
 }
 
+namespace {
+
+/// The wave pop-up or the Lissajous view, shown.
+bool IsShownFloatingWindow(const ui::Control& control) {
+  if (const auto* popup = dynamic_cast<const editor::WavePopup*>(&control)) return popup->IsShown();
+  return dynamic_cast<const editor::LissajousPopup*>(&control) && !control.IsHidden();
+}
+
+}  // namespace
+
 // The wave pop-up and the Lissajous view close on Escape wherever the pointer is, as the floating filters do: the one
-// in front first. One that the open wavetable editor hides stays, since the user cannot see it go.
+// in front first. One that the open wavetable editor hides stays, since the user cannot see it go. An open browser
+// beneath one leaves it the Escape (`EditorContext::FloatsInFront`), and one above it takes the Escape itself.
 bool Editor::CloseFrontFloatingWindow() {
   const ui::Control* wavetables = controls_.overlays.wavetables;
   for (const auto& child : scene_.Root().Children() | std::views::reverse) {
     if (child.get() == wavetables && controls_.overlays.wavetables->IsOpen()) return false;
-    if (auto* popup = dynamic_cast<editor::WavePopup*>(child.get()); popup && popup->IsShown()) {
+    if (!IsShownFloatingWindow(*child)) continue;
+    if (auto* popup = dynamic_cast<editor::WavePopup*>(child.get()))
       popup->Hide();
-      return true;
-    }
-    if (auto* view = dynamic_cast<editor::LissajousPopup*>(child.get()); view && !view->IsHidden()) {
+    else if (auto* view = dynamic_cast<editor::LissajousPopup*>(child.get()))
       view->Toggle();
-      return true;
-    }
+    return true;
+  }
+  return false;
+}
+
+bool Editor::FloatsInFront(const ui::Control& control) {
+  for (const auto& child : scene_.Root().Children() | std::views::reverse) {
+    if (child.get() == &control) return false;
+    if (IsShownFloatingWindow(*child)) return true;
   }
   return false;
 }

@@ -99,6 +99,8 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   ModalOverlay* ShownModalBox() const;
   /// True when Escape closed a floating window.
   bool CloseFrontFloatingWindow();
+  /// True when the wave pop-up or the Lissajous view shows in front of `control`, one of the window's overlays.
+  bool FloatsInFront(const ui::Control& control);
   void ReleaseQwertyNotes();
   void FollowKeyboardOwner();
   float ScreenScale() const override { return scene_.GetDesktop().ScreenScale(); }

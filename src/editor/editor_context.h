@@ -115,6 +115,10 @@ class EditorContext {
   /// Every page's greying rows, registered when the context is made.
   GreyingTable& Greying() { return greying_; }
   KeyChain& Keys() { return keys_; }
+  /// Whether one of the window's floating windows, as the wave pop-up or the Lissajous view, shows in front of
+  /// `overlay`: an overlay with one in front of it leaves Escape to close that first. False until the window tells.
+  bool FloatsInFront(const ui::Control& overlay) const { return floatsInFront_ && floatsInFront_(overlay); }
+  void SetFloatsInFront(std::function<bool(const ui::Control& overlay)> floats) { floatsInFront_ = std::move(floats); }
   /// The one pacer of the window's live redraws: true at most once per `periodMs` for one control, and never while an
   /// overlay covers it.
   bool RedrawDue(const ui::Control& control, int periodMs);
@@ -150,6 +154,7 @@ class EditorContext {
   DisplayRegistry displays_;
   GreyingTable greying_;
   KeyChain keys_;
+  std::function<bool(const ui::Control&)> floatsInFront_;
   AnimationPacer pacer_;
   // One address per type keys the states: with some compilers `typeid` does not tell apart two types of the same name
   // in the unnamed namespaces of two files.

@@ -615,6 +615,8 @@ bool KVPresetBrowser::OnWheel(const ui::WheelEvent& event) {
 bool KVPresetBrowser::OnKeyDown(const ui::KeyEvent& event) {
   if (!IsOpen()) return false;
   if (event.key == ui::Key::Escape) {
+    // A floating window over the browser closes first.
+    if (Context().FloatsInFront(*this)) return false;
     if (!state_.saving) {
       Close();
       return true;

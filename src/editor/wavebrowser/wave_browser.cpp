@@ -650,6 +650,8 @@ bool WaveBrowser::OnWheel(const ui::WheelEvent& event) {
 bool WaveBrowser::OnKeyDown(const ui::KeyEvent& event) {
   if (!open_) return false;
   if (event.key == ui::Key::Escape) {
+    // A floating window shown over the browser closes first.
+    if (Context().FloatsInFront(*this)) return false;
     Close();
     return true;
   }

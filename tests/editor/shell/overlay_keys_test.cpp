@@ -516,6 +516,54 @@ TEST_F(OverlayKeys, EscapeClosesTheFloatingWindowInFrontWhereverThePointerIs) {
   lissajous->Toggle();
 }
 
+// A floating window shown over an open browser lies in front of it: Escape closes the window first and then the
+// browser, whether the browser kept the keyboard's focus or a click in the header took it. One that an open browser
+// covers stays as the browser closes.
+TEST_F(OverlayKeys, EscapeClosesAFloatingWindowOverAnOpenBrowserBeforeTheBrowser) {
+  auto* wave = editor->GetScene().Find<editor::WavePopup>(editor::TagOf(editor::ControlTag::WavePopup));
+  auto* lissajous = dynamic_cast<editor::LissajousPopup*>(Controls().overlays.lissajous);
+  auto* waves = editor->GetScene().Find<editor::WaveBrowser>(editor::TagOf(editor::ControlTag::WaveBrowser));
+  editor::KVPresetBrowser& presets = *Controls().overlays.browser;
+  ASSERT_TRUE(wave && lissajous && waves);
+  struct Window {
+    const char* name;
+    std::function<void()> open;
+    std::function<bool()> isOpen;
+  };
+  const Window presetBrowser{"the preset browser", [&] { presets.Open(); }, [&] { return presets.IsOpen(); }};
+  const Window waveBrowser{"the wave browser",
+                           [&] {
+                             waves->Open(0, {20, 120, 320, 230});
+                           },
+                           [&] { return waves->IsOpen(); }};
+  const Window wavePopup{"the wave pop-up", [&] { wave->Show(); }, [&] { return wave->IsShown(); }};
+  // By the vectoroscope in the header, which takes the keyboard's focus from the preset browser.
+  const Window lissajousView{"the Lissajous view", [&] { ClickAt({303, 32}); }, [&] { return !lissajous->IsHidden(); }};
+  const struct {
+    const Window &first, &second;  // opened in this order, the second in front
+  } cases[] = {
+      {presetBrowser, lissajousView}, {presetBrowser, wavePopup}, {waveBrowser, wavePopup}, {wavePopup, waveBrowser}};
+  for (const auto& c : cases) {
+    const std::string opened = std::string(c.second.name) + " over " + c.first.name;
+    c.first.open();
+    c.second.open();
+    Act([] { test::MovePointer(kLeft + 1700, kTop + 1000); });
+    ASSERT_TRUE(c.first.isOpen() && c.second.isOpen()) << opened;
+    const int hostKeys = host.KeyPresses();
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(c.second.isOpen()) << opened << ": the first Escape left it in front";
+    EXPECT_TRUE(c.first.isOpen()) << opened << ": the first Escape closed the one behind";
+    Act([] { test::TapKey('\x1b'); });
+    EXPECT_FALSE(c.first.isOpen()) << opened << ": the second Escape";
+    EXPECT_EQ(host.KeyPresses(), hostKeys) << opened << ": an Escape that closed a window went on to the host";
+    presets.Close();
+    waves->Close();
+    wave->Hide();
+    if (!lissajous->IsHidden()) lissajous->Toggle();
+    Settle();
+  }
+}
+
 // The open wave browser answers Space and Enter for the card walked to or under the pointer; with none, they are the
 // host's, as its transport's space bar, and the browser stays open.
 TEST_F(OverlayKeys, TheWaveBrowserLeavesSpaceAndEnterToTheHostWithNoCardToAnswer) {
