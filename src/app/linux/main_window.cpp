@@ -4,6 +4,7 @@
 
 #include "app/linux/input_wait.h"
 #include "app/preferences_panel.h"
+#include "app/press_outside.h"
 #include "app/screenshot.h"
 #include "base/product.h"
 #include "base/scope_guard.h"
@@ -76,9 +77,12 @@ void MainWindow::Run(Command command) {
     case Command::Quit: quitRequested_ = true; break;
     case Command::SaveScreenshot: SaveScreenshot(); break;
     case Command::Preferences:
+      EndWhatAPressOutsideEnds(scene);
       if (scene.Popups().All<PreferencesPanel>().empty()) ui::Dialog::Open<PreferencesPanel>(scene.Root(), host_);
       break;
     case Command::About:
+      // Beneath a question still waiting for its answer the about view could be neither seen nor closed.
+      EndWhatAPressOutsideEnds(scene);
       if (!scene.TopPopup() && !editor_.OnHostRequestingAboutBox()) Show(AboutNotice());
       break;
   }
