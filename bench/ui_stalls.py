@@ -7,15 +7,17 @@ and keys (the X server's test extension, xdotool to find the windows) and sample
 /proc every few milliseconds. For each step it prints the longest run in which every sample found the thread running;
 the time from each input (a press of a key or a button, a step of the wheel) to the first change of the window's
 pixels on the screen whose frame began after it, the worst and the median of the step's inputs, and how many there
-were (+ those that no frame showed); and the processor time that the software renderer's threads (Mesa's llvmpipe)
-and the window's thread took over the step; and the frames the window put on the screen over the step (the X
+were (+ those that no frame showed, ? those whose frame it could not tell); and the processor time that the
+software renderer's threads (Mesa's llvmpipe) and the window's thread took over the step; and the frames the window put on the screen over the step (the X
 server's damage reports), with how many of them changed nothing there (and, when a late look saw two frames
 at once, how many it could not tell apart). The pointer is moved before an input and what
 its hovering draws is let reach the screen first.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
                        [--instrument FOLDER] [--only STEP]... [--wave-first [also|only]]
-                       [--renderer-threads N] [--cores LIST] [--scale S] [--more] [--sound]
+                       [--renderer-threads N] [--cores LIST] [--scale S] [--more] [--sound] [--display :N]
+
+The virtual screen takes the first free display, or the one --display gives; it shows no pointer.
 
 --renderer-threads 2 --cores 2,3 runs it as on a machine without a graphics card: the renderer's threads held to two
 (LP_NUM_THREADS) and the program to two cores. --scale 0.7 stores that scale in the library's preferences before the
@@ -62,6 +64,8 @@ PRESETS, PRESET_BANKS, PRESET_FOLDERS = 10000, 20, 10
 WAVETABLES, WAVE_FOLDERS, WAVE_FRAMES = 2000, 100, 16
 INSTRUMENTS, INSTRUMENT_FOLDERS = 500, 25
 SAMPLE_MS = 2
+REST_AT_INPUT_MS = 2 * SAMPLE_MS  # a look at most this old at an input tells how the program stood then
+INPUT_NOTED_MS = 1  # an input's time is noted after it is sent: the program may be running already
 FRAME_GAP_MS = 5  # the most between the server's times of two puts of one frame: less than any frame takes to draw
 WINDOW = (1590, 906)  # the editor at scale 1
 BAR_HEIGHT = 26  # the standalone's command bar above the editor, in screen pixels at any scale of the editor
@@ -138,7 +142,7 @@ class ThreadWatch:
         self.pid, self.path, self.wait_path = pid, f"/proc/{pid}/task/{tid}/stat", f"/proc/{pid}/task/{tid}/wchan"
         self.lock = threading.Lock()
         self.longest, self.run_start, self.running, self.stopped = 0.0, None, False, False
-        self.renderer, self.renderer_listed, self.rests, self.runs = [], 0.0, [], []
+        self.renderer, self.renderer_listed, self.rests, self.runs, self.looks = [], 0.0, [], [], []
         self.thread = threading.Thread(target=self.sample, daemon=True)
         self.thread.start()
 
@@ -198,14 +202,15 @@ class ThreadWatch:
                     self.rests.append(now)
                 if busy:
                     self.runs.append(now)
+                self.looks.append(now)
             time.sleep(SAMPLE_MS / 1000)
 
     def take_rests(self):
-        """The times since the last call at which the program was found at rest, and those at which the thread was found
-        running."""
+        """The times since the last call at which the program was found at rest, those at which the thread was found
+        running, and those of every look."""
         with self.lock:
-            rests, runs, self.rests, self.runs = self.rests, self.runs, [], []
-        return rests, runs
+            rests, runs, looks, self.rests, self.runs, self.looks = self.rests, self.runs, self.looks, [], [], []
+        return rests, runs, looks
 
     def take(self):
         """The longest run since the last call, in ms."""
@@ -615,44 +620,68 @@ class FrameWatch:
         self.thread.join()
 
 
-def hand_to_screen(sent, changes, rests=((), ())):
-    """For each input, the time to the first change of the screen whose frame began after it, in ms; None for one that
-    no frame showed. The window draws a frame after it has taken what came before it: a frame begins as the one before
-    reaches the screen, if an input is waiting then, else at the next input. An input that comes while a frame is
-    under way shows in the next one. An input that changes nothing waits for the next change and counts it.
-    The standalone takes input that keeps coming a frame at a time, at its own beat, so that a frame may begin some
-    milliseconds after the one before reached the screen and take the inputs that came meanwhile. So an input also shows
-    in a change when, after it, the program was found at rest and then its window's thread running, both more than a
-    frame's least drawing time before the change (`rests`: the times of the rests, its window's and renderer's threads
-    all waiting, and those of the window's thread running, as `ThreadWatch.take_rests` gives them). The window's wait
-    for the server to put a frame on the screen, a rest too, comes only after that frame's drawing. Without that, the
-    last input of a burst of the wheel, sent just after a change, was counted to the first change of the next burst."""
-    delays, waiting, before, i = [], [], float("-inf"), 0
-    rests, runs = sorted(rests[0]), sorted(rests[1])
+def hand_to_screen(sent, changes, rests=((), (), ())):
+    """For each input, the time to the first change of the screen whose frame began after it, in ms; with how many no
+    frame showed, and how many it could not tell. The window draws a frame after it has taken what came before it: a
+    frame begins as the one before reaches the screen, if an input is waiting then. An input that comes while a frame
+    is under way shows in the next one. An input that changes nothing waits for the next change and counts it.
+    Otherwise a frame takes an input only where the program was found to take it: at rest at the input (the last look
+    before it, at most REST_AT_INPUT_MS before, found it so, and none found it running since), or at rest after it and
+    then its window's thread running, both more than a frame's least drawing time before the change (`rests`: the
+    times of the rests, its window's and renderer's threads all waiting, those of the window's thread running, and
+    those of every look, as `ThreadWatch.take_rests` gives them). The standalone takes input that keeps coming a frame
+    at a time, at its own beat, so that a frame may begin some milliseconds after the one before reached the screen
+    and take the inputs that came meanwhile; and a frame may be under way as an input comes with no input before it (a
+    display that moves on its own, an earlier input's frame still drawing): that frame's change is not the input's.
+    An input that no look told of at its coming, and that no rest after it places, is not told: it is left out of the
+    figures and counted apart; so is one that came while a frame was under way whose change was the last. Changes less
+    than FRAME_GAP_MS apart are the puts of one frame, seen by two looks. The window's wait for the server to put a
+    frame on the screen, a rest too, comes only after that frame's drawing."""
+    delays, waiting, before, i, untold = [], [], float("-inf"), 0, 0
+    rests, runs, looks = (sorted(times) for times in rests)
+    gap, noted = FRAME_GAP_MS / 1000, INPUT_NOTED_MS / 1000
+
+    def told(t):
+        """Whether a look came at most REST_AT_INPUT_MS before the input."""
+        look = bisect.bisect_right(looks, t)
+        return look > 0 and t - looks[look - 1] <= REST_AT_INPUT_MS / 1000
+
+    def taken_by(t, begun_by, change):
+        """Whether the program was found at rest at `t`, or at rest after it and then running, before the frame of
+        `change`, begun by `begun_by`, began."""
+        rest, look = bisect.bisect_right(rests, t), bisect.bisect_right(looks, t - noted)
+        if rest and t - rests[rest - 1] <= REST_AT_INPUT_MS / 1000 and (
+                look == 0 or looks[look - 1] <= rests[rest - 1]):
+            return True  # the last look before the input found the program at rest
+        if rest == len(rests) or rests[rest] >= begun_by:
+            return False
+        run = bisect.bisect_right(runs, rests[rest])
+        return run < len(runs) and runs[run] < change
+
+    last = float("-inf")
     for change in changes:
+        if change - last < gap:  # the rest of the frame before: an input up to here is the next frame's
+            last = before = change
+            continue
+        last = change
         while i < len(sent) and sent[i] <= before:
             waiting.append(sent[i])
             i += 1
-        if not waiting and i < len(sent) and sent[i] < change:
-            waiting.append(sent[i])
-            i += 1
-        # Inputs that came before the frame began: a rest, then the window's thread running, after each.
-        begun_by = change - FRAME_GAP_MS / 1000
-        while i < len(sent) and sent[i] < begun_by:
-            rest = bisect.bisect_right(rests, sent[i])
-            if rest == len(rests) or rests[rest] >= begun_by:
+        begun_by = change - gap
+        while i < len(sent) and sent[i] < change:
+            if taken_by(sent[i], begun_by, change):
+                waiting.append(sent[i])
+            elif not told(sent[i]) and not waiting:
+                untold += 1  # the first input after a frame, the program's state at its coming unknown
+            else:
                 break
-            run = bisect.bisect_right(runs, rests[rest])
-            if run == len(runs) or runs[run] >= change:
-                break
-            waiting.append(sent[i])
             i += 1
         delays += [1000 * (change - t) for t in waiting]
         waiting, before = [], change
-    while i < len(sent) and sent[i] <= before:
-        waiting.append(sent[i])
+    while i < len(sent) and sent[i] <= before:  # a frame came after each, perhaps its own: not told
+        untold += 1
         i += 1
-    return delays, len(waiting) + len(sent) - i
+    return delays, len(sent) - i, untold
 
 
 class ProcessorTime:
@@ -1143,9 +1172,10 @@ def run(args, library, home, wave_first=False):
         for name, action in chosen:
             if args.only and name not in args.only:
                 continue
+            # The looks of the wait tell how the program stood at a first input that comes without a move before it.
+            watch.take_rests()
             screen_watch.wait_still()
             p.hand.take()
-            watch.take_rests()
             screen_watch.take()
             frame_watch.take()
             renderer_before, window_before = clock.read()
@@ -1153,12 +1183,12 @@ def run(args, library, home, wave_first=False):
             time.sleep(args.settle)
             longest = watch.take()
             renderer_after, window_after = clock.read()
-            delays, unshown = hand_to_screen(p.hand.take(), screen_watch.take(), watch.take_rests())
+            delays, unshown, not_told = hand_to_screen(p.hand.take(), screen_watch.take(), watch.take_rests())
             frames, unchanged, untold = frame_watch.take()
             worst = max(worst, longest)
             worst_hand = max([worst_hand] + delays)
             hand = f"{max(delays):19.0f} ms {sorted(delays)[len(delays) // 2]:7.0f}" if delays else f"{'none shown':>22} {'':7}"
-            shown = f"{len(delays)}" + (f"+{unshown}" if unshown else "")
+            shown = f"{len(delays)}" + (f"+{unshown}" if unshown else "") + (f"?{not_told}" if not_told else "")
             print(f"{name:34} {longest:8.0f} ms {hand} {shown:>7} {1000 * (renderer_after - renderer_before):6.0f} ms "
                   f"{1000 * (window_after - window_before):4.0f} ms {frames:7} {unchanged:9}"
                   + (f" ({untold} not told apart)" if untold else ""))
@@ -1173,6 +1203,19 @@ def run(args, library, home, wave_first=False):
         frame_watch.stop()
         p.end()
     print(f"{'worst step after the first frame':34} {worst:8.0f} ms {worst_hand:19.0f} ms")
+
+
+def wait_for_display(display, server):
+    """Until the server started on `display` takes connections; it fails at once if the display is taken."""
+    for _ in range(100):
+        if server.poll() is not None:
+            raise RuntimeError("the virtual screen could not start on " + display)
+        if os.path.exists("/tmp/.X11-unix/X" + display.lstrip(":")):
+            found = x11().XOpenDisplay(display.encode())
+            if found:
+                return
+        time.sleep(0.05)
+    raise RuntimeError("the virtual screen on " + display + " does not answer")
 
 
 def main():
@@ -1197,6 +1240,7 @@ def main():
     parser.add_argument("--scale", type=float,
                         help="the editor's scale, 0.7 to 1.6 (the program takes the largest that fits the screen)")
     parser.add_argument("--cores", help="the cores the program may run on, as taskset takes them (\"2,3\")")
+    parser.add_argument("--display", help="the virtual screen's display (\":61\"); by default the first free one")
     parser.add_argument("--wave-first", nargs="?", const="also", choices=("also", "only"),
                         help="start the program again and open the wave browser first (also: after the full round)")
     args = parser.parse_args()
@@ -1216,10 +1260,17 @@ def main():
         # loaded again by the next.
         home = tempfile.mkdtemp(prefix="ui-stalls-home-")
         args.screen = tempfile.mkdtemp(prefix="ui-stalls-screen-")
-        server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "2560x1440x24", "-nolisten", "tcp",
+        # The first free display, or the one asked for, on a machine where displays are shared out.
+        chosen = [args.display] if args.display else ["-displayfd", "1"]
+        # Without the pointer's picture, which the server draws into the screen's pixels at each move of it wherever
+        # the window has set a pointer shape: that is no frame of the window's.
+        server = subprocess.Popen(["Xvfb"] + chosen + ["-nocursor", "-screen", "0", "2560x1440x24", "-nolisten", "tcp",
                                    "-fbdir", args.screen], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
-            args.display = ":" + server.stdout.readline().strip()
+            if args.display:
+                wait_for_display(args.display, server)
+            else:
+                args.display = ":" + server.stdout.readline().strip()
             if args.wave_first != "only":
                 run(args, library, home)
             if args.wave_first:

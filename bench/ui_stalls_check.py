@@ -7,9 +7,10 @@ Among them are frames that draw again what was there (unchanged, and to be count
 watch's look at the screen is held back, as a busy machine holds it: a frame drawn meanwhile must not make the one
 before it, nor itself, count as unchanged. Then it watches a program that waits as the window's loop waits between
 frames (asleep) and as a frame may wait for another thread (on a lock): the bench's thread watch must find it at rest
-in the first wait only. Prints what it counted and exits 1 if that is not what was drawn or waited.
+in the first wait only. And it times made-up inputs, looks and changes from hand to screen: an input that comes while
+a frame is under way must be counted to the frame after it. Prints what it counted and exits 1 if that is not what was drawn or waited.
 
-    bench/ui_stalls_check.py
+    bench/ui_stalls_check.py [--display :N]
 
 Needs what bench/ui_stalls.py needs: Xvfb and the X test and damage extensions' libraries.
 """
@@ -170,7 +171,7 @@ def check_rests():
         start = time.monotonic()
         watch = ui_stalls.ThreadWatch(process.pid, process.pid)
         time.sleep(LOOP_WAIT + FRAME_WAIT)
-        rests, _ = watch.take_rests()
+        rests = watch.take_rests()[0]
         watch.stop()
     finally:
         process.wait(10)
@@ -182,6 +183,43 @@ def check_rests():
     return not sound
 
 
+def check_hand_to_screen():
+    """The time from each input to the first frame begun after it, against a program's looks made up here (times in
+    ms): a frame under way at an input, or two looks at one frame's put, must not be taken for the input's frame."""
+    def looks(start, end, state):
+        return [(t, state) for t in range(start, end, 2)]
+
+    def case(sent, changes, seen):
+        rests = [t / 1000 for t, state in seen if state == "rest"]
+        runs = [t / 1000 for t, state in seen if state == "run"]
+        return ui_stalls.hand_to_screen([t / 1000 for t in sent], [t / 1000 for t in changes],
+                                        (rests, runs, [t / 1000 for t, _ in seen]))
+
+    # A drag whose moves come 16 ms apart while frames of 150 ms each follow one another, each put 1 ms after a move.
+    drag = [16 * n for n in range(1, 21)]
+    frames = [1 + 150 * n for n in range(1, 4)] + [451 + 150]
+    cases = [
+        ("an input at rest, drawn in 3 ms", [100], [103], looks(0, 100, "rest") + looks(100, 104, "run"), [3], 0),
+        ("an input while a frame is under way is the next frame's", [100], [101, 250],
+         looks(0, 101, "run") + looks(101, 103, "rest") + looks(103, 250, "run"), [150], 0),
+        ("an input between two looks at one frame's put is the next frame's", [101.5], [100, 102, 250],
+         looks(0, 250, "run"), [148], 0),
+        ("an input that no look told of", [100], [103], [], [], 1),
+        ("a drag beneath frames of 150 ms", drag, frames, looks(0, 700, "run"), None, 0),
+    ]
+    failed = 0
+    for name, sent, changes, seen, expected, untold in cases:
+        delays, _, not_told = case(sent, changes, seen)
+        if expected is None:  # each move is shown by the frame after the one under way as it came
+            expected = [next(c for c in frames if c > t) for t in sent]
+            expected = [next(c for c in frames if c > e) - t for e, t in zip(expected, sent)]
+        sound = [round(d) for d in delays] == expected and not_told == untold
+        failed += not sound
+        print(f"{'ok  ' if sound else 'FAIL'} hand to screen, {name}: {[round(d) for d in delays]}, "
+              f"{not_told} not told")
+    return failed
+
+
 def main():
     if sys.argv[1:] == ["--draw"]:
         draw()
@@ -189,12 +227,18 @@ def main():
     if sys.argv[1:] == ["--wait"]:
         waiter()
         return 0
+    # The first free display, or the one given (--display :61).
+    display = sys.argv[2] if sys.argv[1:2] == ["--display"] else None
     folder = tempfile.mkdtemp(prefix="ui-stalls-check-")
-    server = subprocess.Popen(["Xvfb", "-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp",
-                               "-fbdir", folder], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    server = subprocess.Popen(["Xvfb"] + ([display] if display else ["-displayfd", "1"]) +
+                              ["-screen", "0", "1600x1000x24", "-nolisten", "tcp", "-fbdir", folder],
+                              stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     failed = 0
     try:
-        display = ":" + server.stdout.readline().strip()
+        if display:
+            ui_stalls.wait_for_display(display, server)
+        else:
+            display = ":" + server.stdout.readline().strip()
         drawer = Drawer(dict(os.environ, DISPLAY=display))
         held = HeldLook()
         watch = ui_stalls.FrameWatch(display, ui_stalls.Screen(folder), lag=held)
@@ -217,6 +261,7 @@ def main():
         server.wait()
         shutil.rmtree(folder, ignore_errors=True)
     failed += check_rests()
+    failed += check_hand_to_screen()
     return 1 if failed else 0
 
 
