@@ -267,8 +267,8 @@ class SampleView : public Widget {
   std::string message_;
   std::string name_;
   std::int64_t messageUntil_ = 0;
-  std::optional<std::uint64_t> messageActions_;
-  bool messageTold_ = false;  ///< For a lasting line, the user's actions when it came.
+  std::optional<std::uint64_t> messageActions_;  ///< For a lasting line, the user's actions when it came.
+  bool messageTold_ = false;                     ///< Told by the plug-in: ends when a later load lands.
 };
 
 }  // namespace editor
