@@ -7,10 +7,12 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -427,6 +429,34 @@ TEST_F(BadFiles, ALoadThatLandsLeavesNoFailureBeforeItShowing) {
       settle();
     }
   }
+}
+
+// What a load left out is told once the load has ended, and its own landing does not take it away: the loading
+// thread, below the window's, may be held up between telling what it left out and ending.
+TEST_F(BadFiles, WhatALoadLeftOutStaysAfterTheLoadLands) {
+  Controls().pages.Show(1);
+  user->Frame();
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> told = false;
+  Synth().Sound().Jobs().Start(LoadTarget::Sampler, [&, released](const JobRunner::Ticket&) -> Outcome {
+    Synth().Sound().Sampler().SetLeftOutNotice("kept out.wav: not found");
+    told = true;
+    released.wait();
+    return {};
+  });
+  while (!told) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int tick = 0; tick < 3; ++tick) {
+    Synth().OnIdle();
+    user->Frame();
+  }
+  release.set_value();
+  WaitForLoads();
+  for (int tick = 0; tick < 3; ++tick) {
+    Synth().OnIdle();
+    user->Frame();
+  }
+  EXPECT_EQ(SampleView().Message(), "kept out.wav: not found");
 }
 
 // A path of a thousand bytes in several scripts is read as any other.
