@@ -123,7 +123,9 @@ void IdleService::ShowEditorWhatChanged() {
   for (const FailedLoad& failed : jobs.TakeFailures()) {
     // A failure that a later load of the same kind made good is not told after it.
     if (intoSampler(failed.target) && jobs.Landed(failed.target) > failed.landedBefore) continue;
-    if (failed.target == LoadTarget::Noise)
+    if (failed.dropped)
+      editor.ShowDroppedLoad(failed.target, failed.error.message);
+    else if (failed.target == LoadTarget::Noise)
       editor.ShowNotice(kNoiseSampleFailedNotice, kNoticeSeconds);
     else
       editor.ShowFailedLoad(failed.target, failed.error.message);

@@ -90,8 +90,9 @@ class SampleView : public Widget {
   /// A status line, shown for `kMessageMs`. One `told` by the plug-in of what it did in the background goes with the
   /// next load that lands, if it has not gone before.
   void ShowMessage(std::string text, bool told = false);
-  /// A status line told by the plug-in that stays until the user's next press, key or drop.
-  void ShowLastingMessage(std::string text);
+  /// A status line told by the plug-in that stays until the user's next press, key or drop; one `told` goes sooner
+  /// with the next load that lands.
+  void ShowLastingMessage(std::string text, bool told = true);
   /// A load landed: a line told before it is over.
   void EndToldMessage();
   const std::string& Message() const { return message_; }

@@ -459,6 +459,55 @@ TEST_F(BadFiles, WhatALoadLeftOutStaysAfterTheLoadLands) {
   EXPECT_EQ(SampleView().Message(), "kept out.wav: not found");
 }
 
+// That a load was dropped for a later one stays told after the later one lands, on the sample view and over the
+// editor alike.
+TEST_F(BadFiles, ALoadDroppedForALaterOneIsStillToldAfterTheLaterOneLands) {
+  const std::string dropped = "\"kick.wav\" on C3 was dropped for the sound loaded meanwhile";
+  for (const int page : {0, 1}) {
+    Controls().pages.Show(page);
+    user->Frame();
+    JobRunner& jobs = Synth().Sound().Jobs();
+    std::promise<void> endKey, endLater;
+    std::atomic<bool> keyRunning = false;
+    jobs.Start(
+        LoadTarget::SamplerKey,
+        [&, ended = endKey.get_future().share()](const JobRunner::Ticket& ticket) -> Outcome {
+          keyRunning = true;
+          ended.wait();
+          ticket.Commit([] {});
+          return {};
+        },
+        JobOrder::Overtakes, dropped);
+    jobs.Start(
+        LoadTarget::Sampler,
+        [ended = endLater.get_future().share()](const JobRunner::Ticket&) -> Outcome {
+          ended.wait();
+          return {};
+        },
+        JobOrder::Queues);
+    while (!keyRunning) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    jobs.Cancel(LoadTarget::SamplerKey);
+    endKey.set_value();
+    const auto told = [&] {
+      const std::string* notice = editor->Notices().Current(editor->GetScene().NowMs());
+      return page == 1 ? SampleView().Message() : notice ? *notice : std::string();
+    };
+    for (int tick = 0; tick < 400 && told().empty(); ++tick) {
+      Synth().OnIdle();
+      user->Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(told(), dropped) << page;
+    endLater.set_value();
+    WaitForLoads();
+    for (int tick = 0; tick < 3; ++tick) {
+      Synth().OnIdle();
+      user->Frame();
+    }
+    EXPECT_EQ(told(), dropped) << page;
+  }
+}
+
 // A path of a thousand bytes in several scripts is read as any other.
 TEST_F(BadFiles, AFileAtALongPathThatIsNotAsciiLoads) {
   std::string deep = folder.Path();
