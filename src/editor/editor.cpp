@@ -592,9 +592,14 @@ void Editor::FollowAudioInMode(int mode, bool fromOutside) {
   scene_.InvalidateAll();
 }
 
+namespace {
+bool IntoSampler(LoadTarget target) {
+  return target == LoadTarget::Sampler || target == LoadTarget::SamplerKey || target == LoadTarget::SamplerImpulse;
+}
+}  // namespace
+
 void Editor::ShowFailedLoad(LoadTarget target, std::string_view cause) {
-  if (target == LoadTarget::Sampler || target == LoadTarget::SamplerKey || target == LoadTarget::SamplerImpulse)
-    return ShowSamplerLoadNotice(cause);
+  if (IntoSampler(target)) return ShowSamplerLoadNotice(cause);
   // A file that cannot be heard as a preview is told where its load would be.
   if (target == LoadTarget::SampleEdit || target == LoadTarget::Preview) return ShowSamplerMessage(cause);
   ShowNotice(cause, NoticeBoard::kUsualSeconds);
@@ -614,10 +619,19 @@ void Editor::ShowSamplerMessage(std::string_view text) {
 }
 
 // A load's outcome is read at leisure: what the user chose may have taken a while to fail.
-void Editor::ShowSamplerLoadNotice(std::string_view text) {
+void Editor::ShowSamplerLoadNotice(std::string_view text) { ShowLastingSamplerNotice(text, true); }
+
+// The load that took a dropped one's place lands soon after, and the user is still to learn of the drop.
+void Editor::ShowDroppedLoad(LoadTarget target, std::string_view notice) {
+  if (!IntoSampler(target)) return ShowFailedLoad(target, notice);
+  ShowLastingSamplerNotice(notice, false);
+}
+
+void Editor::ShowLastingSamplerNotice(std::string_view text, bool endsWithNextLoad) {
   if (text.empty()) return;
-  if (editor::SampleView* view = SampleViewInSight()) return view->ShowLastingMessage(std::string(text));
-  pendingNotices_.push_back({std::string(text), 0, true, true});
+  if (editor::SampleView* view = SampleViewInSight())
+    return view->ShowLastingMessage(std::string(text), endsWithNextLoad);
+  pendingNotices_.push_back({std::string(text), 0, true, endsWithNextLoad});
 }
 
 // What the sampler showed of a failure before is over, wherever it shows.

@@ -73,6 +73,8 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   };
 
   void BuildLayout();
+  /// Until the user's next action; one that `endsWithNextLoad` goes sooner if a sampler load lands.
+  void ShowLastingSamplerNotice(std::string_view text, bool endsWithNextLoad);
   void BuildOverlays();
   void BuildWaveBrowser();
   void BuildWavetableEditor();
@@ -123,6 +125,7 @@ class Editor final : private ui::ParamHost, private EditorListener, private edit
   void ShowAudioInputMode(int mode, bool fromOutside) override;
   void FollowAudioInMode(int mode, bool fromOutside);
   void ShowFailedLoad(LoadTarget target, std::string_view cause) override;
+  void ShowDroppedLoad(LoadTarget target, std::string_view notice) override;
   /// Shown as a notice, as the sampler's page has no display of its own to carry it.
   void ShowSamplerMessage(std::string_view text) override;
   void ShowSamplerLoadNotice(std::string_view text) override;

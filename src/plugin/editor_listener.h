@@ -32,6 +32,8 @@ class EditorListener {
   virtual void SamplerLoadLanded() {}
   /// A file that the sound names could not be loaded into `target`; `cause` is in the user's words.
   virtual void ShowFailedLoad(LoadTarget /*target*/, std::string_view /*cause*/) {}
+  /// A job of `target` was dropped for a later one: told whatever that one does after.
+  virtual void ShowDroppedLoad(LoadTarget target, std::string_view notice) { ShowFailedLoad(target, notice); }
 
   /// Parameters, routes and documents may all have changed: every control takes its current value and is drawn
   /// again, and the pages lay themselves out again.

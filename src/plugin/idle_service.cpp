@@ -114,13 +114,18 @@ void IdleService::ShowEditorWhatChanged() {
   const auto intoSampler = [](LoadTarget target) {
     return target == LoadTarget::Sampler || target == LoadTarget::SamplerKey;
   };
+  // A load tells what it left out before it ends, and its landing ends what was told before: what it left out waits
+  // until it has landed. Asked before the count is read, so that no landing comes between the two.
+  const bool samplerLoading = jobs.Pending(LoadTarget::Sampler);
   if (const std::uint64_t landed = jobs.Landed(LoadTarget::Sampler) + jobs.Landed(LoadTarget::SamplerKey);
       std::exchange(samplerLandedSeen_, landed) != landed)
     editor.SamplerLoadLanded();
   for (const FailedLoad& failed : jobs.TakeFailures()) {
     // A failure that a later load of the same kind made good is not told after it.
     if (intoSampler(failed.target) && jobs.Landed(failed.target) > failed.landedBefore) continue;
-    if (failed.target == LoadTarget::Noise)
+    if (failed.dropped)
+      editor.ShowDroppedLoad(failed.target, failed.error.message);
+    else if (failed.target == LoadTarget::Noise)
       editor.ShowNotice(kNoiseSampleFailedNotice, kNoticeSeconds);
     else
       editor.ShowFailedLoad(failed.target, failed.error.message);
@@ -131,8 +136,9 @@ void IdleService::ShowEditorWhatChanged() {
     editor.ShowSamplerMessage(SliceMessage(sliced));
     zonesChanged = sliced > 0;
   }
-  if (const std::string leftOut = parts_.sound.Sampler().TakeLeftOutNotice(); !leftOut.empty())
-    editor.ShowSamplerLoadNotice(leftOut);
+  if (!samplerLoading)
+    if (const std::string leftOut = parts_.sound.Sampler().TakeLeftOutNotice(); !leftOut.empty())
+      editor.ShowSamplerLoadNotice(leftOut);
   if (const std::string exported = parts_.instruments.TakeExportNotice(); !exported.empty())
     editor.ShowMessage(exported);
   if (const int zones = parts_.engine.Inputs().sampler.ZoneEditGeneration(); std::exchange(zonesSeen_, zones) != zones)

@@ -130,9 +130,9 @@ void SampleView::ShowMessage(std::string text, bool told) {
   SetDirty();
 }
 
-void SampleView::ShowLastingMessage(std::string text) {
+void SampleView::ShowLastingMessage(std::string text, bool told) {
   message_ = std::move(text);
-  messageTold_ = true;
+  messageTold_ = told;
   messageActions_ = Context().GetScene().Input().Actions();
   SetDirty();
 }

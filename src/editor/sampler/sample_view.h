@@ -90,8 +90,9 @@ class SampleView : public Widget {
   /// A status line, shown for `kMessageMs`. One `told` by the plug-in of what it did in the background goes with the
   /// next load that lands, if it has not gone before.
   void ShowMessage(std::string text, bool told = false);
-  /// A status line told by the plug-in that stays until the user's next press, key or drop.
-  void ShowLastingMessage(std::string text);
+  /// A status line told by the plug-in that stays until the user's next press, key or drop; one `told` goes sooner
+  /// with the next load that lands.
+  void ShowLastingMessage(std::string text, bool told = true);
   /// A load landed: a line told before it is over.
   void EndToldMessage();
   const std::string& Message() const { return message_; }
@@ -267,8 +268,8 @@ class SampleView : public Widget {
   std::string message_;
   std::string name_;
   std::int64_t messageUntil_ = 0;
-  std::optional<std::uint64_t> messageActions_;
-  bool messageTold_ = false;  ///< For a lasting line, the user's actions when it came.
+  std::optional<std::uint64_t> messageActions_;  ///< For a lasting line, the user's actions when it came.
+  bool messageTold_ = false;                     ///< Told by the plug-in: ends when a later load lands.
 };
 
 }  // namespace editor

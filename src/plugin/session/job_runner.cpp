@@ -113,7 +113,7 @@ void JobRunner::RunQueue() {
     std::atomic<std::uint64_t>& landed = landed_[static_cast<std::size_t>(job.target)];
     if (failures_.size() < kKeptFailures) {
       if (dropped && !job.droppedNotice.empty())
-        failures_.push_back({job.target, Error{job.droppedNotice}, FailedLoad::kNeverOld});
+        failures_.push_back({job.target, Error{job.droppedNotice}, FailedLoad::kNeverOld, true});
       else if (!outcome && !job.ticket.IsStale())
         failures_.push_back({job.target, outcome.GetError(), landed});
     }

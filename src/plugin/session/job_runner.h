@@ -52,6 +52,8 @@ struct FailedLoad {
   /// was dropped for a later one is told whatever follows.
   std::uint64_t landedBefore = kNeverOld;
   static constexpr std::uint64_t kNeverOld = UINT64_MAX;
+  /// Dropped for a later job rather than failed: what that one does after it does not end the telling.
+  bool dropped = false;
 };
 
 /// Loads files in the background, one after the other, on a thread that lives only while there is work.

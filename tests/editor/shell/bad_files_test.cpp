@@ -7,10 +7,12 @@
 #include <unistd.h>
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -426,6 +428,83 @@ TEST_F(BadFiles, ALoadThatLandsLeavesNoFailureBeforeItShowing) {
       user->MoveTo({5, 800});
       settle();
     }
+  }
+}
+
+// What a load left out is told once the load has ended, and its own landing does not take it away: the loading
+// thread, below the window's, may be held up between telling what it left out and ending.
+TEST_F(BadFiles, WhatALoadLeftOutStaysAfterTheLoadLands) {
+  Controls().pages.Show(1);
+  user->Frame();
+  std::promise<void> release;
+  const std::shared_future<void> released = release.get_future().share();
+  std::atomic<bool> told = false;
+  Synth().Sound().Jobs().Start(LoadTarget::Sampler, [&, released](const JobRunner::Ticket&) -> Outcome {
+    Synth().Sound().Sampler().SetLeftOutNotice("kept out.wav: not found");
+    told = true;
+    released.wait();
+    return {};
+  });
+  while (!told) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  for (int tick = 0; tick < 3; ++tick) {
+    Synth().OnIdle();
+    user->Frame();
+  }
+  release.set_value();
+  WaitForLoads();
+  for (int tick = 0; tick < 3; ++tick) {
+    Synth().OnIdle();
+    user->Frame();
+  }
+  EXPECT_EQ(SampleView().Message(), "kept out.wav: not found");
+}
+
+// That a load was dropped for a later one stays told after the later one lands, on the sample view and over the
+// editor alike.
+TEST_F(BadFiles, ALoadDroppedForALaterOneIsStillToldAfterTheLaterOneLands) {
+  const std::string dropped = "\"kick.wav\" on C3 was dropped for the sound loaded meanwhile";
+  for (const int page : {0, 1}) {
+    Controls().pages.Show(page);
+    user->Frame();
+    JobRunner& jobs = Synth().Sound().Jobs();
+    std::promise<void> endKey, endLater;
+    std::atomic<bool> keyRunning = false;
+    jobs.Start(
+        LoadTarget::SamplerKey,
+        [&, ended = endKey.get_future().share()](const JobRunner::Ticket& ticket) -> Outcome {
+          keyRunning = true;
+          ended.wait();
+          ticket.Commit([] {});
+          return {};
+        },
+        JobOrder::Overtakes, dropped);
+    jobs.Start(
+        LoadTarget::Sampler,
+        [ended = endLater.get_future().share()](const JobRunner::Ticket&) -> Outcome {
+          ended.wait();
+          return {};
+        },
+        JobOrder::Queues);
+    while (!keyRunning) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    jobs.Cancel(LoadTarget::SamplerKey);
+    endKey.set_value();
+    const auto told = [&] {
+      const std::string* notice = editor->Notices().Current(editor->GetScene().NowMs());
+      return page == 1 ? SampleView().Message() : notice ? *notice : std::string();
+    };
+    for (int tick = 0; tick < 400 && told().empty(); ++tick) {
+      Synth().OnIdle();
+      user->Frame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_EQ(told(), dropped) << page;
+    endLater.set_value();
+    WaitForLoads();
+    for (int tick = 0; tick < 3; ++tick) {
+      Synth().OnIdle();
+      user->Frame();
+    }
+    EXPECT_EQ(told(), dropped) << page;
   }
 }
 
