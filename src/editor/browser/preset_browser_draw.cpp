@@ -167,7 +167,7 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
 
   if (ShowsMessage()) {
     const std::string why =
-        presets_.Index().Scanning() ? "Reading the presets folder..."
+        scanningSeen_ ? "Reading the presets folder..."
         : state_.search.empty() && !state_.favouritesOnly && state_.bank.empty() && state_.category.empty()
             ? "No presets yet. Save the sound with \"Save As...\"."
             : "No preset matches.";

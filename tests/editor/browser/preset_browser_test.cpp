@@ -155,6 +155,26 @@ TEST_F(PresetBrowserTest, OpeningReadsTheFolderAgainAfterTheCardsFirstFrame) {
   }
 }
 
+// The message of an empty list says whether the folder is being read. The reading ends on its own thread between two
+// frames: until the next frame marks the message, every picture, in part or whole, shows the one marked.
+TEST_F(PresetBrowserTest, AnEmptyListsMessageChangesOnlyWithTheFrameThatMarksIt) {
+  PresetIndex& index = synth.Presets().Index();
+  browser.Open();
+  ASSERT_TRUE(index.Scanning());
+  user.Frame();
+  const ui::Image reading = user.Screenshot();
+  user.Frame();  // the folder is read again from the card's second frame
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (index.Scanning() && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ASSERT_FALSE(index.Scanning());
+  EXPECT_EQ(user.PixelsOffDrawnWhole(Layout().list), 0) << "the reading's end drawn before it was marked";
+  EXPECT_EQ(user.PixelsOffFrom(reading, Layout().list), 0);
+  user.Frame();
+  EXPECT_GT(user.PixelsOffFrom(reading, Layout().list), 0) << "the message stayed";
+  EXPECT_EQ(user.PixelsOffDrawnWhole(Layout().list), 0);
+}
+
 TEST_F(PresetBrowserTest, SavingOverAPresetAsksFirst) {
   browser.Open();
   SaveAs("Keep Me", "User", "");
