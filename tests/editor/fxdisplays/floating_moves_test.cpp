@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include "editor_rig.h"
 
@@ -11,11 +13,13 @@
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/fxdisplays/lissajous_popup.h"
 #include "editor/header/history_button.h"
+#include "editor/instruments/instrument_browser.h"
 #include "editor/oscillator/wave_popup.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/page_kind.h"
 #include "editor/sampler/sampler_mode.h"
 #include "editor/sampler/sampler_section.h"
+#include "editor/shell/pages.h"
 #include "editor/theme/palette.h"
 #include "editor/widgets/knob.h"
 #include "editor/widgets/switches.h"
@@ -71,6 +75,19 @@ class FloatingMoves : public test::EditorRig {
 
   /// The sampler page's TWEAK pop-up, which lies inside that page: opened and closed by the page's button, the page
   /// shown in `mode` (EDIT or PERFORM) by its tab.
+  // The page's instrument browser lists its folder on a thread of its own, below the window's in priority: on a
+  // loaded machine its rows can come in the middle of a drag, and they are the browser's own change.
+  void WaitForTheInstrumentsListed(TabPage& page) {
+    for (editor::InstrumentBrowser* browser : page.All<editor::InstrumentBrowser>()) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!browser->List().Done() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        user.Frame(33);
+      }
+    }
+    PlayFrames(2);
+  }
+
   Floating TweakPopUp(int mode) {
     auto& page = editor->Controls().pages.Page(editor::PageKind::Sampler);
     const auto section = [&page]() -> editor::SampleSection& {
@@ -83,12 +100,13 @@ class FloatingMoves : public test::EditorRig {
       return found.empty() || found.front()->IsHidden() ? nullptr : found.front();
     };
     return {"tweak pop-up",
-            [this, section, mode] {
+            [this, &page, section, mode] {
               editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
               user.Frame(33);
               user.Click(section().Tabs().TabCell(mode).Centre());
               user.Click(*section().Button("TWEAK"));
               PlayFrames(30);  // until the underlines of the tabs have glided to rest
+              WaitForTheInstrumentsListed(page);
             },
             find,
             [this, section, find] {
