@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "model/scales.h"
@@ -227,6 +229,38 @@ TEST(Arpeggiator, StopsAtAResetButPlaysOnAtANewRate) {
     EXPECT_EQ(rig.Sent(48000), c.released) << c.rate;
     EXPECT_EQ(rig.Voices(), 0);
   }
+}
+
+/// The notes that the MIDI output started while `frames` were rendered, in order.
+std::string StartedNotes(PluginRig& rig, int frames) {
+  std::string started;
+  std::istringstream sent(rig.Sent(frames));
+  for (std::string word; sent >> word;)
+    if (word[0] == '+') started += (started.empty() ? "" : " ") + word.substr(1, word.find('@') - 1);
+  return started;
+}
+
+// Switched off between two phrases, a looping pattern waits at its place and goes on from there when it is switched on
+// again, as Pause does; Stop and Rewind are what take it back to its first step.
+TEST(Arpeggiator, SwitchedOffAndOnGoesOnWithItsPatternWhereItStood) {
+  PluginRig rig;
+  SwitchArpOn(rig);
+  rig.Set({{kArpGate, 0.5},
+           {kArpLoop, 1},
+           {kArpSync, 0},
+           {kArpRate, *ParamValueFromText(kArpRate, "1/8", rig.Plug().TextContext())}});
+  ArpPattern& pattern = rig.Player().Arps().arp[0].bank.slots[0].pattern;
+  pattern.SetLength(8);
+  for (int step = 0; step < 8; ++step) pattern.SetStep(step, {.pitch = step});
+  constexpr int kStepFrames = 12000;
+  rig.NoteOn(60);
+  EXPECT_EQ(StartedNotes(rig, 3 * kStepFrames - 100), "60 61 62");
+  rig.NoteOff(60);
+  rig.Set(kArpOn, 0);
+  EXPECT_EQ(StartedNotes(rig, 2 * kStepFrames), "");
+  rig.Set(kArpOn, 1);
+  rig.NoteOn(60);
+  EXPECT_EQ(StartedNotes(rig, 2 * kStepFrames - 100), "63 64");
 }
 
 TEST(Arpeggiator, KeySwitchIsLearnedAndThenSelectsItsPatternInSilence) {

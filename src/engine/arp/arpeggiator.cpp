@@ -28,24 +28,39 @@ Arpeggiator::Arpeggiator(ArpTrack& track, ArpOutput& output, int firstModSource,
 }
 
 void Arpeggiator::Reset() {
+  LetGo();
+  run_ = {};
+  run_.chooser.Seed(seeds_.notes);
+  if (settings_.enabled) RebuildNoteList();
+}
+
+void Arpeggiator::LetGo() {
   Silence();
   recorder_.Stop();
   SendModLanes({});
   PublishNoPlace();
   track_.transport.status = 0;
-  run_ = {};
-  run_.chooser.Seed(seeds_.notes);
   keys_ = {};
   keys_.SetLatch(settings_.latch);
   // Emptied first, so that "Play" begins a new phrase.
   list_.Rebuild(keys_, {});
-  if (settings_.enabled) RebuildNoteList();
+}
+
+/// Switched off, it ends its notes and lets go of its keys, and its clock starts again with the next phrase; its place
+/// in the pattern, chain or song, its note order and its random draws wait for it, as under Pause.
+void Arpeggiator::SwitchOff() {
+  LetGo();
+  run_.clock = {};
+  run_.rhythm = {};
+  run_.phraseBegins = run_.firstKeyWentDown = run_.rateChanged = false;
+  run_.strumStep.reset();
+  run_.strumIsDue = false;
 }
 
 void Arpeggiator::Configure(const ArpSettings& settings) {
   const ArpSettings previous = std::exchange(settings_, settings);
   if (!settings.enabled) {
-    if (previous.enabled) Reset();
+    if (previous.enabled) SwitchOff();
     return;
   }
   if (settings.list.play && !previous.list.play) run_.finished = false;

@@ -41,7 +41,7 @@ class Arpeggiator {
 
   /// Ends its notes, lets go of its keys and goes back to the start, also of its random draws.
   void Reset();
-  /// Being disabled resets it.
+  /// Being disabled ends its notes and lets go of its keys; its place in the pattern waits for it.
   void Configure(const ArpSettings& settings);
   /// For one that has just been enabled while the other is playing.
   void TakeOverKeys(const Arpeggiator& other);
@@ -79,6 +79,8 @@ class Arpeggiator {
   ArpScore Score() const { return {track_.bank, settings_, slice_.morph, seeds_.stepOrder}; }
   bool IsClocked() const { return !halted_ && !slice_.morph.strums && !startDelay_.IsWaiting(); }
   int Transpose() const;
+  void LetGo();
+  void SwitchOff();
   void RebuildNoteList();
 
   void TakeRequests();
