@@ -457,6 +457,18 @@ TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndToggles
   user.Frame();
   EXPECT_EQ(Value(kArpOn), 0);
   EXPECT_EQ(Value(kArp2On), 1);
+
+  // What was remembered is forgotten once one of them is switched on elsewhere: the chip then switches both on.
+  user.Click(chip.Centre());
+  user.Frame();
+  Set(kArpOn, 1);
+  user.Frame();
+  Set(kArpOn, 0);
+  user.Frame();
+  user.Click(chip.Centre());
+  user.Frame();
+  EXPECT_EQ(Value(kArpOn), 1);
+  EXPECT_EQ(Value(kArp2On), 1);
 }
 
 TEST_F(FxRack, TheArpButtonSendsOnlyOscillatorsThatSoundAndElseTheFirst) {
