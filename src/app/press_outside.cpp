@@ -1,5 +1,6 @@
 #include "app/press_outside.h"
 
+#include "editor/editor.h"
 #include "ui/scene.h"
 
 namespace app {
@@ -17,6 +18,12 @@ void EndWhatAPressOutsideEnds(ui::Scene& scene) {
   } while (top && scene.TopPopup() && scene.TopPopup() != top);
   input.ForgetLastClick();
   input.MouseLeft();
+}
+
+bool AskTheEditorForItsAbout(Editor& editor) {
+  ui::Scene& scene = editor.GetScene();
+  EndWhatAPressOutsideEnds(scene);
+  return !scene.TopPopup() && !editor.OnHostRequestingAboutBox();
 }
 
 }  // namespace app

@@ -81,9 +81,7 @@ void MainWindow::Run(Command command) {
       if (scene.Popups().All<PreferencesPanel>().empty()) ui::Dialog::Open<PreferencesPanel>(scene.Root(), host_);
       break;
     case Command::About:
-      // Beneath a question still waiting for its answer the about view could be neither seen nor closed.
-      EndWhatAPressOutsideEnds(scene);
-      if (!scene.TopPopup() && !editor_.OnHostRequestingAboutBox()) Show(AboutNotice());
+      if (AskTheEditorForItsAbout(editor_)) Show(AboutNotice());
       break;
   }
 }

@@ -1,5 +1,6 @@
 #include "app/windows/main_window.h"
 
+#include "app/press_outside.h"
 #include "app/screenshot.h"
 #include "app/windows/dialog_procedure.h"
 #include "app/windows/preferences_dialog.h"
@@ -101,7 +102,7 @@ void MainWindow::OnCommand(int command) {
   if (command == ID_PREFERENCES) RunPreferencesDialog(window_, host_);
   if (command == ID_QUIT) PostQuitMessage(0);
   if (command == ID_SAVE_SCREENSHOT) SaveScreenshot();
-  if (command == ID_ABOUT && !editor_->OnHostRequestingAboutBox()) ShowNotice(window_, AboutNotice());
+  if (command == ID_ABOUT && AskTheEditorForItsAbout(*editor_)) ShowNotice(window_, AboutNotice());
 }
 
 void MainWindow::SaveScreenshot() {

@@ -43,8 +43,12 @@ class ChooserVeil : public Dialog {
     });
   }
 
+  // What is typed goes to the system's dialog: the veil keeps Escape, and holds the shortcuts back from what it
+  // shades, but lets the computer-keyboard piano play on, as a message box does.
+  bool TakesTyping() const override { return false; }
   bool OnKeyDown(const KeyEvent& event) override {
-    if (event.key == Key::Escape) Close([this] { Cancelled(); });
+    if (event.key != Key::Escape) return false;
+    Close([this] { Cancelled(); });
     return true;
   }
 

@@ -560,6 +560,31 @@ TEST_F(Shell, TheComputerKeyboardPlaysOnUnderAMenuThatKeepsItsOwnKeys) {
   EXPECT_FALSE(user->OpenMenu());
 }
 
+// What is typed goes to the system's file chooser. Its veil over the editor keeps Escape, which cancels it, and the
+// shortcuts from what it shades; the computer keyboard plays on under it as under a message box.
+TEST_F(Shell, TheComputerKeyboardPlaysOnUnderAFileChoosersVeil) {
+  Synth().EditorState().piano.SetEnabled(true, {});
+  ChooseFromMainMenu({"Reference A = 432 Hz"});
+  ASSERT_EQ(Synth().Params().GetInt(kRefFreq), 1);
+  ui::InputRouter& input = editor->GetScene().Input();
+  input.KeyDown({ui::Key('z')});
+  ChooseFromMainMenu({"Esoteric", "Import SCL / TUN\u2026"});
+  ASSERT_TRUE(user->OpenChooser());
+  EXPECT_TRUE(HeldKeys().test(48)) << "the note held as the chooser opened";
+  EXPECT_TRUE(input.KeyDown({ui::Key('x')}));
+  EXPECT_TRUE(HeldKeys().test(50)) << "a key pressed under the veil";
+  input.KeyUp({ui::Key('z')});
+  input.KeyUp({ui::Key('x')});
+  EXPECT_TRUE(HeldKeys().none());
+  EXPECT_TRUE(user->PressKey(ui::Key('z'), ui::kCtrl)) << "the shortcut went on to the host";
+  EXPECT_EQ(Synth().Params().GetInt(kRefFreq), 1) << "undo acted beneath the veil";
+  EXPECT_TRUE(user->PressKey(ui::Key::Escape));
+  EXPECT_FALSE(user->OpenChooser()) << "Escape left the chooser open";
+  EXPECT_EQ(Synth().Params().GetInt(kKeySet), 0) << "the cancelled chooser loaded a tuning";
+  user->PressKey(ui::Key('z'), ui::kCtrl);
+  EXPECT_EQ(Synth().Params().GetInt(kRefFreq), 0) << "undo after the chooser went";
+}
+
 TEST_F(Shell, TheArrowsMoveTheComputerKeyboardsOctaveOnlyWhileTheBrowserIsClosed) {
   QwertyPiano& piano = Synth().EditorState().piano;
   piano.SetEnabled(true, {});
