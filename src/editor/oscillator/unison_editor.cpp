@@ -273,14 +273,17 @@ void UnisonEditor::OnMouseUp(const ui::MouseEvent&) {
   SetDirty();
 }
 
+// Only a bar that sounds is outlined under the pointer: moving over the others changes nothing drawn.
+int UnisonEditor::Outlined(int bar) const { return bar >= 0 && bar < count_ ? bar : -1; }
+
 void UnisonEditor::OnMouseOver(const ui::MouseEvent& event) {
   const int bar = BarAt(event.pos.x);
-  if (bar != hovered_) SetDirty();
+  if (Outlined(bar) != Outlined(hovered_)) SetDirty();
   hovered_ = bar;
 }
 
 void UnisonEditor::OnMouseOut() {
-  if (hovered_ >= 0) SetDirty();
+  if (Outlined(hovered_) >= 0) SetDirty();
   hovered_ = -1;
 }
 
@@ -298,8 +301,8 @@ void UnisonEditor::Draw(ui::Canvas& canvas) const {
               .barColor = colour,
               .dimColor = colour.WithAlpha(80)});
   // The bar under the pointer and the one being drawn, among those that sound.
-  for (const int bar : {hovered_, dragged_})
-    if (bar >= 0 && bar < count_) canvas.StrokeRect(BarRect(bar).Inset(-1), colour.WithAlpha(160), 1);
+  for (const int bar : {Outlined(hovered_), Outlined(dragged_)})
+    if (bar >= 0) canvas.StrokeRect(BarRect(bar).Inset(-1), colour.WithAlpha(160), 1);
   canvas.StrokeRoundRect(b, 4, ui::Rgba(110, 90, 130, 160), 1);
   constexpr const char* kTitles[] = {"UNISON \u00B7 CENTS", "UNISON \u00B7 PAN", "UNISON \u00B7 LEVEL"};
   canvas.Text(IsCustom() ? kTitles[attribute_] : std::string(kTitles[attribute_]) + "  (Custom to draw)",

@@ -71,6 +71,7 @@ class UnisonEditor : public Widget {
 
  private:
   void Refresh();
+  int Outlined(int bar) const;
   void DragTo(int bar, float y, bool snap);
   void EnsureCustomMode();
   /// Writes the voices `first` to `last` of what the tool made; the others keep their drawing.

@@ -19,6 +19,7 @@
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/oscillator/osc_wave_display.h"
+#include "editor/oscillator/unison_editor.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/handles.h"
 #include "editor/sampler/sampler_mode.h"
@@ -412,6 +413,18 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
   ExpectNoUnchangedFrame("its menu opened", [&] { user.RightClick(knob.Bounds().Centre()); });
   ASSERT_TRUE(user.OpenMenu());
   ExpectNoUnchangedFrame("its menu closed", [&] { user.PressKey(ui::Key::Escape); });
+  // The unison tab's bars: the pointer comes to them, and their menu opens by the right button there.
+  for (const ui::ControlRef& ref : StripsShown())
+    if (auto* strip = static_cast<editor::TabStrip*>(ref.Get()); strip && strip->TabCount() == 4)
+      ExpectNoUnchangedFrame("the unison tab", [&] { user.Click(strip->TabCell(2).Centre()); });
+  const ui::Control* bars = nullptr;
+  for (const ui::Control* shown : editor->GetScene().Root().All<editor::UnisonEditor>())
+    if (shown->IsVisible()) bars = shown;
+  ASSERT_TRUE(bars);
+  ExpectNoUnchangedFrame("the pointer onto the unison bars", [&] { user.MoveTo(bars->Bounds().Centre()); });
+  ExpectNoUnchangedFrame("their menu opened", [&] { user.RightClick(bars->Bounds().Centre()); });
+  ASSERT_TRUE(user.OpenMenu());
+  ExpectNoUnchangedFrame("their menu closed", [&] { user.PressKey(ui::Key::Escape); });
   // Turned past the end of its range, where the wheel and the drag change nothing.
   ExpectNoUnchangedFrame("the knob wheeled up", [&] { user.Wheel(knob.Bounds().Centre(), 60); });
   ExpectNoUnchangedFrame("the knob wheeled past its top", [&] { user.Wheel(knob.Bounds().Centre(), 5); });
