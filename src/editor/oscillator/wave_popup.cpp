@@ -52,7 +52,9 @@ std::vector<float> TableOfCycle(const DrawnWave& wave) {
 
 }  // namespace
 
-WavePopup::WavePopup(EditorContext& context) : Widget(context, kBounds) { SetTag(TagOf(ControlTag::WavePopup)); }
+WavePopup::WavePopup(EditorContext& context) : Widget(context, kBounds), kept_(context.State<Drawing>()) {
+  SetTag(TagOf(ControlTag::WavePopup));
+}
 
 void WavePopup::Show() {
   shown_ = true;
@@ -105,7 +107,7 @@ void WavePopup::Notify() {
   if (!tables) return;
   // A fresh document, so that no layer of an earlier edit comes back over the drawn cycle.
   tables->ResetOscDocs(kOsc, false);
-  tables->SetEditTable(kOsc, TableOfCycle(wave_));
+  tables->SetEditTable(kOsc, TableOfCycle(kept_.wave));
   (void)tables->InstallOscEditTable(kOsc);
 }
 
@@ -128,12 +130,12 @@ void WavePopup::ShowNotice(std::string text) {
 }
 
 void WavePopup::SaveWave(const std::string& path) {
-  const Outcome saved = SaveDrawnWave(wave_, path);
+  const Outcome saved = SaveDrawnWave(kept_.wave, path);
   ShowNotice(saved ? std::string{} : "The wave could not be saved: " + saved.GetError().message);
 }
 
 void WavePopup::LoadWave(const std::string& path) {
-  const Outcome loaded = LoadDrawnWave(wave_, path);
+  const Outcome loaded = LoadDrawnWave(kept_.wave, path);
   if (!loaded) return ShowNotice("The wave could not be loaded: " + loaded.GetError().message);
   ShowNotice({});
   Notify();
@@ -141,7 +143,7 @@ void WavePopup::LoadWave(const std::string& path) {
 
 void WavePopup::RunAction(int column) {
   if (column <= 4) {
-    FillDrawnShape(wave_, static_cast<DrawnShape>(column));
+    FillDrawnShape(kept_.wave, static_cast<DrawnShape>(column));
     return Notify();
   }
   const Preferences* preferences = Context().Links().preferences;
@@ -165,9 +167,9 @@ void WavePopup::PenAt(ui::Point at, bool erase) {
   const int h = SampleAt(at.x);
   const float m = erase ? 0 : ValueAt(at.y);
   if (lastPenX_ >= area.left && lastPenX_ <= area.right)
-    DrawWaveLine(wave_, SampleAt(lastPenX_), erase ? 0 : ValueAt(lastPenY_), h, m);
+    DrawWaveLine(kept_.wave, SampleAt(lastPenX_), erase ? 0 : ValueAt(lastPenY_), h, m);
   else
-    wave_[static_cast<std::size_t>(h)] = m;
+    kept_.wave[static_cast<std::size_t>(h)] = m;
   lastPenX_ = at.x;
   lastPenY_ = at.y;
   SetDirty();
@@ -189,12 +191,12 @@ void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
   for (int column = 0; column < kToolColumns; ++column)
     if (ToolButton(column).Contains(at)) {
       if (column <= kLine) {
-        tool_ = static_cast<Tool>(column);
+        kept_.tool = static_cast<Tool>(column);
         return SetDirty();
       }
-      if (column == 2) SmoothDrawnWave(wave_);
-      if (column == 3) MirrorDrawnWave(wave_);
-      if (column == 4) AddDrawnHarmonics(wave_);
+      if (column == 2) SmoothDrawnWave(kept_.wave);
+      if (column == 3) MirrorDrawnWave(kept_.wave);
+      if (column == 4) AddDrawnHarmonics(kept_.wave);
       return Notify();
     }
   for (int column = 0; column < kActionColumns; ++column)
@@ -203,7 +205,7 @@ void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
     drawing_ = true;
     erasing_ = event.button == ui::Button::Right;
     lastPenX_ = -1;
-    if (tool_ == kLine) {
+    if (kept_.tool == kLine) {
       lineStartIndex_ = SampleAt(at.x);
       lineStartValue_ = erasing_ ? 0 : ValueAt(at.y);
     } else {
@@ -235,20 +237,21 @@ void WavePopup::OnMouseDrag(const ui::MouseEvent& event) {
     return;
   }
   if (!drawing_) return;
-  if (tool_ == kPen) {
+  if (kept_.tool == kPen) {
     PenAt(event.pos, erasing_);
     NotifyWhileDrawing();
   }
-  lastPenX_ = tool_ == kPen ? lastPenX_ : event.pos.x;
-  lastPenY_ = tool_ == kPen ? lastPenY_ : event.pos.y;
+  lastPenX_ = kept_.tool == kPen ? lastPenX_ : event.pos.x;
+  lastPenY_ = kept_.tool == kPen ? lastPenY_ : event.pos.y;
   SetDirty();
 }
 
 void WavePopup::OnMouseUp(const ui::MouseEvent& event) {
   moving_ = false;
   if (!drawing_) return;
-  if (tool_ == kLine)
-    DrawWaveLine(wave_, lineStartIndex_, lineStartValue_, SampleAt(event.pos.x), erasing_ ? 0 : ValueAt(event.pos.y));
+  if (kept_.tool == kLine)
+    DrawWaveLine(kept_.wave, lineStartIndex_, lineStartValue_, SampleAt(event.pos.x),
+                 erasing_ ? 0 : ValueAt(event.pos.y));
   drawing_ = false;
   lastPenX_ = -1;
   Notify();
@@ -290,7 +293,7 @@ void WavePopup::Draw(ui::Canvas& canvas) const {
 
   for (int column = 0; column < kToolColumns; ++column) {
     const ui::Rect button = ToolButton(column);
-    const bool selected = column == tool_;
+    const bool selected = column == kept_.tool;
     const ui::Color colour = column <= kLine ? kToolColours[column] : ui::Rgb(170, 176, 196);
     canvas.FillRoundRect(button, 4, selected ? colour : ui::Rgb(34, 38, 48));
     canvas.StrokeRoundRect(button, 4, colour.WithAlpha(selected ? 255 : 90), 1);
@@ -317,12 +320,12 @@ void WavePopup::Draw(ui::Canvas& canvas) const {
   std::vector<ui::Point> curve(kSamples);
   for (int i = 0; i < kSamples; ++i)
     curve[static_cast<std::size_t>(i)] = {area.left + area.Width() * static_cast<float>(i) / (kSamples - 1),
-                                          mid - wave_[static_cast<std::size_t>(i)] * 0.46f * area.Height()};
-  const ui::Color colour = kToolColours[tool_];
+                                          mid - kept_.wave[static_cast<std::size_t>(i)] * 0.46f * area.Height()};
+  const ui::Color colour = kToolColours[kept_.tool];
   canvas.Fill(ui::Path().AddAreaToLevel(curve, mid), colour.WithAlpha(40));
   canvas.Polyline(curve, colour, ui::Pen::Round(1.6f));
   canvas.StrokeRect(area, ui::Rgba(120, 130, 150, 90), 1);
-  canvas.Text(kToolNames[tool_], {area.left + 6, area.top + 3, area.left + 80, area.top + 15},
+  canvas.Text(kToolNames[kept_.tool], {area.left + 6, area.top + 3, area.left + 80, area.top + 15},
               {9, colour, ui::Align::Left});
   if (!notice_.empty())
     canvas.Text(notice_, {area.left + 6, area.bottom - 18, area.right - 6, area.bottom - 4},

@@ -19,6 +19,12 @@ class WavePopup final : public Widget {
   static constexpr ui::Rect kBounds{535, 273, 1055, 633};
   static constexpr int kDrawWave = 13;
   enum Tool { kPen, kLine };
+  /// The cycle drawn and the tool in hand, kept for the window while its layout is built anew, as a change of theme
+  /// does: oscillator 1 plays on what was drawn, and the next stroke adds to it rather than to a flat line.
+  struct Drawing {
+    DrawnWave wave{};
+    Tool tool = kPen;
+  };
 
   explicit WavePopup(EditorContext& context);
 
@@ -28,8 +34,8 @@ class WavePopup final : public Widget {
   std::function<void()> onShown;
   /// It stays in the tree while closed, drawing nothing and letting the mouse through, so that it can follow the wave.
   bool IsShown() const { return shown_; }
-  const DrawnWave& Wave() const { return wave_; }
-  Tool CurrentTool() const { return tool_; }
+  const DrawnWave& Wave() const { return kept_.wave; }
+  Tool CurrentTool() const { return kept_.tool; }
   /// The last save or load that failed, in the user's words, until the next press on the pop-up; empty otherwise.
   const std::string& Notice() const { return notice_; }
 
@@ -68,8 +74,7 @@ class WavePopup final : public Widget {
   void RunAction(int column);
   void ShowNotice(std::string text);
 
-  DrawnWave wave_{};
-  Tool tool_ = kPen;
+  Drawing& kept_;
   bool shown_ = false, moving_ = false, drawing_ = false, erasing_ = false, closeHover_ = false;
   ui::Point grab_;
   float lastPenX_ = -1, lastPenY_ = 0;

@@ -11,6 +11,7 @@
 #include "model/note_names.h"
 #include "model/params/param_info.h"
 #include "model/params/param_values.h"
+#include "model/sampler/sampler_content.h"
 #include "plugin/instruments/orchestra.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "plugin/session/sampler_store.h"
@@ -341,7 +342,12 @@ std::string PlayingInstrumentName(const PageLinks& links) {
   }
   // The file's name stands for its whole path, which the line has no room for: shortened to fit, the path would lose
   // its end, the very name that tells what plays.
-  return links.samplerStore ? links.samplerStore->SourceName() : std::string();
+  if (std::string name = links.samplerStore ? links.samplerStore->SourceName() : std::string(); !name.empty())
+    return name;
+  // Files dropped on keys, or loaded as a list, are no instrument of their own: the keys play their first zone's file.
+  if (!links.samplerContent) return {};
+  const auto zones = links.samplerContent->Snapshot();
+  return zones->zones.empty() ? std::string() : std::string(FileNameOf(zones->zones.front().name));
 }
 
 SamplerNameLabel::SamplerNameLabel(EditorContext& context) : Widget(context, {}) {

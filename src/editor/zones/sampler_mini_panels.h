@@ -26,7 +26,8 @@ struct SamplerMiniPanels {
 struct PageLinks;
 
 /// The name of what the sampler plays: with an orchestral library, the file of the chosen section's articulation
-/// without its folder and extension, else the section's name; otherwise the file's name; empty for nothing.
+/// without its folder and extension, else the section's name; otherwise the file's name, or for zones that came as
+/// files of their own (dropped on keys, a list of files) the first zone's file; empty for nothing.
 std::string PlayingInstrumentName(const PageLinks& links);
 
 /// The name of what the sampler plays (see PlayingInstrumentName). When the file holds several instruments, as a

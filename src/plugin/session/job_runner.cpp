@@ -37,10 +37,12 @@ JobRunner::Ticket::Ticket(JobRunner& runner, LoadTarget target, JobOrder order, 
 
 void JobRunner::Ticket::Commit(const std::function<void()>& install) const {
   const std::lock_guard lock(commitMutex_);
-  if (IsStale())
+  if (IsStale()) {
     refused_ = true;
-  else
+  } else {
     install();
+    installed_ = true;
+  }
 }
 
 // An instance that goes waits for the job under way to finish, as it must; it joins the worker's thread rather than
@@ -117,7 +119,8 @@ void JobRunner::RunQueue() {
       else if (!outcome && !job.ticket.IsStale())
         failures_.push_back({job.target, outcome.GetError(), landed});
     }
-    if (!dropped && outcome) landed.fetch_add(1, std::memory_order_relaxed);
+    if (!dropped && outcome && (job.ticket.Installed() || !job.ticket.IsStale()))
+      landed.fetch_add(1, std::memory_order_relaxed);
     busy_ = queue_.size() > 1;
     // What the job holds may tell others that it has ended: it lets go outside the lock, and its work before its
     // place among the pending jobs.

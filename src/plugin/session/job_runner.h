@@ -76,6 +76,8 @@ class JobRunner {
     void Commit(const std::function<void()>& install) const;
     /// A `Commit` found the job stale and installed nothing. Read by the job's own thread.
     bool Refused() const { return refused_; }
+    /// A `Commit` installed what the job made. Read by the job's own thread.
+    bool Installed() const { return installed_; }
 
    private:
     /// The counts of a target that drop a job once they move on from where they stood when it was queued.
@@ -91,7 +93,7 @@ class JobRunner {
     Watch own_;
     /// Of the user's job that this one follows: empty for a job the user started.
     Watch origin_;
-    mutable bool refused_ = false;
+    mutable bool refused_ = false, installed_ = false;
   };
   using Work = std::function<Outcome(const Ticket&)>;
 
@@ -112,7 +114,8 @@ class JobRunner {
   bool Pending(LoadTarget target);
   /// Why jobs have failed since the last call, in words for the user.
   std::vector<FailedLoad> TakeFailures();
-  /// How many jobs of `target` have ended well: run, not overtaken, and without a failure.
+  /// How many jobs of `target` have ended well: run, not overtaken, and without a failure. A job that found itself
+  /// overtaken and gave up counts not, though it returned no failure; one that installed before it was overtaken does.
   std::uint64_t Landed(LoadTarget target) const {
     return landed_[static_cast<std::size_t>(target)].load(std::memory_order_relaxed);
   }

@@ -12,6 +12,9 @@
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/pages/control_tags.h"
 #include "editor/shell/about_overlay.h"
+#include "editor/theme/palette.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
 #include "platform/files.h"
@@ -267,3 +270,26 @@ TEST_F(Popup, TheBasicShapesAreFilledAlikeWhereverThePopupIsMoved) {
 }
 
 }  // namespace
+
+// A change of theme builds the layout anew. Oscillator 1 plays on what was drawn, and the pop-up, opened again, shows
+// it with the tool in hand: the next stroke adds to the drawing rather than to a flat line that would replace it.
+TEST_F(Popup, WhatWasDrawnComesThroughARebuild) {
+  Set(kOscIds.wave[0], WavePopup::kDrawWave);
+  user.Frame(33);
+  ASSERT_TRUE(Find().IsShown());
+  user.Click(Find().ActionButton(2).Centre());  // SAW
+  user.Click(Find().ToolButton(WavePopup::kLine).Centre());
+  const DrawnWave drawn = Find().Wave();
+  ASSERT_GT(drawn[10], 0.9f);
+
+  ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 5));
+  user.Wait(1300);
+  ASSERT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Crimson);
+  ui::Control* control = Display(editor::DisplayKind::OscWave, 0, {20, 120, 320, 230});
+  user.Frame(33);
+  user.Click(dynamic_cast<editor::OscWaveDisplay&>(*control).DrawButton().Centre());
+  WavePopup& popup = Find();
+  ASSERT_TRUE(popup.IsShown());
+  EXPECT_EQ(popup.Wave(), drawn);
+  EXPECT_EQ(popup.CurrentTool(), WavePopup::kLine);
+}

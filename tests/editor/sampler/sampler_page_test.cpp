@@ -2060,3 +2060,35 @@ TEST_F(SamplerPage, ABrowserRowWhoseFileIsGoneKeepsTheModeAndThePieces) {
   EXPECT_EQ(mode(), editor::SamplerTabs::kPerform);
   EXPECT_TRUE(Section().Toolbar()->IsHidden());
 }
+
+// Files that come as files of their own, dropped on a key or on the view as a list, are named by the line and the
+// view while the keys play them, whether the pieces are shown or not; undone, nothing is named.
+TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThem) {
+  auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
+  const auto* label = dynamic_cast<const editor::SamplerNameLabel*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::SamplerName)));
+  ASSERT_TRUE(matrix && label);
+  ui::Point onKey = matrix->Bounds().Centre();
+  for (float x = matrix->Bounds().left; x < matrix->Bounds().right && matrix->KeyAtX(onKey.x) != 62; x += 1)
+    onKey.x = x;
+  const auto names = [&] { return std::pair(label->Name(), View().Name()); };
+  using Names = std::pair<std::string, std::string>;
+  for (const bool slices : {false, true}) {
+    host.Set(kSampSliceMode, slices ? 1 : 0);
+    host.Flush();
+    user.Drop({WriteLoop()}, onKey);
+    Settle();
+    ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u);
+    EXPECT_EQ(names(), (Names{"loop.wav", "loop.wav"})) << "pieces shown: " << slices;
+    Synth().History().Undo();
+    Settle();
+    ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+    EXPECT_EQ(names(), (Names{"(no sample)", "(no sample)"})) << "pieces shown: " << slices;
+  }
+  WriteTones("one.wav", "two.wav");
+  user.Drop({folder / "one.wav", folder / "two.wav"}, View().Bounds().Centre());
+  Settle();
+  ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
+  EXPECT_EQ(names(), (Names{"one.wav", "one.wav"}));
+}

@@ -148,3 +148,46 @@ TEST(JobRunner, ANewerLoadDropsOnlyTheLoadsBeforeItAndADroppedJobSaysSo) {
   EXPECT_EQ(jobs.Settle(), (Names{"clear keyboard", "newer load", "after the restore"}));
   EXPECT_EQ(told(), (Names{"key dropped"})) << "its result came after the cancel";
 }
+
+// A job counts as landed only when what it made is in place: one that finds itself overtaken and gives up has not
+// landed, though it reports no failure, whether it looked before it installed or its install was refused; one that
+// installed before the newer load came has.
+TEST(JobRunner, AJobThatGaveUpOvertakenHasNotLanded) {
+  Jobs jobs;
+  JobRunner& runner = jobs.runner;
+  const auto overtakenWhileRunning = [&](JobRunner::Work then) {
+    std::promise<void> running, overtaken;
+    const std::uint64_t before = runner.Landed(LoadTarget::Sampler);
+    runner.Start(LoadTarget::Sampler,
+                 [&, then, held = overtaken.get_future().share()](const JobRunner::Ticket& ticket) {
+                   running.set_value();
+                   held.wait();
+                   return then(ticket);
+                 });
+    running.get_future().wait();
+    runner.Start(LoadTarget::Sampler, [](const JobRunner::Ticket& ticket) {
+      return ticket.IsStale() ? Outcome() : Outcome(Error{"newer load failed"});
+    });
+    overtaken.set_value();
+    jobs.Settle();
+    runner.TakeFailures();
+    return runner.Landed(LoadTarget::Sampler) - before;
+  };
+  EXPECT_EQ(overtakenWhileRunning([](const JobRunner::Ticket&) { return Outcome(); }), 0u) << "gave up unasked";
+  EXPECT_EQ(overtakenWhileRunning(jobs.Installs("refused")), 0u) << "its install refused";
+  EXPECT_EQ(jobs.Settle(), Names{});
+
+  std::promise<void> installed, overtaken;
+  const std::uint64_t before = runner.Landed(LoadTarget::Sampler);
+  runner.Start(LoadTarget::Sampler, [&, held = overtaken.get_future().share()](const JobRunner::Ticket& ticket) {
+    const Outcome made = jobs.Installs("in place")(ticket);
+    installed.set_value();
+    held.wait();
+    return made;
+  });
+  installed.get_future().wait();
+  runner.Start(LoadTarget::Sampler, [](const JobRunner::Ticket&) { return Outcome(Error{"newer load failed"}); });
+  overtaken.set_value();
+  EXPECT_EQ(jobs.Settle(), Names{"in place"});
+  EXPECT_EQ(runner.Landed(LoadTarget::Sampler) - before, 1u) << "installed before it was overtaken";
+}
