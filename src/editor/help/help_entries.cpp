@@ -312,7 +312,9 @@ constexpr HelpEntry kEntries[] = {
     {kReservedExDetunePow, Oscillator, "Detune Power (Master)",
      "Retired master detune distribution; kept so that older sounds load. Each oscillator has its own Detune Distribution."},
     {kNotePriority, Performance, "Note Priority",
-     "In mono and legato modes, which held note sounds: the highest, the lowest, the newest, the oldest, or each in turn."},
+     "Which note is kept: in mono and legato modes the held note that sounds (Highest, Lowest, Newest or Oldest); "
+     "with more notes than voices, the others give way first. Round Robin (polyphonic only) takes the voices in "
+     "turn; a mono voice plays it as Newest."},
     {kGlideForce, Performance, "Glide Trigger",
      "Legato glides only between overlapping notes; Always glides between every note."},
     {kPitchBendDown, Performance, "Pitch Bend Down Range",
