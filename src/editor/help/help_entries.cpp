@@ -210,7 +210,8 @@ constexpr HelpEntry kEntries[] = {
     {kOversample, Oscillator, "Oversample (Global)",
      "How many times faster than the host's rate the voices are computed. Higher settings reduce aliasing on bright, high or heavily modulated sounds at the cost of more CPU; Auto raises it for high notes."},
     {kMaxVoices, Performance, "Maximum Voices",
-     "The most notes that can sound at once. When more are played, the oldest or quietest voices are taken over."},
+     "The most notes that can sound at once. When more are played, a released voice gives way first, then the one "
+     "that Note Priority lets go."},
     {kOscDrift, Oscillator, "Oscillator Drift",
      "Slow random pitch wander of the oscillators, like an analogue instrument. Small amounts make held notes and chords sound alive; large amounts sound out of tune."},
     {kWtInterp, Oscillator, "Wavetable Interpolation",
