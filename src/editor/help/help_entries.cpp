@@ -210,7 +210,8 @@ constexpr HelpEntry kEntries[] = {
     {kOversample, Oscillator, "Oversample (Global)",
      "How many times faster than the host's rate the voices are computed. Higher settings reduce aliasing on bright, high or heavily modulated sounds at the cost of more CPU; Auto raises it for high notes."},
     {kMaxVoices, Performance, "Maximum Voices",
-     "The most notes that can sound at once. When more are played, the oldest or quietest voices are taken over."},
+     "The most notes that can sound at once. When more are played, a released voice gives way first, then the one "
+     "that Note Priority lets go."},
     {kOscDrift, Oscillator, "Oscillator Drift",
      "Slow random pitch wander of the oscillators, like an analogue instrument. Small amounts make held notes and chords sound alive; large amounts sound out of tune."},
     {kWtInterp, Oscillator, "Wavetable Interpolation",
@@ -312,7 +313,9 @@ constexpr HelpEntry kEntries[] = {
     {kReservedExDetunePow, Oscillator, "Detune Power (Master)",
      "Retired master detune distribution; kept so that older sounds load. Each oscillator has its own Detune Distribution."},
     {kNotePriority, Performance, "Note Priority",
-     "In mono and legato modes, which held note sounds: the highest, the lowest, the newest, the oldest, or each in turn."},
+     "Which note is kept: in mono and legato modes the held note that sounds (Highest, Lowest, Newest or Oldest); "
+     "with more notes than voices, the others give way first. Round Robin (polyphonic only) takes the voices in "
+     "turn; a mono voice plays it as Newest."},
     {kGlideForce, Performance, "Glide Trigger",
      "Legato glides only between overlapping notes; Always glides between every note."},
     {kPitchBendDown, Performance, "Pitch Bend Down Range",

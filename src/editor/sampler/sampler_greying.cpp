@@ -7,6 +7,8 @@ namespace {
 
 // The sampler's legato modes, as "Legato Mode" lists them.
 constexpr int kLegatoOff = 0, kLegatoPerformed = 3;
+/// The play mode that plays every sample to its end, as the drum switch does.
+constexpr int kPlayModeOneShot = 2;
 
 /// The parameter's value with the modulation that may move it: at or below zero only while no route lifts it.
 bool AtMostZero(const ParamEdits& p, std::span<const ModRoute> routes, ParamId id) {
@@ -32,6 +34,8 @@ void RegisterSamplerGreying(GreyingTable& table) {
   table.Add({kLoopStart, kLoopEnd}, [](const ParamEdits&, const ZoneFacts& zones) { return zones.shownOwnLoop; });
   table.Add({kPressToCut, kPressToVib}, [](const ParamEdits& p) { return !p.IsOn(kMpeMode); });
   table.Add({kSampNotePriority}, [](const ParamEdits& p) { return p.Index(kLegatoMode) == kLegatoOff; });
+  // The One-Shot play mode is drum mode already, whatever the drum switch says.
+  table.Add({kSampDrumMode}, [](const ParamEdits& p) { return p.Index(kSampPlayMode) == kPlayModeOneShot; });
   table.Add({kLegIvSc, kLegDip}, [](const ParamEdits& p, std::span<const ModRoute> routes) {
     return p.Index(kLegatoMode) != kLegatoPerformed || AtMostZero(p, routes, kSampLegato);
   });

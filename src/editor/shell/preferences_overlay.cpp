@@ -1,6 +1,7 @@
 #include "editor/shell/preferences_overlay.h"
 
 #include "editor/shell/overlay_panel.h"
+#include "editor/skins/skin_store.h"
 #include "files/library/preferences.h"
 #include "files/library/user_data_folder.h"
 #include "ui/dialogs/choosers.h"
@@ -72,7 +73,8 @@ void PreferencesOverlay::OnMouseDown(const ui::MouseEvent& event) {
   if (!PanelRect().Contains(event.pos)) return Close();
   if (const int row = RowAt(event.pos); row >= 0) return Browse(row);
   if (ThemeRect().Contains(event.pos)) {
-    (void)preferences_.Set(preference::kTheme, (preferences_.Get(preference::kTheme) + 1) % editor::kThemeCount);
+    // As the main menu's theme entries do, so that a built-in skin does not hide the theme named here.
+    editor::ChooseTheme(preferences_, (preferences_.Get(preference::kTheme) + 1) % editor::kThemeCount);
     return SetDirty();
   }
   if (CloseRect().Contains(event.pos)) Close();

@@ -49,8 +49,8 @@ constexpr std::pair<ParamId, const char*> kNoiseFxSends[] = {{kMiniToFxAutoWah, 
                                                              {kMiniToFxRingMod, "Ring Mod"},
                                                              {kMiniToFxTransient, "Transient Shaper"},
                                                              {kMiniToFxTremolo, "Tremolo / Auto-Pan"}};
-/// The note priority that needs a polyphonic voice, and that voice mode.
-constexpr int kRoundRobin = 4, kPolyMode = 0;
+/// The note priority that needs a polyphonic voice, the one that a mono voice plays for it, and that voice mode.
+constexpr int kRoundRobin = 4, kNewest = 2, kPolyMode = 0;
 constexpr int kOutputBars = -3;  ///< the output meter's index for a small pair of bars
 /// The side of a source chip.
 constexpr float kChipSide = 22;
@@ -295,6 +295,12 @@ void GlobalSection::ConnectTuningChoices() {
       // Round robin shares notes among voices, which only a polyphonic voice has.
       dropdown->SetItemDisabled(
           [params](int index) { return index == kRoundRobin && params->Index(kVoiceMode) != kPolyMode; });
+      // A mono voice plays a stored round robin as the newest key held: it shows so, and stays stored for a
+      // polyphonic voice.
+      dropdown->SetIndexGetter([params] {
+        const int priority = params->Index(kNotePriority);
+        return priority == kRoundRobin && params->Index(kVoiceMode) != kPolyMode ? kNewest : priority;
+      });
     } else if (dropdown->Param() == kChordType) {
       // The older chord stack shows here while no chord is chosen.
       dropdown->SetIndexGetter([params, last = static_cast<int>(dropdown->Items().size()) - 1] {

@@ -75,8 +75,6 @@ void AddOscillatorRows(GreyingTable& table) {
   });
   for (size_t osc = 0; osc < OscParamIds::kCount; ++osc)
     table.Add({kOscIds.voice[osc]}, [](const ParamEdits& p) { return p.Index(kVoiceMode) != 0; });
-  table.Add({kNotePriority},
-            [](const ParamEdits& p) { return p.Index(kVoiceMode) != 0 && p.Index(kNotePriority) == 4; });
   table.Add({kQuantizeRoot}, [](const ParamEdits& p) { return p.Index(kPitchQuantize) == 0; });
   // An oscillator's velocity sensitivity scales the voice's: it does nothing while that is 0 and no route moves it.
   table.Add({kOscIds.velSens[0], kOscIds.velSens[1], kOscIds.velSens[2]},

@@ -387,6 +387,44 @@ TEST_F(SamplerPage, TheFilterControlsGreyWhileNoZoneIsFiltered) {
   EXPECT_FALSE(greyed(kMwCut));
 }
 
+/// A zone of a 0.2 s tone whose key is let go after 0.05 s, with the play mode and drum switch given: what plays.
+test::StereoAudio ShortKeyPlayed(int playMode, bool drum) {
+  test::TestHost fresh(MakePlug);
+  std::vector<float> tone(9600);
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * static_cast<float>(std::sin(0.06 * static_cast<double>(i)));
+  kvnode::Zone zone;
+  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::move(tone));
+  fresh.Instance<Ostralune>().Engine().Inputs().sampler.AddZone(zone);
+  fresh.Set({{kSamplerOn, 1},
+             {kOsc1Level, 0},
+             {kSampLevel, 1},
+             {kSampPlayMode, playMode},
+             {kSampDrumMode, drum ? 1.0 : 0.0}});
+  fresh.Idle();
+  fresh.NoteOn(60);
+  fresh.Render(2400);
+  fresh.NoteOff(60);
+  return fresh.Render(14400);
+}
+
+// The One-Shot play mode plays each sample to its end as drum mode does: the drum switch then changes nothing and
+// greys, and lights again under every other mode, where it lets a released key play on.
+TEST_F(SamplerPage, TheDrumSwitchGreysUnderTheOneShotPlayModeWhereItChangesNothing) {
+  constexpr int kOff = 0, kOneShot = 2;
+  ASSERT_GT(test::Rms(ShortKeyPlayed(kOneShot, false).left), 0.01);
+  ASSERT_EQ(ShortKeyPlayed(kOneShot, false), ShortKeyPlayed(kOneShot, true));
+  ASSERT_FALSE(ShortKeyPlayed(kOff, false) == ShortKeyPlayed(kOff, true));
+  ui::Control* drum = editor->Controls().pages.Page(PageKind::Sampler).FindByParam(kSampDrumMode);
+  ASSERT_TRUE(drum);
+  editor::SamplePlayControl& modes = *Section().PlayControl(2);
+  for (const int mode : {kOneShot, kOff, 1, 3, 4, 5, kOneShot}) {
+    user.Click(modes.Segment(mode).Centre());
+    user.Wait(300);
+    ASSERT_EQ(Synth().Params().GetInt(kSampPlayMode), mode);
+    EXPECT_EQ(drum->IsInactive(), mode == kOneShot) << mode;
+  }
+}
+
 TEST_F(SamplerPage, TheRootKnobLightsWhileTheSamplerHoldsOneZone) {
   ui::Control* root = editor->Controls().pages.Page(PageKind::Sampler).FindByParam(kSampRoot);
   ASSERT_TRUE(root);

@@ -10,6 +10,7 @@
 #include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/skins/skin_editor.h"
+#include "editor/skins/skin_store.h"
 #include "editor/theme/palette.h"
 #include "editor/theme/skin_roles.h"
 #include "editor/wavetable/wt_editor.h"
@@ -407,6 +408,32 @@ TEST_F(Shell, ThePreferencesChangeTheThemeAndTheFolders) {
   EXPECT_TRUE(preferences.IsShown());
   user->Click({5, 5});
   EXPECT_FALSE(preferences.IsShown());
+}
+
+// The theme button names the theme that shows: like the main menu's theme entries it takes along a built-in skin,
+// whose colours would cover the theme, and keeps one of the user's.
+TEST_F(Shell, ThePreferencesThemeButtonShowsTheThemeItNamesOverABuiltInSkin) {
+  const editor::SkinPreset& preset = editor::SkinPresets().front();
+  const auto shownPanel = [&] {
+    user->Wait(700);
+    return editor->Context().GetPalette()[editor::Col::Panel1];
+  };
+  const int next = (preset.theme + 1) % editor::kThemeCount;
+  (void)Stored().Set(preference::kTheme, next);
+  const ui::Color themePanel = shownPanel();
+  editor::ApplySkinPreset(Stored(), preset);
+  ASSERT_FALSE(shownPanel() == themePanel) << "the skin colours the panels";
+  ChooseFromMainMenu({"Preferences\u2026"});
+  PreferencesOverlay& preferences = *Controls().overlays.preferences;
+  ASSERT_TRUE(preferences.IsShown());
+  user->Click(preferences.ThemeRect().Centre());
+  EXPECT_EQ(Stored().Get(preference::kTheme), next);
+  EXPECT_EQ(Stored().Get(preference::kSkin), "");
+  EXPECT_TRUE(shownPanel() == themePanel);
+
+  editor::SetSkinRoleColor(Stored(), editor::SkinRole::Panel, 0x123456);
+  user->Click(preferences.ThemeRect().Centre());
+  EXPECT_EQ(Stored().Get(preference::kSkin), "panel=123456") << "the user's own skin stays";
 }
 
 // Without a colour of the user's, the chooser starts at the panel colour of the theme that is shown.

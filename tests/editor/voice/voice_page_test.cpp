@@ -1656,3 +1656,46 @@ TEST_F(VoicePage, AnOscillatorsTabDrawsAgainOnlyTheOscillatorsArea) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A mono voice with `priority` stored: E held, then C pressed over it.
+test::StereoAudio MonoLinePlayed(int priority) {
+  test::TestHost fresh(MakePlug);
+  fresh.Set({{kVoiceMode, 1}, {kNotePriority, priority}});
+  fresh.NoteOn(64);
+  fresh.Render(4800);
+  fresh.NoteOn(60);
+  return fresh.Render(9600);
+}
+
+// A mono voice plays a stored Round Robin as Newest, the last key held: the list shows it so and lit, as every other
+// row changes what the voice plays, and keeps the stored choice for a polyphonic voice, where it takes turns.
+TEST_F(VoicePage, AStoredRoundRobinShowsUnderAMonoVoiceAsTheNoteItPlays) {
+  constexpr int kNewest = 2, kOldest = 3, kRoundRobin = 4, kPoly = 0, kMono = 1;
+  ASSERT_EQ(MonoLinePlayed(kRoundRobin), MonoLinePlayed(kNewest));
+  ASSERT_FALSE(MonoLinePlayed(kRoundRobin) == MonoLinePlayed(kOldest));
+  auto* priority = dynamic_cast<editor::Dropdown*>(Shown(kNotePriority));
+  auto* mode = dynamic_cast<editor::Dropdown*>(Shown(kVoiceMode));
+  ASSERT_NE(priority, nullptr);
+  ASSERT_NE(mode, nullptr);
+  const auto choose = [&](editor::Dropdown& list, int row) {
+    User().Click(list);
+    auto* rows = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup());
+    ASSERT_NE(rows, nullptr);
+    User().Click(rows->RowRect(row).Centre());
+    User().Frame();
+  };
+  choose(*priority, kRoundRobin);
+  ASSERT_EQ(Synth().Params().GetInt(kNotePriority), kRoundRobin);
+  for (const int voiceMode : {kMono, kMono + 1}) {
+    choose(*mode, voiceMode);
+    EXPECT_EQ(priority->ShownText(), "Newest") << voiceMode;
+    EXPECT_FALSE(priority->IsInactive()) << voiceMode;
+    EXPECT_EQ(Synth().Params().GetInt(kNotePriority), kRoundRobin) << voiceMode;
+  }
+  choose(*mode, kPoly);
+  EXPECT_EQ(priority->ShownText(), "Round Robin");
+}
+
+}  // namespace
