@@ -17,6 +17,17 @@ void LargeBuffer::Resize(std::size_t count) {
   count_ = count;
 }
 
+void LargeBuffer::Touch(std::size_t from, std::size_t count) {
+  // The systems' memory pages are 4 KiB or larger, so a write every 4 KiB reaches each page of the run.
+  constexpr std::size_t kPageFloats = 4096 / sizeof(float);
+  from = std::min(from, count_);
+  count = std::min(count, count_ - from);
+  if (count == 0) return;
+  volatile float* items = data();
+  for (std::size_t index = from; index < from + count; index += kPageFloats) items[index] = items[index];
+  items[from + count - 1] = items[from + count - 1];
+}
+
 void LargeBuffer::Clear() {
   constexpr std::size_t kRun = 1024;
   static constexpr float kZeros[kRun] = {};

@@ -13,6 +13,9 @@ class LargeBuffer {
   /// All samples are 0 afterwards. Throws `std::bad_alloc` like a vector, so that the set-up fails as a whole rather
   /// than leave a unit without its memory.
   void Resize(std::size_t count);
+  /// Brings the pages that hold samples `from` up to `from + count` into memory, keeping their values, so that the
+  /// audio thread's first writes there wait for no fresh page from the system.
+  void Touch(std::size_t from, std::size_t count);
 
   // Audio thread.
   /// Zeroes what is not zero, and so leaves untouched pages untouched.

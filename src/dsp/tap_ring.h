@@ -16,11 +16,17 @@ template <int kChannels>
 class TapRing {
  public:
   // Set-up thread.
-  /// The size is the next power of two.
-  void Prepare(int leastSize) {
+  /// The size is the next power of two. The first `readyFrames` of each channel, where writing starts again after a
+  /// reset, are mapped now, for a ring whose first write may come in a block that must not wait for fresh pages.
+  void Prepare(int leastSize, int readyFrames = 0) {
     size_ = std::bit_ceil(static_cast<std::uint32_t>(std::max(leastSize, kLanes)));
     samples_.Resize(kChannels * Stride());
     written_ = 0;
+    if (readyFrames <= 0) return;
+    for (int channel = 0; channel < kChannels; ++channel) {
+      samples_.Touch(channel * Stride(), std::min<std::size_t>(size_, static_cast<std::size_t>(readyFrames)));
+      samples_.Touch(channel * Stride() + size_, kLanes);
+    }
   }
 
   // Audio thread.

@@ -14,6 +14,7 @@
 #include "dsp/tap_ring.h"
 #include "dsp/xorshift.h"
 #include "support/measure.h"
+#include "support/page_faults.h"
 
 namespace kvnode {
 namespace {
@@ -251,6 +252,21 @@ TEST(TapRing, WritesARunAsFrameByFrame) {
                   std::vector<float>(byFrame.From(channel, index), byFrame.From(channel, index) + kLanes))
             << start << " " << channel << " " << index;
   }
+}
+
+// A ring that skips silence meets its first write in the first block of sound, a chord's first: a block as long as
+// the ring was prepared for waits for no fresh page from the system, wherever the ring's memory lies.
+TEST(TapRing, TheFirstBlockAfterPreparingTakesNoPageFault) {
+  constexpr int kFrames = 2048;
+  const test::Signal left = test::WhiteNoise(kFrames, 1, 5), right = test::WhiteNoise(kFrames, 1, 6);
+  for (int frames : {64, 256, kFrames})
+    for (int size : {1 << 16, 1 << 18}) {
+      TapRing<2> ring;
+      ring.Prepare(size, kFrames);
+      const long long before = test::ThreadPageFaults();
+      ring.WriteBlock({left.data(), right.data()}, frames);
+      EXPECT_EQ(test::ThreadPageFaults() - before, 0) << frames << " frames into " << size;
+    }
 }
 
 TEST(Smoothed, StartsAtItsTargetAndLandsOnLargeOnes) {

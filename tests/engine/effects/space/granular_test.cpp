@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "support/fx_rig.h"
+#include "support/page_faults.h"
 
 namespace {
 
@@ -72,6 +73,24 @@ TEST(Granular, PositionReachesBackToWhatWasPlayedBeforeItWasSwitchedOn) {
   rig.granular.mix = 1;
   rig.granular.position = 1.8f / 5.26f;
   EXPECT_NEAR(StrongestHz(Between(rig.Run(Signal(14400)), 0.1, 0.2)), 500, 3);
+}
+
+// The recording listens from the start and skips silence, so the first block of sound, often a chord's first, is its
+// first write: that block waits for no fresh page from the system, on at rest or switched on.
+TEST(Granular, TheFirstBlockOfSoundAfterSilenceTakesNoPageFault) {
+  const Signal silence(256), sound = WhiteNoise(256, 0.5, 7);
+  for (bool on : {false, true}) {
+    // A rig before it runs the same code through the same stack, whose own first pages are not the recording's.
+    for (int rigs = 0; rigs < 2; ++rigs) {
+      FxRig rig(on ? std::initializer_list<FxId>{FxId::Granular} : std::initializer_list<FxId>{});
+      rig.Run(silence);
+      const long long before = ThreadPageFaults();
+      rig.Run(sound);
+      if (rigs == 1) {
+        EXPECT_EQ(ThreadPageFaults() - before, 0) << (on ? "on" : "at rest");
+      }
+    }
+  }
 }
 
 TEST(Granular, FreezeKeepsPlayingTheRecordingAndIgnoresTheInput) {
