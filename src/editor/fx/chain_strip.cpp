@@ -124,7 +124,6 @@ ChainStrip::Look ChainStrip::LookNow() const {
 }
 
 void ChainStrip::Follow() {
-  if (params_) arps_.Follow(*params_);
   if (Look look = LookNow(); look != shown_) {
     shown_ = std::move(look);
     SetDirty();

@@ -154,10 +154,6 @@ void ArpToggle::Toggle(ParamEdits& params) {
   for (int arp = 0; arp < 2; ++arp) params.End(on[arp]);
 }
 
-void ArpToggle::Follow(const ParamEdits& params) {
-  if (params.IsOn(kArpParams[0].on) || params.IsOn(kArpParams[1].on)) remembered_ = 0;
-}
-
 std::vector<ui::Control*> ArpCard::Twin::All() const {
   std::vector<ui::Control*> all(knobs.begin(), knobs.end());
   for (ui::Control* control :

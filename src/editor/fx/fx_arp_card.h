@@ -57,8 +57,6 @@ int ArpActivityMask(const ParamEdits& params);
 class ArpToggle {
  public:
   void Toggle(ParamEdits& params);
-  /// After their switches changed: what was remembered lasts only while both stay off.
-  void Follow(const ParamEdits& params);
 
  private:
   int remembered_ = 0;

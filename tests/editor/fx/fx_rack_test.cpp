@@ -458,7 +458,7 @@ TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndToggles
   EXPECT_EQ(Value(kArpOn), 0);
   EXPECT_EQ(Value(kArp2On), 1);
 
-  // What was remembered is forgotten once one of them is switched on elsewhere: the chip then switches both on.
+  // What the chip switched off is what it brings back, though the first was tried on its card in between.
   user.Click(chip.Centre());
   user.Frame();
   Set(kArpOn, 1);
@@ -467,7 +467,7 @@ TEST_F(FxRack, TheArpButtonSendsTheSoundingOscillatorsToTheArpeggiatorAndToggles
   user.Frame();
   user.Click(chip.Centre());
   user.Frame();
-  EXPECT_EQ(Value(kArpOn), 1);
+  EXPECT_EQ(Value(kArpOn), 0);
   EXPECT_EQ(Value(kArp2On), 1);
 }
 

@@ -222,5 +222,25 @@ TEST(ArpTransport, ARunWithoutLoopEndsUntilItIsRewoundAndAPauseKeepsItsPlace) {
   EXPECT_EQ(rig.played[2].off, 55000);
 }
 
+// A run without loop that has ended waits through a switch off and on; with "Play" on, being switched on is a new
+// start, as switching "Play" on is, while without it the keys alone bring nothing until a rewind.
+TEST(ArpTransport, AnEndedRunStartsAgainWhenSwitchedOnWithPlayAndOnlyThen) {
+  for (const bool play : {true, false}) {
+    ArpRig rig({{kArpLoop, 0}, {kArpFixedNotes, 1}, {kArpPlay, play ? 1.0 : 0.0}});
+    rig.WriteNotes(0, {0, 1});
+    rig.Press({60});
+    rig.Run(4 * kStep);
+    ASSERT_EQ(rig.Track().transport.status, kArpEnded) << play;
+    rig.values->Set(kArpOn, 0);
+    rig.Run(kStep);
+    rig.played.clear();
+    rig.values->Set(kArpOn, 1);
+    rig.Run(100);
+    rig.Press({60});
+    rig.Run(2 * kStep);
+    EXPECT_EQ(rig.Notes(), play ? (Ints{60, 61}) : Ints{}) << play;
+  }
+}
+
 }  // namespace
 }  // namespace kvnode
