@@ -26,6 +26,7 @@
 #include "model/routes/mod_route_list.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/preset_actions.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
@@ -156,9 +157,10 @@ TEST_F(EditorPages, TheTweakPanelsReboundKnobsStayInsideIt) {
 }
 
 // Each way the window lays itself out again, and back, on every page: the keyboard hidden and shown, the simple view
-// and back, the sampler's pads and keys, the rack's cards switched on and off, routes added and taken away, a mode
-// changed by a list and then undone and redone by the header's buttons. Afterwards every control in sight takes its
-// own click, lies inside its panel and apart from the others, and a click where a control lay before changes nothing.
+// and back, a preset that plays in other modes and Init, the sampler's pads and keys, the rack's cards switched on and
+// off, routes added and taken away, a mode changed by a list and then undone and redone by the header's buttons.
+// Afterwards every control in sight takes its own click, lies inside its panel and apart from the others, and a click
+// where a control lay before changes nothing.
 TEST_F(EditorPages, EveryRelayoutLeavesItsControlsInsideTheirPanelsAndNothingBehind) {
   const auto menu = [&](const char* entry) {
     user.Click(*editor->Controls().header.menu);
@@ -186,10 +188,31 @@ TEST_F(EditorPages, EveryRelayoutLeavesItsControlsInsideTheirPanelsAndNothingBeh
     host.Idle();
     user.Frame();
   };
+  // A sound whose oscillator, filter, envelope and LFO play in other modes, saved and the instrument set back to Init.
+  const std::pair<ParamId, double> modes[] = {{kOscIds.source[0], 2}, {kFilterModel, 6}, {kEnv1Mode, 1},
+                                              {kLfo1Mode, 1},         {kArpMode, 2},     {kSampPlayMode, 1}};
+  for (const auto& [id, plain] : modes) Synth().Params().Set(id, plain);
+  const Result<std::string> otherModes = Synth().Presets().Save("", "Other modes", {});
+  ASSERT_TRUE(otherModes);
+  ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::Init, "", ""));
+  host.Idle();
+  user.Frame();
+  ASSERT_EQ(Synth().Params().Get(kFilterModel), 0);
+  const auto load = [&](FileAction action, const std::string& path) {
+    ASSERT_TRUE(Synth().Presets().RequestFileAction(action, path, "Other modes"));
+    host.Idle();
+    user.Frame();
+  };
   const struct {
     const char* name;
     std::function<void()> change;
   } steps[] = {
+      {"a preset of other modes loaded",
+       [&] {
+         load(FileAction::LoadPreset, *otherModes);
+         EXPECT_EQ(Synth().Params().Get(kFilterModel), 6) << "the preset is loaded";
+       }},
+      {"Init loaded", [&] { load(FileAction::Init, ""); }},
       {"keyboard hidden", [&] { menu("Hide Keyboard"); }},
       {"keyboard shown", [&] { menu("Hide Keyboard"); }},
       {"simple view", [&] { view(editor::KVModeBtn::kSimpleTag); }},
