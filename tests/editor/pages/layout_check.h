@@ -30,11 +30,12 @@ inline bool IsWorked(const ui::Control& c) {
          dynamic_cast<const editor::ActionButton*>(&c) || dynamic_cast<const editor::TabStrip*>(&c);
 }
 
-/// Shown, and its centre inside every clip above it.
+/// Shown, and its centre inside every clip above it; the layer of the popups, which has no bounds, clips nothing.
 inline bool InSight(const ui::Control& control) {
   if (!control.IsVisible() || control.Bounds().IsEmpty()) return false;
   for (const ui::Control* up = control.Parent(); up; up = up->Parent())
-    if (!up->IsVisible() || !up->ChildClip().Contains(control.Bounds().Centre())) return false;
+    if (!up->IsVisible() || (!up->Bounds().IsEmpty() && !up->ChildClip().Contains(control.Bounds().Centre())))
+      return false;
   return true;
 }
 
@@ -63,10 +64,12 @@ struct PlacedControl {
   ui::Rect bounds;
 };
 
+/// The worked controls in sight, of the window and of the windows that float over it.
 inline std::vector<PlacedControl> WorkedInSight(ui::Scene& scene) {
   std::vector<PlacedControl> placed;
-  for (const ui::Control* c : scene.Root().All())
-    if (IsWorked(*c) && InSight(*c)) placed.push_back({c, c->Bounds()});
+  for (ui::Control* layer : {&scene.Root(), &scene.Popups()})
+    for (const ui::Control* c : layer->All())
+      if (IsWorked(*c) && InSight(*c)) placed.push_back({c, c->Bounds()});
   return placed;
 }
 
@@ -92,8 +95,9 @@ inline std::vector<std::string> LayoutFaults(ui::Scene& scene, const std::string
   std::vector<std::string> faults;
   const std::vector<PlacedControl> shown = WorkedInSight(scene);
   std::vector<const ui::Control*> frames;
-  for (const ui::Control* c : scene.Root().All())
-    if (IsFrame(*c) && InSight(*c)) frames.push_back(c);
+  for (ui::Control* layer : {&scene.Root(), &scene.Popups()})
+    for (const ui::Control* c : layer->All())
+      if (IsFrame(*c) && InSight(*c)) frames.push_back(c);
   for (size_t i = 0; i < shown.size(); ++i) {
     const ui::Control& c = *shown[i].control;
     const ui::Control* hit = scene.ControlAt(c.Bounds().Centre());
@@ -119,25 +123,19 @@ inline std::vector<std::string> LayoutFaults(ui::Scene& scene, const std::string
   return faults;
 }
 
-/// A place where a worked control lay before a change, and the parameters it edited, where no control now in sight
-/// that edits one of them takes the click.
+/// A place where a worked control lay before a change, and those of the parameters it edited that no control now
+/// under that place edits.
 struct LeftPlace {
   ui::Point place;
   std::vector<int> params;
 };
-inline std::vector<LeftPlace> LeftBehind(ui::Scene& scene, const std::vector<PlacedControl>& before) {
-  std::vector<LeftPlace> places;
-  for (const PlacedControl& was : before) {
-    if (!was.control->IsAttached()) continue;
-    const ui::Point centre = was.bounds.Centre();
-    std::vector<int> params;
-    for (int v = 0; v < was.control->ValueCount(); ++v)
-      if (was.control->Param(v) != ui::kNoParam) params.push_back(was.control->Param(v));
-    for (const ui::Control* c = scene.ControlAt(centre); c; c = c->Parent())
-      for (int v = 0; v < c->ValueCount(); ++v) std::erase(params, c->Param(v));
-    if (!params.empty()) places.push_back({centre, params});
-  }
-  return places;
+inline LeftPlace LeftBehindBy(ui::Scene& scene, const PlacedControl& was) {
+  LeftPlace left{was.bounds.Centre(), {}};
+  for (int v = 0; v < was.control->ValueCount(); ++v)
+    if (was.control->Param(v) != ui::kNoParam) left.params.push_back(was.control->Param(v));
+  for (const ui::Control* c = scene.ControlAt(left.place); c; c = c->Parent())
+    for (int v = 0; v < c->ValueCount(); ++v) std::erase(left.params, c->Param(v));
+  return left;
 }
 
 /// Clicks each place where a worked control lay before a change and now none of its parameters is edited: the faults
@@ -150,7 +148,11 @@ inline std::vector<std::string> ClicksWhereControlsLay(UiDriver& user, ui::Scene
                                                        const std::function<void(int param, double)>& restore,
                                                        const std::function<void()>& settle) {
   std::vector<std::string> faults;
-  for (const LeftPlace& left : LeftBehind(scene, before)) {
+  for (const PlacedControl& was : before) {
+    // Asked just before each click, as an earlier click may have closed what lay over the page.
+    if (!was.control->IsAttached()) continue;
+    const LeftPlace left = LeftBehindBy(scene, was);
+    if (left.params.empty()) continue;
     std::vector<double> values;
     for (const int p : left.params) values.push_back(value(p));
     const ui::Control* under = scene.ControlAt(left.place);

@@ -9,6 +9,7 @@
 #include "editor/browser/preset_browser.h"
 #include "editor/editor.h"
 #include "editor/editor_size.h"
+#include "editor/fxdisplays/filter_popup.h"
 #include "editor/header/header_controls.h"
 #include "editor/header/history_button.h"
 #include "editor/sampler/sampler_section.h"
@@ -198,6 +199,16 @@ TEST_F(EditorPages, EveryRelayoutLeavesItsControlsInsideTheirPanelsAndNothingBeh
   host.Idle();
   user.Frame();
   ASSERT_EQ(Synth().Params().Get(kFilterModel), 0);
+  const auto voiceButton = [&](const std::string& label) -> const editor::ActionButton* {
+    for (const ui::Control* c : editor->Controls().pages.Page(PageKind::Voice).All())
+      if (const auto* b = dynamic_cast<const editor::ActionButton*>(c); b && b->Label() == label && test::InSight(*b))
+        return b;
+    return nullptr;
+  };
+  const auto filtersWindow = [&]() -> editor::TripleFilterPopup* {
+    const auto found = editor->GetScene().Popups().All<editor::TripleFilterPopup>();
+    return found.empty() ? nullptr : found.front();
+  };
   const auto load = [&](FileAction action, const std::string& path) {
     ASSERT_TRUE(Synth().Presets().RequestFileAction(action, path, "Other modes"));
     host.Idle();
@@ -249,6 +260,28 @@ TEST_F(EditorPages, EveryRelayoutLeavesItsControlsInsideTheirPanelsAndNothingBeh
          user.Click(*editor->Controls().header.undo);
        }},
       {"redone", [&] { user.Click(*editor->Controls().header.redo); }},
+      {"filters window popped out",
+       [&] {
+         editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+         user.Frame();
+         if (const auto* b = voiceButton("POP OUT")) user.Click(*b);
+         EXPECT_TRUE(filtersWindow()) << "the filters window opens";
+       }},
+      {"a model chosen in the filters window",
+       [&] {
+         if (!filtersWindow()) return;
+         for (editor::Dropdown* list : filtersWindow()->All<editor::Dropdown>())
+           if (list->Param() == kFilterModel && test::InSight(*list)) {
+             user.Click(list->FieldBox().Centre());
+             if (auto* rows = dynamic_cast<editor::DropdownList*>(editor->GetScene().TopPopup()))
+               user.Click(rows->RowRect(rows->FirstRow() + 7).Centre());
+           }
+         user.Frame();
+       }},
+      {"filters window closed",
+       [&] {
+         if (filtersWindow()) user.Click(filtersWindow()->CloseRect().Centre());
+       }},
   };
   const auto value = [&](int p) { return Synth().Params().Get(static_cast<ParamId>(p)); };
   const auto restore = [&](int p, double v) { Set(static_cast<ParamId>(p), v); };
