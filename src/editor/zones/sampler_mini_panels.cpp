@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -217,7 +218,14 @@ TweakPortal::TweakPortal(EditorContext& context) : Widget(context, {}), params_(
     for (int column = 0; column < kColumns; ++column)
       knobs_.push_back(&Add<Knob>(context, ui::Rect{}, TwinParam(row, column, 0), kTwins[row][column].label));
   titles_ = {"GRANULAR", "UNISON", "FILTER  (bound slots)", "FX MIX  (master chain)"};
-  SetHidden(true);
+  // As the window's last build left it: it is placed once the page gives it its area.
+  const TweakPlace& kept = context.State<TweakPlace>();
+  open_ = kept.open;
+  centred_ = kept.centred;
+  x_ = kept.x;
+  y_ = kept.y;
+  if (open_) Rebind();
+  SetHidden(!open_);
 }
 
 ParamId TweakPortal::KnobParam(int index) const { return Id(knobs_[static_cast<size_t>(index)]->Param()); }
@@ -229,7 +237,10 @@ float TweakPortal::Width() const {
 
 void TweakPortal::SetArea(const ui::Rect& area) {
   area_ = area;
-  if (open_) Place();
+  if (!open_) return;
+  Place();
+  // Reopened by a rebuild: over the controls that the page added after it.
+  if (!std::exchange(raised_, true)) BringToFront();
 }
 
 void TweakPortal::Toggle() {
@@ -243,7 +254,9 @@ void TweakPortal::Toggle() {
     Rebind();
     Place();
     BringToFront();  // over the controls that the page added after it
+    raised_ = true;
   }
+  Remember();
   // Showing or hiding it marks where it lies, and only that: the pages drawn ahead, which do not show it, keep their
   // pictures.
   SetHidden(!open_);
@@ -256,12 +269,15 @@ void TweakPortal::Place() {
     y_ = std::clamp(y_, area_.top, std::max(area_.top, area_.bottom - kHeight));
   }
   SetBounds({x_, y_, x_ + w, y_ + kHeight});
+  Remember();
   const float k = (w - 20) / kColumns;
   for (int i = 0; i < std::ssize(knobs_); ++i) {
     const float left = x_ + 10 + (i % kColumns) * k, top = y_ + 40 + (i / kColumns) * 92;
     knobs_[i]->SetBounds({left, top, left + k, top + 74});
   }
 }
+
+void TweakPortal::Remember() { Context().State<TweakPlace>() = {open_, centred_, x_, y_}; }
 
 void TweakPortal::Rebind() {
   if (!params_) return;

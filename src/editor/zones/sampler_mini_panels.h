@@ -89,6 +89,12 @@ class KeyRangeBox final : public Widget {
   int shownKey_ = -1;  ///< as last ticked
 };
 
+/// Whether the TWEAK pop-up is open and where it lies, kept by the window so that a rebuild brings it back so.
+struct TweakPlace {
+  bool open = false, centred = false;
+  float x = 0, y = 0;
+};
+
 /// The TWEAK pop-up of the SAMPLER page: 28 knobs that are twins of the VOICE page's, for the oscillator the sampler
 /// feeds as granular, the one it feeds as unison, the bound filters and the master effects' mixes. It is dragged by
 /// its title bar and never leaves its area.
@@ -117,6 +123,7 @@ class TweakPortal final : public Widget {
  private:
   void Rebind();
   void Place();
+  void Remember();
 
   ParamEdits* params_;
   std::vector<Knob*> knobs_;
@@ -124,6 +131,7 @@ class TweakPortal final : public Widget {
   ui::Rect area_;
   float x_ = 0, y_ = 0;
   bool open_ = false, centred_ = false, dragging_ = false;
+  bool raised_ = false;  ///< Brought above the page's controls since it was made.
   ui::Point grab_;
   int granularBind_ = -1, unisonBind_ = -1;
 };

@@ -512,3 +512,40 @@ TEST_F(FloatingMoves, TheFiltersWindowComesThroughARebuildWhereItWasAndBoundAnew
   user.Frame(33);
   ASSERT_EQ(scene.Popups().All<editor::TripleFilterPopup>().size(), 1u) << "POP OUT opens it again";
 }
+
+// A new theme builds the editor again with the sampler page's TWEAK pop-up open: it comes back open where the user
+// dragged it, drawn whole, its knobs answering the pointer and its close box closing it, as the other floating windows
+// come back.
+TEST_F(FloatingMoves, TheTweakPopUpComesThroughARebuildWhereItWas) {
+  ui::Scene& scene = editor->GetScene();
+  const auto shown = [&scene]() -> editor::TweakPortal* {
+    for (editor::TweakPortal* portal : scene.Root().All<editor::TweakPortal>())
+      if (portal->IsVisible()) return portal;
+    return nullptr;
+  };
+  TweakPopUp(0).open();
+  ASSERT_TRUE(shown());
+  const ui::Point title = shown()->Bounds().TopLeft() + ui::Point{60, 8};
+  user.Drag(title, title + ui::Point{-120, 60});
+  const ui::Rect moved = shown()->Bounds();
+
+  ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 5));
+  user.Wait(1300);
+  ASSERT_EQ(editor->Context().GetPalette().GetTheme(), editor::Theme::Crimson);
+  editor::TweakPortal* portal = shown();
+  ASSERT_TRUE(portal) << "the rebuild closed it";
+  EXPECT_TRUE(portal->IsOpen());
+  EXPECT_EQ(portal->Bounds(), moved);
+  EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0);
+  const ui::Control* top = scene.ControlAt(portal->Bounds().Centre());
+  EXPECT_TRUE(top == portal || (top && top->Parent() == portal)) << "it lies above the page";
+
+  editor::Knob* knob = portal->All<editor::Knob>().front();
+  const auto param = static_cast<ParamId>(knob->Param());
+  const double before = Synth().Params().Get(param);
+  user.Drag(knob->Bounds().Centre(), knob->Bounds().Centre() + ui::Point{0, -40});
+  EXPECT_GT(Synth().Params().Get(param), before) << "its knob writes to the instrument";
+
+  user.Click({portal->Bounds().right - editor::TweakPortal::kTitleBar / 2, portal->Bounds().top + 8});
+  EXPECT_FALSE(shown()) << "its close box closes it";
+}

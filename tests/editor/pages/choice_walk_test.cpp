@@ -22,6 +22,7 @@
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
+#include "layout_check.h"
 #include "model/effects/fx_sends.h"
 #include "model/params/param_families.h"
 #include "model/routes/mod_route_list.h"
@@ -147,9 +148,11 @@ class ChoiceWalk : public test::LibraryFixture {
     std::map<std::vector<double>, std::string> cellOfState;
     ++grids_;
     for (int cell = 0; cell < static_cast<int>(grid.Labels().size()); ++cell) {
+      const std::vector<test::PlacedControl> placed = test::WorkedInSight(editor->GetScene());
       user.Click(grid.CellBox(cell).Centre());
       user.Frame();
       const std::string clicked = grid.Labels()[static_cast<size_t>(cell)];
+      CheckLayout(where + " = " + clicked, placed);
       const double plain = Synth().Params().Get(id);
       if (const int named = NamedValue(clicked, texts); named >= 0 && std::lround(plain - lowest) != named)
         faults_.push_back(where + " cell \"" + clicked + "\" stores \"" +
@@ -169,8 +172,10 @@ class ChoiceWalk : public test::LibraryFixture {
     const std::string where = state + ": " + editor->Context().Params().Name(pill.Param()) + " switch";
     ++pills_;
     if (std::getenv("CHOICE_WALK_LOG")) std::printf("%s\n", where.c_str());
+    const std::vector<test::PlacedControl> placed = test::WorkedInSight(editor->GetScene());
     user.Click(pill.Bounds().Centre());
     user.Frame();
+    CheckLayout(where + " clicked", placed);
     if (!Seen(pill)) return Set(id, before[static_cast<size_t>(id)]);
     if (pill.IsOn() == wasOn) faults_.push_back(where + " does not change what it shows");
     if (AllValues() == before) faults_.push_back(where + " stores nothing");
@@ -209,6 +214,7 @@ class ChoiceWalk : public test::LibraryFixture {
     if (std::getenv("CHOICE_WALK_LOG")) std::printf("%s (%zu rows)\n", where.c_str(), rows.size());
     for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
       if (d.IsItemDisabled(row) || !Seen(d)) continue;
+      const std::vector<test::PlacedControl> placed = test::WorkedInSight(editor->GetScene());
       user.Click(d.FieldBox().Centre());
       auto* list = dynamic_cast<DropdownList*>(editor->GetScene().TopPopup());
       if (!list) {
@@ -234,6 +240,7 @@ class ChoiceWalk : public test::LibraryFixture {
         faults_.push_back(where + " rows \"" + at->second + "\" and \"" + clicked + "\" both store \"" + stored + "\"");
       if (d.SelectedIndex() != row)
         faults_.push_back(where + " row \"" + clicked + "\" then shows \"" + d.ShownText() + "\"");
+      CheckLayout(where + " = " + clicked, placed);
       // A choice that gives other lists other rows is a state of its own.
       if (depth > 0) WalkShown(state + " / " + NameOf(d) + " = " + clicked, depth - 1, &shown);
     }
@@ -349,6 +356,72 @@ class ChoiceWalk : public test::LibraryFixture {
       }
     }
   }
+  /// With `checkLayout_`, after a choice: the layout's faults, and a click wherever a control lay before it that now
+  /// lies nowhere changes nothing.
+  void CheckLayout(const std::string& state, const std::vector<test::PlacedControl>& before) {
+    if (!checkLayout_) return;
+    for (std::string& fault : test::LayoutFaults(editor->GetScene(), state)) layoutFaults_.push_back(std::move(fault));
+    // Laid out otherwise: the window as its repaints left it shows what the whole window draws.
+    const std::vector<test::PlacedControl> now = test::WorkedInSight(editor->GetScene());
+    const bool moved = now.size() != before.size() ||
+                       !std::equal(now.begin(), now.end(), before.begin(), [](const auto& a, const auto& b) {
+                         return a.control == b.control && a.bounds == b.bounds;
+                       });
+    if (moved) {
+      ++relayouts_;
+      if (const int off = user.PixelsOffDrawnWhole(editor->GetScene().Bounds()); off > kLeftDrawnPixels)
+        layoutFaults_.push_back(state + ": " + std::to_string(off) + " pixels are left otherwise than drawn whole");
+    }
+    const auto value = [this](int p) { return Synth().Params().Get(static_cast<ParamId>(p)); };
+    const auto restore = [this](int p, double v) { Set(static_cast<ParamId>(p), v); };
+    for (std::string& fault :
+         test::ClicksWhereControlsLay(user, editor->GetScene(), before, state, value, restore, [this] { CloseAll(); }))
+      layoutFaults_.push_back(std::move(fault));
+  }
+  /// Every list of every page in every state that changes one: the rack with all its cards, the sampler with zones,
+  /// each oscillator source.
+  void WalkEveryList() {
+    // Every effect in the rack, so that each card's lists are shown.
+    for (int fx = 0; fx < kNumFx; ++fx)
+      if (const FxSendInfo* sends = FindFxSends(static_cast<FxId>(fx))) Set(sends->masterSwitch, 1);
+    for (PageKind kind : {PageKind::Voice, PageKind::Sampler, PageKind::Matrix}) {
+      editor->Controls().pages.Show(editor::PageIndex(kind));
+      WalkTabs(editor::kPageNames[editor::PageIndex(kind)]);
+    }
+    // The FX page with a card for every effect and the arpeggiators open, scrolled through by the wheel.
+    for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Fx));
+    editor::FxRackSection* rack = nullptr;
+    for (const auto& section : editor->Controls().pages.Page(PageKind::Fx).Sections())
+      if (auto* found = dynamic_cast<editor::FxRackSection*>(section.get())) rack = found;
+    ASSERT_NE(rack, nullptr);
+    user.Click(*rack->ArpButton());
+    for (int step = 0; step < 60; ++step) {
+      WalkTabs("FX at " + std::to_string(static_cast<int>(rack->Scroller().Offset())));
+      const float before = rack->Scroller().Offset();
+      user.Wheel(rack->Scroller().Viewport().Centre(), -2);
+      if (rack->Scroller().Offset() == before) break;
+    }
+    // The sampler with zones in it: its panels offer what a zone holds.
+    kvnode::Zone zone;
+    zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
+    kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
+    content.AddZone(zone);
+    zone.filterType = 2;
+    content.AddZone(zone);
+    host.Idle();
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
+    visitedTabs_.clear();
+    WalkTabs("SAMPLER with zones");
+    // The oscillators' sources change what their panels offer.
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+    for (int osc = 0; osc < 3; ++osc)
+      for (int source = 0; source <= 5; ++source) {
+        Set(kOscIds.source[osc], source);
+        visitedTabs_.clear();
+        WalkTabs("VOICE osc " + std::to_string(osc + 1) + " source " + std::to_string(source), 0);
+      }
+  }
   std::string NameOfControl(const ui::Control& c) const {
     return c.Param() != ui::kNoParam ? editor->Context().Params().Name(c.Param()) : std::string(typeid(c).name());
   }
@@ -363,8 +436,11 @@ class ChoiceWalk : public test::LibraryFixture {
     for (editor::TabStrip* strip : strips)
       for (int tab = 0; tab < strip->TabCount(); ++tab) {
         if (!Seen(*strip) || !visitedTabs_.insert({strip, tab}).second) continue;
+        const std::vector<test::PlacedControl> placed = test::WorkedInSight(editor->GetScene());
         user.Click(strip->TabCell(tab).Centre());
         const std::string here = state + " / tab " + std::to_string(tab);
+        user.Frame();
+        CheckLayout(here, placed);
         if (depth > 0)
           WalkTabs(here, depth - 1);
         else
@@ -380,6 +456,11 @@ class ChoiceWalk : public test::LibraryFixture {
   std::set<std::string> walkedMenus_;
   std::set<std::pair<const editor::TabStrip*, int>> visitedTabs_;
   std::vector<std::string> faults_;
+  bool checkLayout_ = false;
+  /// A repaint may round a colour otherwise at its edges; what is left of an old layout covers far more.
+  static constexpr int kLeftDrawnPixels = 24;
+  int relayouts_ = 0;
+  std::vector<std::string> layoutFaults_;
   int lists_ = 0, rows_ = 0, grids_ = 0, pills_ = 0, menus_ = 0, menuChoices_ = 0;
 };
 
@@ -394,52 +475,28 @@ TEST(ChoiceWalkNames, ARowNamesTheValueItsTextSays) {
 }
 
 TEST_F(ChoiceWalk, EveryRowOfEveryListStoresAndShowsWhatWasClicked) {
-  // Every effect in the rack, so that each card's lists are shown.
-  for (int fx = 0; fx < kNumFx; ++fx)
-    if (const FxSendInfo* sends = FindFxSends(static_cast<FxId>(fx))) Set(sends->masterSwitch, 1);
-  for (PageKind kind : {PageKind::Voice, PageKind::Sampler, PageKind::Matrix}) {
-    editor->Controls().pages.Show(editor::PageIndex(kind));
-    WalkTabs(editor::kPageNames[editor::PageIndex(kind)]);
-  }
-  // The FX page with a card for every effect and the arpeggiators open, scrolled through by the wheel.
-  for (const FxSendInfo& sends : kFxSends) Set(sends.oscSends[0], 1);
-  editor->Controls().pages.Show(editor::PageIndex(PageKind::Fx));
-  editor::FxRackSection* rack = nullptr;
-  for (const auto& section : editor->Controls().pages.Page(PageKind::Fx).Sections())
-    if (auto* found = dynamic_cast<editor::FxRackSection*>(section.get())) rack = found;
-  ASSERT_NE(rack, nullptr);
-  user.Click(*rack->ArpButton());
-  for (int step = 0; step < 60; ++step) {
-    WalkTabs("FX at " + std::to_string(static_cast<int>(rack->Scroller().Offset())));
-    const float before = rack->Scroller().Offset();
-    user.Wheel(rack->Scroller().Viewport().Centre(), -2);
-    if (rack->Scroller().Offset() == before) break;
-  }
-  // The sampler with zones in it: its panels offer what a zone holds.
-  kvnode::Zone zone;
-  zone.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4000, 0.25f));
-  kvnode::SamplerContent& content = Synth().Engine().Inputs().sampler;
-  content.AddZone(zone);
-  zone.filterType = 2;
-  content.AddZone(zone);
-  host.Idle();
-  editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
-  visitedTabs_.clear();
-  WalkTabs("SAMPLER with zones");
-  // The oscillators' sources change what their panels offer.
-  editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
-  for (int osc = 0; osc < 3; ++osc)
-    for (int source = 0; source <= 5; ++source) {
-      Set(kOscIds.source[osc], source);
-      visitedTabs_.clear();
-      WalkTabs("VOICE osc " + std::to_string(osc + 1) + " source " + std::to_string(source), 0);
-    }
+  WalkEveryList();
   std::string found;
   for (const std::string& fault : faults_) found += fault + "\n";
   EXPECT_TRUE(faults_.empty()) << faults_.size() << " faults:\n" << found;
   EXPECT_GT(lists_, 50);
   std::printf("walked %d lists, %d rows, %d grids, %d switches, %d menus, %d menu choices\n", lists_, rows_, grids_,
               pills_, menus_, menuChoices_);
+}
+
+// Every choice, tab and switch of the walk lays its panel out again: after each, every control in sight takes its own
+// click, lies inside its panel and apart from the others, and a click where a control lay before changes nothing.
+TEST_F(ChoiceWalk, EveryChoiceLeavesItsControlsInsideTheirPanelsAndNothingBehind) {
+  checkLayout_ = true;
+  WalkEveryList();
+  std::string found;
+  // A fault is told once, in the first state that shows it.
+  std::set<std::string> told;
+  for (const std::string& fault : layoutFaults_)
+    if (told.insert(fault.substr(fault.rfind(": ") + 2)).second) found += fault + "\n";
+  EXPECT_TRUE(layoutFaults_.empty()) << layoutFaults_.size() << " faults:\n" << found;
+  EXPECT_GT(relayouts_, 100) << "the walk reaches the choices that lay panels out again";
+  std::printf("%d choices laid the window out again\n", relayouts_);
 }
 
 }  // namespace
