@@ -270,11 +270,15 @@ void InstrumentFiles::ClearKeyboard() {
       LoadTarget::Sampler,
       [&sound, &content](const JobRunner::Ticket&) -> Outcome {
         SamplerStore::OwnSample own = sound.Sampler().Own();
-        // A single file the keyboard plays from memory is the sample that stays.
-        if (const auto set = content.Snapshot(); !own.sample && set->zones.size() == 1 && !set->zones[0].IsStreamed())
-          own = {set->zones[0].sample, set->zones[0].sampleRate, {}};
         // Emptying the keyboard forgets the file too, which still names the sample that stays.
-        sound.Sampler().EmptyKeyboard(std::move(own), sound.Sampler().SourcePath());
+        std::string origin = sound.Sampler().SourcePath();
+        // A single file the keyboard plays from memory is the sample that stays; dropped on a key, it is named by
+        // no instrument or sample but by its own file.
+        if (const auto set = content.Snapshot(); !own.sample && set->zones.size() == 1 && !set->zones[0].IsStreamed()) {
+          own = {set->zones[0].sample, set->zones[0].sampleRate, {}};
+          if (origin.empty()) origin = set->zones[0].name;
+        }
+        sound.Sampler().EmptyKeyboard(std::move(own), std::move(origin));
         return {};
       },
       JobOrder::Queues, std::string(kClearKeyboardDropped));

@@ -2124,6 +2124,15 @@ TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThem) {
     ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
     EXPECT_EQ(names(), (Names{"(no sample)", "(no sample)"})) << "pieces shown: " << slices;
   }
+  // The keyboard cleared, the lone file it played is the sample that stays on the view, and keeps its name.
+  user.Drop({WriteLoop()}, onKey);
+  Settle();
+  user.Click(*Section().Button("Clear Kbd"));
+  Settle();
+  ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
+  WaitForOutline();
+  ASSERT_FALSE(View().Outline().Empty());
+  EXPECT_EQ(names(), (Names{"loop.wav", "loop.wav"})) << "the keyboard cleared";
   WriteTones("one.wav", "two.wav");
   user.Drop({folder / "one.wav", folder / "two.wav"}, View().Bounds().Centre());
   Settle();
