@@ -27,6 +27,8 @@ constexpr float kLabelOutlineReach = kLabelOutlineGrow + kLabelOutlineStroke / 2
 ModDragOverlay::ModDragOverlay(const ui::Rect& bounds, const editor::ModDragState& drag)
     : Control(bounds), drag_(drag) {
   SetIgnoresMouse(true);
+  // It changes apart from the pages: the pictures of pages drawn ahead leave it out and keep what lies beneath it.
+  SetFloatsOverPagesAhead(true);
 }
 
 ui::Control* ModDragOverlay::TargetAt(ui::Point pos) const {

@@ -573,7 +573,14 @@ TEST_F(Overlays, ADraggedSourceDrawsOnlyItsLabelAndTheRingsItLeavesAndFinds) {
       const auto& routes = Synth().Engine().Inputs().routes;
       ASSERT_GE(routes.ModRouteCount(), 1) << step;
       EXPECT_EQ(routes.GetModRoute(routes.ModRouteCount() - 1).destination, ModDestForParam(kFilterRes)) << step;
-      for (int frame = 0; frame < 10; ++frame) user->Frame();
+      // The pages drawn ahead while the drag went on show without it.
+      for (const int page : {1, 0}) {
+        for (int frame = 0; frame < 10; ++frame) user->Frame();
+        Controls().pages.Show(page);
+        user->Frame();
+        EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", page " << page << " shown";
+      }
+      for (int frame = 0; frame < 40; ++frame) user->Frame();  // until the page tabs' underlines have glided to rest
     }
   }
 }
