@@ -533,15 +533,6 @@ TEST_F(Overlays, ADraggedSourceDrawsOnlyItsLabelAndTheRingsItLeavesAndFinds) {
     for (const ui::Rect& r : areas) sum += r.Width() * r.Height();
     return sum;
   };
-  const auto marked = [&scene] {
-    float sum = 0;
-    for (const ui::Control* whose :
-         {static_cast<const ui::Control*>(nullptr), static_cast<const ui::Control*>(&scene.Root())}) {
-      const ui::DirtyRegion region = scene.DirtyBeside(whose);
-      for (const ui::Rect& rect : region.Rects()) sum += rect.Width() * rect.Height();
-    }
-    return sum;
-  };
   for (const float scale : {1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
     for (int theme = 0; theme < editor::kThemeCount; ++theme) {
@@ -554,7 +545,7 @@ TEST_F(Overlays, ADraggedSourceDrawsOnlyItsLabelAndTheRingsItLeavesAndFinds) {
         user->MoveTo(to);
         std::vector<ui::Rect> allowed = shows(from);
         for (const ui::Rect& r : shows(to)) allowed.push_back(r);
-        EXPECT_LE(marked(), areaOf(allowed)) << step << ", moved to " << to.x << "," << to.y;
+        EXPECT_LE(user->MarkedArea(), areaOf(allowed)) << step << ", moved to " << to.x << "," << to.y;
         EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", moved to " << to.x << "," << to.y;
         from = to;
       }
@@ -568,7 +559,7 @@ TEST_F(Overlays, ADraggedSourceDrawsOnlyItsLabelAndTheRingsItLeavesAndFinds) {
         if (control->IsVisible() &&
             (dynamic_cast<const editor::RoutingRail*>(control) || dynamic_cast<const HeaderIconButton*>(control)))
           allowed.push_back(control->DrawArea());
-      EXPECT_LE(marked(), areaOf(allowed)) << step << ", dropped";
+      EXPECT_LE(user->MarkedArea(), areaOf(allowed)) << step << ", dropped";
       EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", dropped";
       const auto& routes = Synth().Engine().Inputs().routes;
       ASSERT_GE(routes.ModRouteCount(), 1) << step;

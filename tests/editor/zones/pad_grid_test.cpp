@@ -133,17 +133,6 @@ class PadsOrKeys : public test::ShellRig {
     editor->Context().Links().quality.loadPercent = [] { return 2.0f; };
   }
   void TearDown() override { (void)Synth().UserPreferences().Stored().Set(preference::kPads, ""); }
-  /// All that the controls and the scene have marked since the last picture.
-  float MarkedArea() {
-    ui::Scene& scene = editor->GetScene();
-    float sum = 0;
-    for (const ui::Control* whose :
-         {static_cast<const ui::Control*>(nullptr), static_cast<const ui::Control*>(&scene.Root())}) {
-      const ui::DirtyRegion region = scene.DirtyBeside(whose);
-      for (const ui::Rect& rect : region.Rects()) sum += rect.Width() * rect.Height();
-    }
-    return sum;
-  }
 };
 
 // The sampler page's "Show Pads" button, pressed by the pointer, puts the pads in the keys' place and the keys back:
@@ -171,7 +160,7 @@ TEST_F(PadsOrKeys, TheButtonDrawsOnlyTheKeyboardsRowAndItself) {
         user->Click(*button);
         EXPECT_EQ(strip.pads->IsVisible(), pads) << step;
         EXPECT_NE(strip.keys->IsVisible(), pads) << step;
-        EXPECT_LE(MarkedArea(), allowed) << step;
+        EXPECT_LE(user->MarkedArea(), allowed) << step;
         EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
       }
     }
