@@ -823,6 +823,14 @@ DELAY_TO_MASTER = (294, 286)
 WAVE_POPUP_OPEN, WAVE_POPUP_TITLE, WAVE_POPUP_CLOSE = (258, 148), (640, 312), (1039, 313)
 # The sampler page's TWEAK button, and the title and close box of the pop-up it opens.
 TWEAK_OPEN, TWEAK_TITLE, TWEAK_CLOSE = (68, 351), (586, 276), (1056, 278)
+# On the voice page: the LFO 1 tab, which drags its source; the first filter's row of knobs, which can take it (Mix,
+# X-FM, Drive, Res and Cutoff, right to left), and a place in that row's panel where none lies; the header's SIMPLE and
+# FULL buttons.
+LFO1_TAB, FILTER_ROW_Y, FILTER_ROW_RIGHT, FILTER_ROW_LEFT = (1029, 505), 567, 400, 40
+FILTER_RES, FILTER_XFM, FILTER_ROW_EMPTY = (129, 567), (277, 567), (420, 600)
+SIMPLE_VIEW, FULL_VIEW = (1413, 44), (1413, 70)
+# The zone matrix's button that shows its pads in place of its keys, and the keys again.
+SHOW_PADS = (34, 840)
 CHORD = ("z", "c", "b")  # C, E and G on the computer keyboard's lower row
 DISK_STREAM = (1308, 405)
 # Where the sample view shows its loading bar, whichever way the page is laid out, and the bar's colours in the
@@ -910,6 +918,33 @@ def steps(p, screen, watch, args):
             p.hand.release(1)
         return drag
 
+    def drag_source(moves):
+        """The LFO 1 tab pressed and dragged out of its strip, then along the first filter's row of knobs, `moves`
+        moves a frame apart, coming to rest where no knob lies, the button still held."""
+        def drag():
+            p.move(*LFO1_TAB)
+            p.hand.press(1)
+            path = [(LFO1_TAB[0] - 40 * i, LFO1_TAB[1] + 12 * i) for i in range(1, 6)]
+            path += [(round(FILTER_ROW_RIGHT + (FILTER_ROW_LEFT - FILTER_ROW_RIGHT) * i / (moves - 1)), FILTER_ROW_Y)
+                     for i in range(moves)]
+            for to in path + [FILTER_ROW_EMPTY]:
+                time.sleep(0.016)
+                p.hand.drag(*at_scale(*to))
+        return drag
+
+    def hold_source():
+        """The held source brought over a knob and held there while its rings pulse, then taken off where none lies."""
+        p.hand.drag(*at_scale(*FILTER_RES))
+        time.sleep(1.5)
+        p.hand.drag(*at_scale(*FILTER_ROW_EMPTY))
+
+    def drop_source():
+        """The held source brought over a knob and let go there, which routes it to the knob's parameter."""
+        p.hand.drag(*at_scale(*FILTER_XFM))
+        time.sleep(0.3)
+        p.hand.release(1)
+        p.hand.sent.append(time.monotonic())  # the drop changes the screen: an input to time
+
     def chord():
         p.move(*OUTSIDE_WAVES)
         p.hand.hold(CHORD)
@@ -939,7 +974,12 @@ def steps(p, screen, watch, args):
             ("to the sampler page again", page("sampler")), ("open the tweak pop-up", click(TWEAK_OPEN)),
             ("drag that one by its title", drag_popup(20, (-14, 9), TWEAK_TITLE)),
             ("close the tweak pop-up", lambda: p.click(TWEAK_CLOSE[0] - 14 * 20, TWEAK_CLOSE[1] + 9 * 20)),
-            ("and back to the voice page", page("voice"))]
+            ("and back to the voice page", page("voice")),
+            ("drag a source over the filter's knobs", drag_source(24)), ("hold it still over a knob", hold_source),
+            ("drop it on another", drop_source),
+            ("show the simple view", click(SIMPLE_VIEW)), ("back to the full view", click(FULL_VIEW)),
+            ("to the sampler page at last", page("sampler")), ("show its pads", click(SHOW_PADS)),
+            ("and its keys again", click(SHOW_PADS)), ("and to the voice page at last", page("voice"))]
     # And with --more, before those, what took less: the shape libraries, a chord on the computer keyboard (which
     # sounds, and moves the scope and the meters, with --sound), a route added on the matrix page.
     more = [("open the envelope shapes", click(ENV_SHAPES)), ("close them", click(ENV_SHAPES_CLOSE)),

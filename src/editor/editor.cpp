@@ -243,6 +243,9 @@ void Editor::BuildOverlays() {
   BuildWavetableEditor();
   overlays.lissajous = editor::AddDisplay(context_, root, editor::DisplayKind::LissajousPopup);
   overlays.modDrag = &root.Add<ModDragOverlay>(full, context_.modDrag);
+  context_.SetModDragShown([shown = ui::ControlRef(overlays.modDrag)] {
+    if (auto* overlay = dynamic_cast<ModDragOverlay*>(shown.Get())) overlay->Follow();
+  });
   overlays.about = &root.Add<AboutOverlay>(context_, full, overlays_);
   overlays.preferences = &root.Add<PreferencesOverlay>(context_, full, overlays_, preferences);
   root.Add<ThemeWatch>(*this);

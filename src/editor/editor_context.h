@@ -124,6 +124,12 @@ class EditorContext {
   bool RedrawDue(const ui::Control& control, int periodMs);
 
   ModDragState modDrag;
+  /// Shows `modDrag` as it now stands in the next frame: what its picture left and where it comes. The control that
+  /// starts, moves or ends a drag calls it after each change. Nothing until the window sets who shows it.
+  void ShowModDrag() const {
+    if (showModDrag_) showModDrag_();
+  }
+  void SetModDragShown(std::function<void()> show) { showModDrag_ = std::move(show); }
   RouteCallbacks routes;
 
   /// Knobs hide their value text, except for semitones.
@@ -155,6 +161,7 @@ class EditorContext {
   GreyingTable greying_;
   KeyChain keys_;
   std::function<bool(const ui::Control&)> floatsInFront_;
+  std::function<void()> showModDrag_;
   AnimationPacer pacer_;
   // One address per type keys the states: with some compilers `typeid` does not tell apart two types of the same name
   // in the unnamed namespaces of two files.

@@ -25,7 +25,7 @@ std::vector<ui::Control*> TopDown(ui::Control& root) {
 void EndDrag(editor::EditorContext& context) {
   context.modDrag.active = false;
   context.modDrag.source = 0;
-  context.GetScene().InvalidateAll();
+  context.ShowModDrag();
 }
 
 }  // namespace
@@ -64,12 +64,14 @@ void KVModSource::OnMouseDown(const ui::MouseEvent& event) {
       .active = true, .source = static_cast<uint8_t>(Index(source_)), .start = event.pos, .current = event.pos};
   dragging_ = true;
   SetDirty();
+  Context().ShowModDrag();
 }
 
 void KVModSource::OnMouseDrag(const ui::MouseEvent& event) {
   if (!dragging_) return;
   Context().modDrag.current = event.pos;
   SetDirty();
+  Context().ShowModDrag();
   ui::Control& root = GetScene().Root();
   const ui::Control* background = root.Children().empty() ? nullptr : root.Children().front().get();
   ui::Control* target = nullptr;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "editor/shell/mod_source_style.h"
 #include "model/routes/param_dests.h"
 #include "ui/canvas.h"
 #include "ui/scene.h"
+#include "ui/text.h"
 
 namespace {
 
@@ -18,12 +18,17 @@ constexpr int kRingAlphas[ModDragOverlay::kRings] = {64, 46, 32, 20, 11};
 constexpr float kLabelSize = 11;
 // Each ring lies this much further out than the one inside it, the first this much outside the target.
 constexpr float kRingStep = 2.1f, kFirstRingGrow = 1.5f, kRingStroke = 3.4f;
+// The label's outline lies 1.5 outside it with a stroke of 2; a pixel more for its edge's smoothing.
+constexpr float kLabelOutlineGrow = 1.5f, kLabelOutlineStroke = 2;
+constexpr float kLabelOutlineReach = kLabelOutlineGrow + kLabelOutlineStroke / 2 + 1;
 
 }  // namespace
 
 ModDragOverlay::ModDragOverlay(const ui::Rect& bounds, const editor::ModDragState& drag)
     : Control(bounds), drag_(drag) {
   SetIgnoresMouse(true);
+  // It changes apart from the pages: the pictures of pages drawn ahead leave it out and keep what lies beneath it.
+  SetFloatsOverPagesAhead(true);
 }
 
 ui::Control* ModDragOverlay::TargetAt(ui::Point pos) const {
@@ -44,23 +49,42 @@ ui::Rect ModDragOverlay::LabelRect() const {
   return {drag_.current.x + 8, drag_.current.y - 8, drag_.current.x + 8 + width + 12, drag_.current.y + 8};
 }
 
-// Redraws the window when the drag moves or its target changes, and once more when the drag ends; only the rings when
-// they alone pulse by a level over a target held still; nothing for a drag held still elsewhere.
+ui::Rect ModDragOverlay::LabelArea() const {
+  const ui::Rect label = LabelRect();
+  const float text = ui::TextWidth(mod_style::ModSourceShortName(Source()), kLabelSize);
+  const float wider = std::max(0.f, (text - label.Width()) / 2);
+  return label.Inset(-wider - kLabelOutlineReach, -kLabelOutlineReach);
+}
+
+ModDragOverlay::Look ModDragOverlay::Current() const {
+  if (!drag_.active) return {};
+  Look look{.active = true, .source = drag_.source, .label = LabelArea(), .target = TargetAt(drag_.current)};
+  if (look.target) {
+    look.rings = RingArea(*look.target);
+    look.ring = RingAlphas();
+  }
+  return look;
+}
+
+// Marks where the label and the rings were shown and where they come; only the rings when they alone pulse by a
+// level over a target held still; nothing for a drag held still elsewhere. While the drag ends its draw area still
+// holds what it showed, so that the marks stay the overlay's own.
+void ModDragOverlay::Follow() {
+  const Look look = Current();
+  if (look == shown_) return;
+  if (look.label != shown_.label || look.source != shown_.source)
+    for (const ui::Rect& area : {shown_.label, look.label}) SetAreaDirty(area);
+  if (look.target != shown_.target || look.rings != shown_.rings || look.ring != shown_.ring)
+    for (const ui::Rect& area : {shown_.rings, look.rings}) SetAreaDirty(area);
+  shown_ = look;
+}
+
 void ModDragOverlay::Tick() {
-  const ui::Control* target = drag_.active ? TargetAt(drag_.current) : nullptr;
-  if (target) {
+  if (drag_.active && TargetAt(drag_.current)) {
     phase_ += kPhaseStep;
     if (phase_ > kFullTurn) phase_ -= kFullTurn;
   }
-  Look look{.active = drag_.active, .source = drag_.source, .at = drag_.current, .target = target};
-  if (target) look.ring = RingAlphas();
-  if (!drag_.active) look.at = {};
-  const Look was = std::exchange(shown_, look);
-  if (was == look) return;
-  Look pulsed = was;
-  pulsed.ring = look.ring;
-  if (target && pulsed == look) return SetAreaDirty(RingArea(*target));
-  GetScene().InvalidateAll();
+  Follow();
 }
 
 ui::Rect ModDragOverlay::RingArea(const ui::Control& target) {
@@ -77,7 +101,7 @@ std::array<int, ModDragOverlay::kRings + 1> ModDragOverlay::RingAlphas() const {
   return alphas;
 }
 
-ui::Rect ModDragOverlay::DrawArea() const { return drag_.active ? Control::DrawArea() : ui::Rect(); }
+ui::Rect ModDragOverlay::DrawArea() const { return drag_.active || shown_.active ? Control::DrawArea() : ui::Rect(); }
 
 void ModDragOverlay::Draw(ui::Canvas& canvas) const {
   if (!drag_.active) return;
@@ -98,7 +122,7 @@ void ModDragOverlay::Draw(ui::Canvas& canvas) const {
   }
   const ui::Rect label = LabelRect();
   canvas.FillRoundRect(label, 4, color.WithAlpha(220));
-  canvas.StrokeRoundRect(label.Inset(-1.5f), 5, color.WithAlpha(70), 2);
+  canvas.StrokeRoundRect(label.Inset(-kLabelOutlineGrow), 5, color.WithAlpha(70), kLabelOutlineStroke);
   canvas.StrokeRoundRect(label, 4, ui::kWhite, 1);
   canvas.Text(mod_style::ModSourceShortName(Source()), label, {kLabelSize, ui::Rgb(25, 25, 35)});
 }

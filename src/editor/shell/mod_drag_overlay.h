@@ -18,6 +18,11 @@ class ModDragOverlay final : public ui::Control {
   ui::Control* TargetAt(ui::Point pos) const;
   ui::Rect LabelRect() const;
 
+  /// Marks what the drag's last change moves of its picture: the label where it was and where it is, the rings round
+  /// the target it left and the one it found, or the rings alone as they pulse. The control that moves or ends a drag
+  /// calls it at once (through `EditorContext::ShowModDrag`), so that the frame after a move shows the ring under the
+  /// pointer; the tick calls it for the pulse and for a target that moved.
+  void Follow();
   void Tick() override;
   /// Nothing between drags, so that raising it above a panel that opens leaves the window as it was.
   ui::Rect DrawArea() const override;
@@ -26,17 +31,23 @@ class ModDragOverlay final : public ui::Control {
   static constexpr int kRings = 5;
 
  private:
-  /// What a frame of the drag draws: the label at the pointer, and the target's rings with their pulsing opacities.
+  /// What a frame of the drag draws: the label at the pointer, and the target's rings with their pulsing opacities;
+  /// with the areas that they cover, so that what a frame showed is marked again without the target it found then,
+  /// which may have gone since.
   struct Look {
     bool active = false;
     uint8_t source = 0;
-    ui::Point at;
+    ui::Rect label;
     const ui::Control* target = nullptr;
+    ui::Rect rings;
     std::array<int, kRings + 1> ring{};
     bool operator==(const Look&) const = default;
   };
+  Look Current() const;
   /// Where the rings round `target` are drawn.
   static ui::Rect RingArea(const ui::Control& target);
+  /// Where the label and its outline are drawn, its text too when it is wider than the label.
+  ui::Rect LabelArea() const;
   /// The opacities of the rings round a target, outermost last, and of its outline.
   std::array<int, kRings + 1> RingAlphas() const;
   ModSourceId Source() const { return static_cast<ModSourceId>(drag_.source); }

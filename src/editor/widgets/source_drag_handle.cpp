@@ -27,7 +27,7 @@ void SourceDragHandle::Drag(EditorContext& context, ui::Point pos) {
     dragging_ = true;
   }
   drag.current = pos;
-  context.GetScene().InvalidateAll();
+  context.ShowModDrag();
 }
 
 SourceDragHandle::Release SourceDragHandle::End(EditorContext& context, ui::Point pos, bool cancelled,
@@ -37,7 +37,7 @@ SourceDragHandle::Release SourceDragHandle::End(EditorContext& context, ui::Poin
   if (!dragged) return cancelled ? Release::Cancelled : Release::Click;
   if (!cancelled) DropModulation(context, source_, pos, self);
   context.modDrag.active = false;
-  context.GetScene().InvalidateAll();
+  context.ShowModDrag();
   return cancelled ? Release::Cancelled : Release::Dropped;
 }
 

@@ -180,7 +180,7 @@ void TabStrip::OnMouseDrag(const ui::MouseEvent& event) {
     draggingSource_ = true;
   }
   drag.current = event.pos;
-  GetScene().InvalidateAll();
+  Context().ShowModDrag();
 }
 
 void TabStrip::OnMouseUp(const ui::MouseEvent& event) {
@@ -188,7 +188,7 @@ void TabStrip::OnMouseUp(const ui::MouseEvent& event) {
     if (!event.cancelled) DropModulation(Context(), dragSources_[static_cast<size_t>(pressedTab_)], event.pos, this);
     Context().modDrag = {};
     draggingSource_ = false;
-    GetScene().InvalidateAll();
+    Context().ShowModDrag();
   }
   pressedTab_ = -1;
 }

@@ -409,7 +409,6 @@ void ShowPadsOrKeys(ui::Control& root, bool showPads) {
   }
   if (auto* button = dynamic_cast<ActionButton*>(root.FindByTag(TagOf(ControlTag::ShowPadsButton))))
     button->SetLabel(showPads ? "Show Keys" : "Show Pads");
-  root.GetScene().InvalidateAll();
 }
 
 }  // namespace editor

@@ -8,13 +8,16 @@
 
 #include "editor/browser/preset_browser.h"
 #include "editor/header/header_controls.h"
+#include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
 #include "editor/modsources/env_editor.h"
+#include "editor/routing/routing_rail.h"
 #include "editor/shell/mod_drag_overlay.h"
 #include "editor/shell/mod_source_style.h"
 #include "editor/shell/param_tooltips.h"
 #include "editor/shell/tooltip_overlay.h"
 #include "editor/simple/mode_button.h"
+#include "editor/theme/palette.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/tab_strip.h"
 #include "model/effects/fx_sends.h"
@@ -491,6 +494,86 @@ TEST_F(Overlays, TheRingOfADraggedSourceIsWhereTheDropWillLand) {
   user->Release();
   ASSERT_EQ(Synth().Engine().Inputs().routes.ModRouteCount(), 1);
   EXPECT_EQ(Synth().Engine().Inputs().routes.GetModRoute(0).destination, ModDestForParam(kFilterRes));
+}
+
+// The LFO 1 tab dragged along the first filter's knobs, as a hand does it, and dropped on F1 Res: each move marks no
+// more than the label it left and the one it brings, with the rings round the knob it left and the one it found;
+// the drop no more than those and the knob that now shows its route. After each, the window shows as drawn whole, in
+// every theme and at both scales.
+TEST_F(Overlays, ADraggedSourceDrawsOnlyItsLabelAndTheRingsItLeavesAndFinds) {
+  // The header's DSP reading is the wall time that each block took: held still, so that only the drag moves what the
+  // window shows.
+  editor->Context().Links().quality.loadPercent = [] { return 2.0f; };
+  ui::Scene& scene = editor->GetScene();
+  auto* lfoTabs = dynamic_cast<editor::TabStrip*>(scene.ControlAt({1030, 480}));
+  ASSERT_NE(lfoTabs, nullptr);
+  const ModDragOverlay& overlay = *Controls().overlays.modDrag;
+  const ui::Control* res = nullptr;
+  for (const ui::Control* control : scene.Root().All())
+    if (control->IsVisible() && control->Param() == kFilterRes) res = control;
+  ASSERT_NE(res, nullptr);
+  // Out of the strip, then along the row from right to left at half a knob's pitch, over knobs and the gaps between,
+  // to rest on F1 Res.
+  const ui::Point tab = lfoTabs->TabCell(0).Centre(), onRes = res->Bounds().Centre();
+  std::vector<ui::Point> path = {tab + ui::Point(0, 12), tab + ui::Point(-300, 60)};
+  for (int step = 8; step >= -2; --step) path.push_back(onRes + ui::Point(37.f * static_cast<float>(step), 0));
+  path.push_back(onRes);
+  int targets = 0;
+  for (const ui::Point at : path) targets += overlay.TargetAt(at) != nullptr;
+  ASSERT_GE(targets, 5);
+  // What a frame of the drag may show, worked out from the pointer and the knob under it: the label beside the
+  // pointer with its outline (the longest short name is 7 letters), and the rings 13 units round the knob.
+  const auto shows = [&overlay](ui::Point at) {
+    std::vector<ui::Rect> areas = {{at.x + 8 - 4, at.y - 8 - 4, at.x + 8 + 7 * 6 + 12 + 4, at.y + 8 + 4}};
+    if (const ui::Control* target = overlay.TargetAt(at)) areas.push_back(target->Bounds().Inset(-13));
+    return areas;
+  };
+  const auto areaOf = [](const std::vector<ui::Rect>& areas) {
+    float sum = 0;
+    for (const ui::Rect& r : areas) sum += r.Width() * r.Height();
+    return sum;
+  };
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    for (int theme = 0; theme < editor::kThemeCount; ++theme) {
+      const std::string step = std::to_string(scale) + ", " + std::string(editor::ThemeName(theme));
+      editor->Context().SetPalette(editor::Palette(editor::LookSettings{.theme = theme}));
+      user->Press(tab);
+      (void)user->Screenshot();
+      ui::Point from = tab;
+      for (const ui::Point to : path) {
+        user->MoveTo(to);
+        std::vector<ui::Rect> allowed = shows(from);
+        for (const ui::Rect& r : shows(to)) allowed.push_back(r);
+        EXPECT_LE(user->MarkedArea(), areaOf(allowed)) << step << ", moved to " << to.x << "," << to.y;
+        EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", moved to " << to.x << "," << to.y;
+        from = to;
+      }
+      // Let go over F1 Res: the label and the rings go, the knob shows its route, the tab its hand lifted, the
+      // routing column its new row and the header its undo step.
+      user->Release();
+      user->Frame();
+      std::vector<ui::Rect> allowed = shows(from);
+      allowed.push_back(lfoTabs->TabCell(0).Inset(-1));
+      for (const ui::Control* control : scene.Root().All())
+        if (control->IsVisible() &&
+            (dynamic_cast<const editor::RoutingRail*>(control) || dynamic_cast<const HeaderIconButton*>(control)))
+          allowed.push_back(control->DrawArea());
+      EXPECT_LE(user->MarkedArea(), areaOf(allowed)) << step << ", dropped";
+      EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", dropped";
+      const auto& routes = Synth().Engine().Inputs().routes;
+      ASSERT_GE(routes.ModRouteCount(), 1) << step;
+      EXPECT_EQ(routes.GetModRoute(routes.ModRouteCount() - 1).destination, ModDestForParam(kFilterRes)) << step;
+      // The pages drawn ahead while the drag went on show without it.
+      for (const int page : {1, 0}) {
+        for (int frame = 0; frame < 10; ++frame) user->Frame();
+        Controls().pages.Show(page);
+        user->Frame();
+        EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", page " << page << " shown";
+      }
+      for (int frame = 0; frame < 40; ++frame) user->Frame();  // until the page tabs' underlines have glided to rest
+    }
+  }
 }
 
 // Over the FX page: the Reverb card's Size knob explains itself, and its box goes as the pointer moves off the card

@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "editor/keys/mini_keys.h"
+#include "editor/pages/control_tags.h"
+#include "editor/pages/page_kind.h"
+#include "editor/shell/pages.h"
 #include "editor/shell/shell_rig.h"
+#include "editor/theme/palette.h"
 #include "editor/zones/pad_settings.h"
 #include "editor/zones/zone_selection.h"
 #include "files/library/preference_keys.h"
@@ -120,6 +124,48 @@ class PadGridTest : public test::ShellRig {
 
   editor::PadGrid* pads = nullptr;
 };
+
+class PadsOrKeys : public test::ShellRig {
+ protected:
+  // The header's DSP reading is the wall time that each block took: held still, so that only the button moves what
+  // the window shows.
+  void SetUp() override {
+    editor->Context().Links().quality.loadPercent = [] { return 2.0f; };
+  }
+  void TearDown() override { (void)Synth().UserPreferences().Stored().Set(preference::kPads, ""); }
+};
+
+// The sampler page's "Show Pads" button, pressed by the pointer, puts the pads in the keys' place and the keys back:
+// only the keyboard's row and the button are drawn again, and the window then shows as drawn whole, in every theme and
+// at both scales.
+TEST_F(PadsOrKeys, TheButtonDrawsOnlyTheKeyboardsRowAndItself) {
+  ui::Scene& scene = editor->GetScene();
+  const KeyboardStrip& strip = Controls().keyboard;
+  ASSERT_TRUE(strip.keys && strip.pads);
+  Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+  for (int frame = 0; frame < 30; ++frame) user->Frame();
+  const ui::Control* button = scene.Root().FindByTag(editor::TagOf(editor::ControlTag::ShowPadsButton));
+  ASSERT_NE(button, nullptr);
+  const ui::Rect row = strip.keys->DrawArea().Union(strip.pads->DrawArea());
+  const float allowed = row.Width() * row.Height() + button->DrawArea().Width() * button->DrawArea().Height();
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    for (int theme = 0; theme < editor::kThemeCount; ++theme) {
+      editor->Context().SetPalette(editor::Palette(editor::LookSettings{.theme = theme}));
+      user->Wait(300);
+      for (const bool pads : {true, false}) {
+        const std::string step = std::to_string(scale) + ", " + std::string(editor::ThemeName(theme)) +
+                                 (pads ? ", pads shown" : ", keys shown");
+        (void)user->Screenshot();
+        user->Click(*button);
+        EXPECT_EQ(strip.pads->IsVisible(), pads) << step;
+        EXPECT_NE(strip.keys->IsVisible(), pads) << step;
+        EXPECT_LE(user->MarkedArea(), allowed) << step;
+        EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
+      }
+    }
+  }
+}
 
 TEST_F(PadGridTest, PadsTakeTheKeysPlaceAndTheChoiceIsStored) {
   EXPECT_TRUE(pads->IsVisible());

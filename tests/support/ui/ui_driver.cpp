@@ -56,6 +56,16 @@ bool UiDriver::Marked(const ui::Control& control) const {
   return std::ranges::any_of(marked.Rects(), [&](const ui::Rect& rect) { return rect.Intersects(control.DrawArea()); });
 }
 
+float UiDriver::MarkedArea() const {
+  float area = 0;
+  for (const ui::Control* whose :
+       {static_cast<const ui::Control*>(nullptr), static_cast<const ui::Control*>(&scene_.Root())}) {
+    const ui::DirtyRegion marked = scene_.DirtyBeside(whose);
+    for (const ui::Rect& rect : marked.Rects()) area += rect.Width() * rect.Height();
+  }
+  return area;
+}
+
 void UiDriver::MoveTo(ui::Point pos, ui::Modifiers mods) {
   const size_t draggedBefore = desktop.draggedFiles.size();
   scene_.Input().MouseMove(pointer_ = pos, mods);

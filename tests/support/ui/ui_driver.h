@@ -27,6 +27,9 @@ class UiDriver {
   /// Whether a control has asked to be drawn again inside `control` since then (the scene's own marks, such as the
   /// whole window's, left out).
   bool Marked(const ui::Control& control) const;
+  /// The area, in the scene's square units, that the controls and the scene have marked since the last screenshot
+  /// (overlapping marks counted each time).
+  float MarkedArea() const;
 
   void MoveTo(ui::Point pos, ui::Modifiers mods = {});
   /// Never counts as the second half of a double click.
