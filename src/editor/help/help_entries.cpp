@@ -866,7 +866,8 @@ constexpr HelpEntry kEntries[] = {
     {kSampTimeStretch, Sampler, "Time Stretch",
      "Plays the sample longer or shorter without changing its pitch; 1 is the original length."},
     {kVoiceOverride, Performance, "Voice Steal Behavior",
-     "What happens when all voices are busy: Release fades out an old voice, Steal cuts it off at once for the new note."},
+     "What happens when all voices are busy: the voice that gives way fades out over 12 ms with Release, or over 6 ms "
+     "with Steal for a quicker hand-over to the new note."},
     {kOsc1ToEq, Oscillator, "Oscillator FX Send",
      "Sends this source into the effect named on the button. Off keeps that effect from processing it."},
     {kOsc1ToArp, Arpeggiator, "Arpeggiator Route",

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -49,6 +51,9 @@ namespace {
 
 using editor::PageKind;
 
+/// How long the walk's sample may take to load on a busy machine.
+constexpr auto kLongestLoad = std::chrono::seconds(30);
+
 class SavedSoundWalk : public test::LibraryFixture {
  protected:
   Ostralune& Synth() { return host.Instance<Ostralune>(); }
@@ -67,9 +72,15 @@ class SavedSoundWalk : public test::LibraryFixture {
     for (FxId id : {FxId::Phaser, FxId::Delay, FxId::Compressor}) host.Set(FindFxSends(id)->masterSwitch, 1);
     host.Set({{kSamplerOn, 1}, {kEnvIds.mode[1], 1}, {kArpOn, 1}, {kArpMode, 1}, {kOsc1ToArp, 1}});
     Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Pitch, 0.25f);
-    for (int i = 0; i < 200 && Synth().Audio().Conditions().pendingLoadJobs.InUse(); ++i) Settle();
+    // The file loads on a thread below this one in priority, which a busy machine can keep waiting far longer than a
+    // few quick settles take: the wait is for the load's end, bounded by time, and leaves that thread the processor.
+    const auto giveUp = std::chrono::steady_clock::now() + kLongestLoad;
+    while (Synth().Audio().Conditions().pendingLoadJobs.InUse() && std::chrono::steady_clock::now() < giveUp) {
+      Settle();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     Settle();
-    ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u);
+    ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u) << "the sample has not loaded";
   }
   void Settle() {
     host.Flush();
