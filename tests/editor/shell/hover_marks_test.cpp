@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/fxdisplays/editor_rig.h"
+#include "model/params/param_ids.h"
 
 namespace {
 
@@ -60,6 +61,43 @@ TEST_F(HoverMarks, APointerOntoAndOffEachControlMarksItOnlyWhenItsLookChanges) {
         EXPECT_TRUE(look.changed || !look.marked)
             << "page " << page << ": the pointer " << (onto ? "onto " : "off ") << typeid(*control).name() << " at "
             << control->Bounds().left << ", " << control->Bounds().top << " marked it and changed nothing";
+      }
+    }
+  }
+}
+
+// Across each control from one side to the other, at mid height: a control whose parts light under the pointer
+// marks itself only where what it shows lit changes, and not over a part that shows nothing of the pointer (a chosen
+// half, a title, a box lit wherever the pointer is over it). The effects page is crossed again with the arpeggiators'
+// card shown, as an oscillator sent to them shows it.
+TEST_F(HoverMarks, APointerAcrossEachControlMarksItOnlyWhereItsLookChanges) {
+  const ui::Point away{5, 890};
+  const struct {
+    int page;
+    bool arpeggiators;
+  } visits[] = {{0, false}, {1, false}, {2, false}, {3, false}, {2, true}};
+  for (const auto& [page, arpeggiators] : visits) {
+    if (arpeggiators) Set(kOsc1ToArp, 1);
+    editor->Controls().pages.Show(page);
+    for (int i = 0; i < 10; ++i) user.Frame();
+    std::vector<ui::ControlRef> shown;
+    for (ui::Control* control : editor->GetScene().Root().All())
+      if (control->IsVisible() && !control->Bounds().IsEmpty()) shown.push_back(control);
+    for (const ui::ControlRef& ref : shown) {
+      ui::Control* control = ref.Get();
+      if (!control || !control->IsVisible()) continue;
+      const ui::Rect bounds = control->Bounds();
+      if (editor->GetScene().ControlAt(bounds.Centre()) != control) continue;
+      user.MoveTo(away);
+      for (int i = 0; i < 3; ++i) user.Frame();
+      ui::Image picture = user.Screenshot();
+      const ui::Rect area = control->DrawArea().Inset(-4);
+      for (const float across : {0.02f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 0.98f, -1.0f}) {
+        const ui::Point to = across < 0 ? away : bounds.At(across, 0.5f);
+        const HoverLook look = MoveAndLook(to, area, picture);
+        EXPECT_TRUE(look.changed || !look.marked)
+            << "page " << page << ": the pointer to " << to.x << ", " << to.y << " over " << typeid(*control).name()
+            << " at " << bounds.left << ", " << bounds.top << " marked it and changed nothing";
       }
     }
   }
