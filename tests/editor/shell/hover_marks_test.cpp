@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <typeinfo>
 #include <vector>
 
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/sampler/sampler_mode.h"
+#include "editor/sampler/sampler_section.h"
+#include "editor/widgets/tab_strip.h"
 #include "model/params/param_ids.h"
 
 namespace {
@@ -32,6 +36,12 @@ class HoverMarks : public test::EditorRig {
         look.changed = look.changed || !(after.At(x, y) == before.At(x, y));
     before = std::move(after);
     return look;
+  }
+
+  editor::TabStrip& SamplerTabs() {
+    for (const auto& section : editor->Controls().pages.Page(editor::PageKind::Sampler).Sections())
+      if (auto* sample = dynamic_cast<editor::SampleSection*>(section.get())) return sample->Tabs();
+    throw std::logic_error("no sample section");
   }
 };
 
@@ -68,17 +78,18 @@ TEST_F(HoverMarks, APointerOntoAndOffEachControlMarksItOnlyWhenItsLookChanges) {
 
 // Across each control from one side to the other, at mid height: a control whose parts light under the pointer
 // marks itself only where what it shows lit changes, and not over a part that shows nothing of the pointer (a chosen
-// half, a title, a box lit wherever the pointer is over it). The effects page is crossed again with the arpeggiators'
-// card shown, as an oscillator sent to them shows it.
+// half, a title, a box lit wherever the pointer is over it). The sampler page is crossed again in PERFORM, and the
+// effects page with the arpeggiators' card shown, as an oscillator sent to them shows it.
 TEST_F(HoverMarks, APointerAcrossEachControlMarksItOnlyWhereItsLookChanges) {
   const ui::Point away{5, 890};
   const struct {
     int page;
-    bool arpeggiators;
-  } visits[] = {{0, false}, {1, false}, {2, false}, {3, false}, {2, true}};
-  for (const auto& [page, arpeggiators] : visits) {
+    bool perform = false, arpeggiators = false;
+  } visits[] = {{0}, {1}, {1, true}, {2}, {3}, {2, false, true}};
+  for (const auto& [page, perform, arpeggiators] : visits) {
     if (arpeggiators) Set(kOsc1ToArp, 1);
     editor->Controls().pages.Show(page);
+    if (perform) user.Click(SamplerTabs().TabCell(editor::SamplerTabs::kPerform).Centre());
     for (int i = 0; i < 10; ++i) user.Frame();
     std::vector<ui::ControlRef> shown;
     for (ui::Control* control : editor->GetScene().Root().All())
