@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -22,6 +23,8 @@ struct HoverLook {
 
 class HoverMarks : public test::EditorRig {
  protected:
+  static constexpr ui::Point kAway{5, 890};
+
   /// Moves the pointer to `to` and compares `area` of the picture with `before`.
   HoverLook MoveAndLook(ui::Point to, const ui::Rect& area, ui::Image& before) {
     user.MoveTo(to);
@@ -38,6 +41,31 @@ class HoverMarks : public test::EditorRig {
     return look;
   }
 
+  /// Moves the pointer along `path` from away from each control in sight that it reaches at its middle, looking at
+  /// the control's part of the window after each move; `path` gives the points on the control's bounds.
+  void MoveOverEachControl(int page, const std::function<std::vector<ui::Point>(const ui::Rect&)>& path) {
+    for (int i = 0; i < 10; ++i) user.Frame();
+    std::vector<ui::ControlRef> shown;
+    for (ui::Control* control : editor->GetScene().Root().All())
+      if (control->IsVisible() && !control->Bounds().IsEmpty()) shown.push_back(control);
+    for (const ui::ControlRef& ref : shown) {
+      ui::Control* control = ref.Get();
+      if (!control || !control->IsVisible()) continue;
+      const ui::Rect bounds = control->Bounds();
+      if (editor->GetScene().ControlAt(bounds.Centre()) != control) continue;
+      user.MoveTo(kAway);
+      for (int i = 0; i < 3; ++i) user.Frame();
+      ui::Image picture = user.Screenshot();
+      const ui::Rect area = control->DrawArea().Inset(-4);
+      for (const ui::Point to : path(bounds)) {
+        const HoverLook look = MoveAndLook(to, area, picture);
+        EXPECT_TRUE(look.changed || !look.marked)
+            << "page " << page << ": the pointer to " << to.x << ", " << to.y << " over " << typeid(*control).name()
+            << " at " << bounds.left << ", " << bounds.top << " marked it and changed nothing";
+      }
+    }
+  }
+
   editor::TabStrip& SamplerTabs() {
     for (const auto& section : editor->Controls().pages.Page(editor::PageKind::Sampler).Sections())
       if (auto* sample = dynamic_cast<editor::SampleSection*>(section.get())) return sample->Tabs();
@@ -50,29 +78,9 @@ class HoverMarks : public test::EditorRig {
 // the chosen page tab, the disabled undo, the sliders that show no value under the pointer and the sampler's tools
 // that cannot be used yet are among those that change nothing.
 TEST_F(HoverMarks, APointerOntoAndOffEachControlMarksItOnlyWhenItsLookChanges) {
-  const ui::Point away{5, 890};
   for (const int page : {0, 1, 2, 3}) {
     editor->Controls().pages.Show(page);
-    for (int i = 0; i < 10; ++i) user.Frame();
-    std::vector<ui::ControlRef> shown;
-    for (ui::Control* control : editor->GetScene().Root().All())
-      if (control->IsVisible() && !control->Bounds().IsEmpty()) shown.push_back(control);
-    for (const ui::ControlRef& ref : shown) {
-      ui::Control* control = ref.Get();
-      if (!control || !control->IsVisible()) continue;
-      const ui::Point middle = control->Bounds().Centre();
-      if (editor->GetScene().ControlAt(middle) != control) continue;
-      user.MoveTo(away);
-      for (int i = 0; i < 3; ++i) user.Frame();
-      ui::Image picture = user.Screenshot();
-      const ui::Rect area = control->DrawArea().Inset(-4);
-      for (const bool onto : {true, false}) {
-        const HoverLook look = MoveAndLook(onto ? middle : away, area, picture);
-        EXPECT_TRUE(look.changed || !look.marked)
-            << "page " << page << ": the pointer " << (onto ? "onto " : "off ") << typeid(*control).name() << " at "
-            << control->Bounds().left << ", " << control->Bounds().top << " marked it and changed nothing";
-      }
-    }
+    MoveOverEachControl(page, [](const ui::Rect& bounds) { return std::vector{bounds.Centre(), kAway}; });
   }
 }
 
@@ -81,7 +89,6 @@ TEST_F(HoverMarks, APointerOntoAndOffEachControlMarksItOnlyWhenItsLookChanges) {
 // half, a title, a box lit wherever the pointer is over it). The sampler page is crossed again in PERFORM, and the
 // effects page with the arpeggiators' card shown, as an oscillator sent to them shows it.
 TEST_F(HoverMarks, APointerAcrossEachControlMarksItOnlyWhereItsLookChanges) {
-  const ui::Point away{5, 890};
   const struct {
     int page;
     bool perform = false, arpeggiators = false;
@@ -90,27 +97,12 @@ TEST_F(HoverMarks, APointerAcrossEachControlMarksItOnlyWhereItsLookChanges) {
     if (arpeggiators) Set(kOsc1ToArp, 1);
     editor->Controls().pages.Show(page);
     if (perform) user.Click(SamplerTabs().TabCell(editor::SamplerTabs::kPerform).Centre());
-    for (int i = 0; i < 10; ++i) user.Frame();
-    std::vector<ui::ControlRef> shown;
-    for (ui::Control* control : editor->GetScene().Root().All())
-      if (control->IsVisible() && !control->Bounds().IsEmpty()) shown.push_back(control);
-    for (const ui::ControlRef& ref : shown) {
-      ui::Control* control = ref.Get();
-      if (!control || !control->IsVisible()) continue;
-      const ui::Rect bounds = control->Bounds();
-      if (editor->GetScene().ControlAt(bounds.Centre()) != control) continue;
-      user.MoveTo(away);
-      for (int i = 0; i < 3; ++i) user.Frame();
-      ui::Image picture = user.Screenshot();
-      const ui::Rect area = control->DrawArea().Inset(-4);
-      for (const float across : {0.02f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 0.98f, -1.0f}) {
-        const ui::Point to = across < 0 ? away : bounds.At(across, 0.5f);
-        const HoverLook look = MoveAndLook(to, area, picture);
-        EXPECT_TRUE(look.changed || !look.marked)
-            << "page " << page << ": the pointer to " << to.x << ", " << to.y << " over " << typeid(*control).name()
-            << " at " << bounds.left << ", " << bounds.top << " marked it and changed nothing";
-      }
-    }
+    MoveOverEachControl(page, [](const ui::Rect& bounds) {
+      std::vector<ui::Point> path;
+      for (const float across : {0.02f, 0.1f, 0.3f, 0.5f, 0.7f, 0.9f, 0.98f}) path.push_back(bounds.At(across, 0.5f));
+      path.push_back(kAway);
+      return path;
+    });
   }
 }
 
