@@ -99,7 +99,12 @@ void MainWindow::OnTimer(UINT_PTR timer) {
 }
 
 void MainWindow::OnCommand(int command) {
-  if (command == ID_PREFERENCES) RunPreferencesDialog(window_, host_);
+  // The dialog is modal: a menu or a text line left open in the editor beneath it ends first, as a press outside ends
+  // it.
+  if (command == ID_PREFERENCES) {
+    EndWhatAPressOutsideEnds(editor_->GetScene());
+    RunPreferencesDialog(window_, host_);
+  }
   if (command == ID_QUIT) PostQuitMessage(0);
   if (command == ID_SAVE_SCREENSHOT) SaveScreenshot();
   if (command == ID_ABOUT && AskTheEditorForItsAbout(*editor_)) ShowNotice(window_, AboutNotice());

@@ -226,17 +226,25 @@ void ArpTransportStrip::OnMouseUp(const ui::MouseEvent& /*event*/) {
   draggingTempo_ = false;
 }
 
+int ArpTransportStrip::HoverShown() const {
+  const ArpTrack* track = Track();
+  const ArpRecordMode record = track ? track->transport.recordMode.Get() : ArpRecordMode::Off;
+  const auto kind = static_cast<TransportZone>(hover_);
+  if ((kind == TransportZone::Rest && record != ArpRecordMode::Step) ||
+      (kind == TransportZone::LiveStep && record != ArpRecordMode::Off))
+    return -1;
+  return hover_;
+}
+
 void ArpTransportStrip::OnMouseOver(const ui::MouseEvent& event) {
-  const int zone = TransportZoneAt(Bounds(), event.pos);
-  if (zone != hover_) {
-    hover_ = zone;
-    SetDirty();
-  }
+  const int shown = HoverShown();
+  hover_ = TransportZoneAt(Bounds(), event.pos);
+  if (HoverShown() != shown) SetDirty();
 }
 
 void ArpTransportStrip::OnMouseOut() {
+  if (HoverShown() >= 0) SetDirty();
   hover_ = -1;
-  SetDirty();
 }
 
 void ArpTransportStrip::Tick() {
@@ -287,7 +295,7 @@ void ArpTransportStrip::Draw(ui::Canvas& c) const {
     if (kind == TransportZone::LiveStep && recording)
       c.StrokeRoundRect(r, 4, kRed, ui::Pen(1.6f));
     else
-      c.StrokeRoundRect(r, 4, hover_ == zone && !restIdle ? kAmber : frame, ui::Pen(1.1f));
+      c.StrokeRoundRect(r, 4, HoverShown() == zone ? kAmber : frame, ui::Pen(1.1f));
     ui::Color ink = red ? kOnRed : lit ? kOnAmber : text;
     if (restIdle) ink = ink.WithAlpha(90);
     const ui::Point centre = r.Centre();
@@ -333,7 +341,7 @@ void ArpTransportStrip::Draw(ui::Canvas& c) const {
   c.FillRoundRect(track_, 2, synced ? frame.WithAlpha(90) : frame);
   const float x = track_.left + track_.Width() * static_cast<float>(std::clamp((tempo - kMinTempo) / 200, 0.0, 1.0));
   if (!synced) c.FillRoundRect({track_.left, track_.top, x, track_.bottom}, 2, kAmber);
-  c.FillCircle({x, track_.top + 2}, hover_ == static_cast<int>(TransportZone::Tempo) ? 6.0f : 5.0f,
+  c.FillCircle({x, track_.top + 2}, HoverShown() == static_cast<int>(TransportZone::Tempo) ? 6.0f : 5.0f,
                synced ? kAmber.WithAlpha(140) : kAmber);
   char label[32];
   std::snprintf(label, sizeof label, "%.1f BPM", tempo);

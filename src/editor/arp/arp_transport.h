@@ -63,6 +63,9 @@ class ArpTransportStrip : public ui::Control {
   void SetRecordMode(ArpRecordMode mode);
   void OpenLearnMenu(TransportZone zone, ui::Point at);
   ArpTrack* Track() const;
+  /// The zone that shows the pointer over it: Rest is greyed but while steps are recorded, and the record mode's
+  /// red outline stands in place of the pointer's while recording.
+  int HoverShown() const;
 
   EditorContext& context_;
   int arp_;

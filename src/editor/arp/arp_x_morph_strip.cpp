@@ -158,16 +158,14 @@ void ArpXMorphStrip::OnMouseDrag(const ui::MouseEvent& event) {
 void ArpXMorphStrip::OnMouseUp(const ui::MouseEvent& /*event*/) { dragging_ = false; }
 
 void ArpXMorphStrip::OnMouseOver(const ui::MouseEvent& event) {
-  const int zone = XMorphZoneAt(Bounds(), event.pos);
-  if (zone != hover_) {
-    hover_ = zone;
-    SetDirty();
-  }
+  const int shown = HoverShown();
+  hover_ = XMorphZoneAt(Bounds(), event.pos);
+  if (HoverShown() != shown) SetDirty();
 }
 
 void ArpXMorphStrip::OnMouseOut() {
+  if (HoverShown() >= 0) SetDirty();
   hover_ = -1;
-  SetDirty();
 }
 
 void ArpXMorphStrip::Tick() {
@@ -201,7 +199,7 @@ void ArpXMorphStrip::Draw(ui::Canvas& c) const {
     c.FillRoundRect(r, 4, lit ? kAmber : button);
     // The cell under the pointer is outlined in amber: the strip has no selected cell, and the hover tells which of
     // its small boxes a click will open.
-    c.StrokeRoundRect(r, 4, hover_ == zone ? kAmber : frame, ui::Pen(1.1f));
+    c.StrokeRoundRect(r, 4, HoverShown() == zone ? kAmber : frame, ui::Pen(1.1f));
     const ui::Color ink = lit ? kDarkText : text;
     c.Text(label, r, {10, disabled ? ink.WithAlpha(90) : ink});
   };
@@ -217,7 +215,7 @@ void ArpXMorphStrip::Draw(ui::Canvas& c) const {
       !on || target == kArpSteps);
   const ui::Rect zone = XMorphZoneRect(Bounds(), kXMorphFaderZone);
   c.FillRoundRect(zone, 4, button);
-  c.StrokeRoundRect(zone, 4, hover_ == kXMorphFaderZone ? kAmber : frame, ui::Pen(1.1f));
+  c.StrokeRoundRect(zone, 4, HoverShown() == kXMorphFaderZone ? kAmber : frame, ui::Pen(1.1f));
   const ui::Rect track = Track();
   if (const int ticks = TickCount(); ticks >= 2 && ticks <= kMaxTicks)
     for (int i = 0; i < ticks; ++i) {

@@ -41,6 +41,8 @@ class ArpXMorphStrip : public ui::Control {
   void SetValue(ParamId id, double plain);
   void OpenValueMenu(int zone, ui::Point at);
   ui::Rect Track() const;
+  /// The zone that shows the pointer over it: every box and the fader, not the title.
+  int HoverShown() const { return hover_ > 0 ? hover_ : -1; }
 
   EditorContext& context_;
   int hover_ = -1;

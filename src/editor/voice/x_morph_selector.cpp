@@ -53,16 +53,17 @@ void XMorphSelector::OnMouseDown(const ui::MouseEvent& event) {
   SetDirty();
 }
 
+int XMorphSelector::HoverShown() const { return hover_ != selected_ ? hover_ : -1; }
+
 void XMorphSelector::OnMouseOver(const ui::MouseEvent& event) {
-  if (const int half = HalfAt(event.pos); half != hover_) {
-    hover_ = half;
-    SetDirty();
-  }
+  const int shown = HoverShown();
+  hover_ = HalfAt(event.pos);
+  if (HoverShown() != shown) SetDirty();
 }
 
 void XMorphSelector::OnMouseOut() {
+  if (HoverShown() >= 0) SetDirty();
   hover_ = -1;
-  SetDirty();
 }
 
 void XMorphSelector::Draw(ui::Canvas& c) const {
@@ -76,7 +77,7 @@ void XMorphSelector::Draw(ui::Canvas& c) const {
     const bool selected = half == selected_;
     if (selected)
       c.FillRoundRect(r, 3, highlight.WithAlpha(230));
-    else if (half == hover_)
+    else if (half == HoverShown())
       // A skin's button role holds one colour, the selector's fill: the hovered half keeps the role's own hover
       // shade, which a skin cannot set.
       c.FillRoundRect(r, 3, ui::Rgb(50, 54, 62));

@@ -23,6 +23,8 @@ class XMorphSelector final : public Widget {
 
  private:
   int HalfAt(ui::Point p) const;
+  /// The half that shows the pointer over it: the chosen half looks the same with it or without.
+  int HoverShown() const;
 
   int& selected_;
   std::function<void(int)> onSelect_;

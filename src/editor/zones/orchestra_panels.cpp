@@ -385,17 +385,20 @@ void ArticulationCard::OnMouseDown(const ui::MouseEvent& event) {
   SetDirty();
 }
 
+bool ArticulationCard::IsChosen() const { return params_ && params_->Index(kSampArticul) == index_; }
+
+// The chosen card shows nothing of the pointer over it.
 void ArticulationCard::OnMouseOver(const ui::MouseEvent&) {
-  if (!std::exchange(hover_, true)) SetDirty();
+  if (!std::exchange(hover_, true) && !IsChosen()) SetDirty();
 }
 
 void ArticulationCard::OnMouseOut() {
-  if (std::exchange(hover_, false)) SetDirty();
+  if (std::exchange(hover_, false) && !IsChosen()) SetDirty();
 }
 
 void ArticulationCard::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
-  const bool selected = params_ && params_->Index(kSampArticul) == index_, available = IsAvailable();
+  const bool selected = IsChosen(), available = IsAvailable();
   ui::Color fill = Skin(SkinRole::Button, Pal(Col::Button0)), border = Skin(SkinRole::Frame, Pal(Col::Frame0));
   ui::Color text = Skin(SkinRole::Text, Pal(Col::Text0));
   float borderWidth = 1;

@@ -126,6 +126,7 @@ class ArticulationCard final : public Widget {
 
  private:
   void DrawIcon(ui::Canvas& canvas, const ui::Rect& area, ui::Color color) const;
+  bool IsChosen() const;
 
   Orchestra* orchestra_;
   ParamEdits* params_;

@@ -56,6 +56,8 @@ KeyRangeBox::KeyRangeBox(EditorContext& context, int osc, bool top)
       partner_(Id((top ? kOsc1KeyLo : kOsc1KeyHi) + osc)),
       top_(top) {
   SetTooltip(top ? kTopTip : kBottomTip);
+  // The box is lit while the pointer is over it, wherever over it: only coming and going changes it.
+  SetRedrawsOnHover(true);
 }
 
 int KeyRangeBox::KeyOf(ParamId id) const {

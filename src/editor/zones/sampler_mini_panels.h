@@ -69,8 +69,6 @@ class KeyRangeBox final : public Widget {
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
-  void OnMouseOver(const ui::MouseEvent&) override { SetDirty(); }
-  void OnMouseOut() override { SetDirty(); }
   bool OnWheel(const ui::WheelEvent& event) override;
   bool HandlesRightClick() const override { return true; }
 
