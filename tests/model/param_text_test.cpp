@@ -164,6 +164,12 @@ TEST_F(ParamTextTest, ReadsTypedValues) {
                {kLfoRate, "2 Hz", 2, 0},
                {kOsc1Semi, "6 st", 6, 0},
                {kOctave, "-2 oct", -2, 0},
+               // A whole number takes any plain number, rounded to a whole one and kept within its range.
+               {kMaxVoices, "40", 32, 0},
+               {kMaxVoices, "5.2", 5, 0},
+               {kOsc1Semi, "+7", 7, 0},
+               {kOsc1Semi, "6.6 st", 7, 0},
+               {kOctave, "-9", -2, 0},
                // Switches, whole numbers and choices take the texts they show, in any letter case.
                {kOsc1Semi, "-7", -7, 0},
                {kOsc1KeyLo, " c#4 ", 61, 0},
@@ -197,15 +203,13 @@ TEST_F(ParamTextTest, RefusesTextWithoutMeaning) {
                {kGlide, "5e"},
                {kGlide, "1,000.5"},
                {kOsc1Fine, "+12 ct ct"},
-               // Choices and whole numbers take nothing but what they show.
+               // Choices and switches take nothing but what they show; a whole number nothing but a number.
                {kFilterModel, "3"},
                {kFilterModel, "ladders"},
                {kArpOn, "1"},
-               {kMaxVoices, "5.2"},
-               {kOsc1Semi, "6.6"},
-               {kOsc1Semi, "6.6 st"},
-               {kOsc1Semi, "+7"},
+               {kPhaserStages, "5"},
                {kOsc1KeyLo, "61"},
+               {kMaxVoices, "5 voices"},
                {kFilterRes, "Q 1.618"}};
   for (const auto& c : cases) EXPECT_EQ(Typed(c.id, c.text), std::nullopt) << GetParamInfo(c.id).name << ": " << c.text;
 }

@@ -112,10 +112,21 @@ TEST(Vst3, TypedTextIsTakenOrRefused) {
                {kLfoRate, "2 Hz", 2},
                {kLfoRate, "2 kHz", kUntouched},
                {kMaxVoices, "5", 5},
-               {kMaxVoices, "5.2", kUntouched},
+               {kMaxVoices, "5.2", 5},
+               {kMaxVoices, "40", 32},
+               {kMaxVoices, "-3", 1},
+               {kMaxVoices, "inf", 32},
+               {kMaxVoices, "5 voices", kUntouched},
                {kOsc1Semi, "6 st", 6},
-               {kOsc1Semi, "6.6", kUntouched},
-               {kOsc1Semi, "6.6 st", kUntouched},
+               {kOsc1Semi, "+7", 7},
+               {kOsc1Semi, "6.6", 7},
+               {kOsc1Semi, "-5,2", -5},
+               {kOsc1Semi, "6.6 st", 7},
+               {kOsc1Semi, "99", 48},
+               {kOsc1Semi, "6 ct", kUntouched},
+               {kOctave, "+1.4 oct", 1},
+               {kPhaserStages, "5", kUntouched},
+               {kArpOn, "1", kUntouched},
                {kEnv5Sustain, "50", 0.5},
                {kEnv5Sustain, "50 %", 0.5},
                {kEnv4Mix, "61.8", 0.618},
@@ -132,8 +143,10 @@ TEST(Vst3, TypedTextIsTakenOrRefused) {
       EXPECT_NE(result, kOk) << c.text;
       EXPECT_EQ(normalized, kUntouched) << c.text;
     } else {
-      ASSERT_EQ(result, kOk) << c.text;
-      EXPECT_NEAR(GetParamInfo(c.id).FromNormalized(normalized), c.plain, 1e-3 * std::max(1.0, c.plain)) << c.text;
+      EXPECT_EQ(result, kOk) << c.text;
+      if (result == kOk) {
+        EXPECT_NEAR(GetParamInfo(c.id).FromNormalized(normalized), c.plain, 1e-3 * std::max(1.0, c.plain)) << c.text;
+      }
     }
   }
   // A host that hands back the text it showed gets the same value.

@@ -12,7 +12,8 @@
 // a time, "40 %" for a plain number without a label), or a number followed by anything else ("12 volts", "5e").
 // Nothing falls back to the number that such a text starts with, nor to a choice's first value: either would report a
 // change that nobody asked for as a success. A number followed by the label is the number alone, as hosts show the
-// label beside the value as its unit ("500 ms" on a knob that shows "500" with the label "ms").
+// label beside the value as its unit ("500 ms" on a knob that shows "500" with the label "ms"). A whole number takes
+// any plain number, as a knob without a display of its own does: "40" gives a range's top, "5.2" the nearest step.
 
 namespace {
 
@@ -106,6 +107,15 @@ std::optional<double> ValueShowing(const ParamInfo& info, std::string_view typed
   return std::nullopt;
 }
 
+/// A whole number that no value shows is still read as one, to be rounded and clamped; a switch or a choice is not,
+/// since its first value would stand for any number.
+std::optional<double> WholeNumberTyped(const ParamInfo& info, std::string_view typed) {
+  if (info.kind != ParamKind::Int) return std::nullopt;
+  const std::optional<NumberWithUnit> number = ParseNumberWithUnit(typed);
+  if (!number || number->kind != UnitKind::None) return std::nullopt;
+  return number->value;
+}
+
 /// A value whose text is exactly the one typed, whatever the display shows: a wave answers to its built-in name even
 /// where the library names its slot otherwise.
 std::optional<double> ValueListed(const ParamInfo& info, std::string_view text) {
@@ -142,7 +152,9 @@ std::optional<double> ParamValueFromText(ParamId id, std::string_view text, cons
   const std::string typed = TrimLower(text);
   if (typed.empty()) return std::nullopt;
   const auto read = [&](std::string_view asTyped, std::string_view tidy) {
-    return IsReadByShownTexts(info) ? ValueShowing(info, tidy, context) : ValueOfNumber(info, asTyped, tidy, context);
+    if (!IsReadByShownTexts(info)) return ValueOfNumber(info, asTyped, tidy, context);
+    const std::optional<double> shown = ValueShowing(info, tidy, context);
+    return shown ? shown : WholeNumberTyped(info, tidy);
   };
   std::optional<double> value = read(text, typed);
   if (!value) value = ValueListed(info, text);
