@@ -5,9 +5,15 @@
 #include <typeinfo>
 #include <vector>
 
+#include "editor/arp/arp_transport.h"
+#include "editor/arp/midi_phrase_button.h"
+#include "editor/fxdisplays/eq_compare_buttons.h"
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/fxdisplays/lissajous_popup.h"
+#include "editor/oscillator/noise_sample_slot.h"
+#include "editor/oscillator/osc_panel_switches.h"
 #include "editor/oscillator/wave_popup.h"
+#include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
 #include "editor/widgets/knob.h"
@@ -27,7 +33,11 @@ inline bool IsWorked(const ui::Control& c) {
   return dynamic_cast<const editor::Knob*>(&c) || dynamic_cast<const editor::Dropdown*>(&c) ||
          dynamic_cast<const editor::Slider*>(&c) || dynamic_cast<const editor::PowerPill*>(&c) ||
          dynamic_cast<const editor::GridSwitch*>(&c) || dynamic_cast<const editor::MultiCheck*>(&c) ||
-         dynamic_cast<const editor::ActionButton*>(&c) || dynamic_cast<const editor::TabStrip*>(&c);
+         dynamic_cast<const editor::ActionButton*>(&c) || dynamic_cast<const editor::TabStrip*>(&c) ||
+         dynamic_cast<const editor::XMorphSelector*>(&c) || dynamic_cast<const editor::SubWaveBox*>(&c) ||
+         dynamic_cast<const editor::OscSourceSwitch*>(&c) || dynamic_cast<const editor::NoiseSampleSlot*>(&c) ||
+         dynamic_cast<const editor::MidiPhraseButton*>(&c) || dynamic_cast<const editor::ArpTransportStrip*>(&c) ||
+         dynamic_cast<const editor::EqCompareButtons*>(&c);
 }
 
 /// Shown, and its centre inside every clip above it; the layer of the popups, which has no bounds, clips nothing.
