@@ -833,6 +833,57 @@ TEST_F(VoicePage, DraggingAChipATabOrAMacroLabelOntoAKnobRoutesItsSource) {
   EXPECT_EQ(macro->Label(), "Wub");
 }
 
+// A source taken from an XY pad's chip or a macro's label, carried over the page's knobs and let go on a knob, on no
+// control or back on itself: the window after every move and after the drop shows as drawn whole, at both ends of
+// the scale, and only the drop on a knob adds a route (taken back by an undo before the next drag).
+TEST_F(VoicePage, AChipOrAMacroLabelDraggedShowsAsTheWindowDrawnWholeAtEveryStep) {
+  ui::Scene& scene = editor->GetScene();
+  const auto routeCount = [&] { return editor->Context().Links().routes->CopyModRoutes().size(); };
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    Tabs().random = 4;
+    Relayout();
+    ui::Control* cutoff = Shown(kFilterIds.cutoff[0]);
+    ui::Control* res = Shown(kFilterRes);
+    auto* macro = dynamic_cast<editor::Knob*>(Shown(kSweep));
+    kvmoddrag::KVModSource* chip = nullptr;
+    for (ui::Control* control : Reachable())
+      if (auto* c = dynamic_cast<kvmoddrag::KVModSource*>(control); c && c->Bounds().left > Page().Bounds().left)
+        if (!chip || c->Bounds().top > chip->Bounds().top) chip = c;
+    ASSERT_TRUE(cutoff && res && macro && chip);
+    const struct {
+      const char* name;
+      ui::Point from;
+    } sources[] = {{"XY chip", chip->Bounds().Centre()},
+                   {"macro label", {macro->Bounds().CentreX(), macro->Bounds().top + 4}}};
+    for (const auto& source : sources) {
+      const struct {
+        const char* name;
+        ui::Point at;
+        bool routes;
+      } ends[] = {{"on a knob", cutoff->Bounds().Centre(), true},
+                  {"on nothing", {Page().Bounds().left + 2, Page().Bounds().bottom - 2}, false},
+                  {"back on itself", source.from, false}};
+      for (const auto& end : ends) {
+        const std::string step = std::to_string(scale) + ", " + source.name + ", " + end.name;
+        const size_t routesBefore = routeCount();
+        User().Press(source.from);
+        for (const ui::Point to : {source.from + ui::Point(0, 14), res->Bounds().Centre(), cutoff->Bounds().Centre(),
+                                   cutoff->Bounds().Centre() + ui::Point(0, cutoff->Bounds().Height()), end.at}) {
+          User().MoveTo(to);
+          EXPECT_EQ(User().PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", moved to " << to.x << "," << to.y;
+        }
+        User().Release();
+        User().Frame();
+        EXPECT_EQ(User().PixelsOffDrawnWhole(scene.Bounds()), 0) << step << ", dropped";
+        EXPECT_EQ(routeCount(), routesBefore + (end.routes ? 1 : 0)) << step;
+        if (end.routes) Synth().History().Undo();
+        for (int frame = 0; frame < 40; ++frame) User().Frame();
+      }
+    }
+  }
+}
+
 // A greyed control is no target: the drag rings it only once it is lit again, and only then does a drop route to it.
 TEST_F(VoicePage, ADraggedSourceNeitherRingsNorRoutesToAGreyedKnob) {
   ui::Control* tune = Shown(kNoiseSampleTune);
