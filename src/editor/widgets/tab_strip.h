@@ -45,6 +45,7 @@ class TabStrip : public Widget {
   /// Takes the masks and the suffix again, and asks to be drawn only where they changed what it shows; each tick does.
   void FollowState();
 
+  int Selected() const { return selected_; }
   int TabAt(float x) const;
   ui::Rect TabCell(int tab) const;
   int TabCount() const { return static_cast<int>(labels_.size()); }

@@ -10,9 +10,13 @@
 #include "editor/fxdisplays/eq_compare_buttons.h"
 #include "editor/fxdisplays/filter_popup.h"
 #include "editor/fxdisplays/lissajous_popup.h"
+#include "editor/header/history_button.h"
+#include "editor/keys/octave_button.h"
 #include "editor/oscillator/noise_sample_slot.h"
 #include "editor/oscillator/osc_panel_switches.h"
 #include "editor/oscillator/wave_popup.h"
+#include "editor/sampler/sample_play_control.h"
+#include "editor/sampler/sample_toolbar.h"
 #include "editor/voice/x_morph_selector.h"
 #include "editor/widgets/dropdown.h"
 #include "editor/widgets/frames.h"
@@ -37,7 +41,9 @@ inline bool IsWorked(const ui::Control& c) {
          dynamic_cast<const editor::XMorphSelector*>(&c) || dynamic_cast<const editor::SubWaveBox*>(&c) ||
          dynamic_cast<const editor::OscSourceSwitch*>(&c) || dynamic_cast<const editor::NoiseSampleSlot*>(&c) ||
          dynamic_cast<const editor::MidiPhraseButton*>(&c) || dynamic_cast<const editor::ArpTransportStrip*>(&c) ||
-         dynamic_cast<const editor::EqCompareButtons*>(&c);
+         dynamic_cast<const editor::EqCompareButtons*>(&c) || dynamic_cast<const editor::SamplePlayControl*>(&c) ||
+         dynamic_cast<const editor::SampleToolbar*>(&c) || dynamic_cast<const ::OctaveButton*>(&c) ||
+         dynamic_cast<const ::HeaderIconButton*>(&c);
 }
 
 /// Shown, and its centre inside every clip above it; the layer of the popups, which has no bounds, clips nothing.
@@ -148,6 +154,15 @@ inline LeftPlace LeftBehindBy(ui::Scene& scene, const PlacedControl& was) {
   return left;
 }
 
+/// A click on a tab strip that now lies where another control lay chooses a tab, as it should: the tab chosen before
+/// is clicked again, so that what the walk does next finds the sub-pages it left.
+inline void ChooseTabAgain(UiDriver& user, const ui::Control* under, int chosenBefore) {
+  const auto* tabs = dynamic_cast<const editor::TabStrip*>(under);
+  if (!tabs || !tabs->IsAttached() || !InSight(*tabs) || tabs->Selected() == chosenBefore) return;
+  user.Click(tabs->TabCell(chosenBefore).Centre());
+  user.Frame();
+}
+
 /// Clicks each place where a worked control lay before a change and now none of its parameters is edited: the faults
 /// name each parameter of the control no longer there that the click changed, which `restore` then puts back.
 /// `settle` closes what the click opened.
@@ -167,9 +182,12 @@ inline std::vector<std::string> ClicksWhereControlsLay(UiDriver& user, ui::Scene
     for (const int p : left.params) values.push_back(value(p));
     const ui::Control* under = scene.ControlAt(left.place);
     const std::string onWhat = under ? Described(*under) : std::string("nothing");
+    const auto* tabs = dynamic_cast<const editor::TabStrip*>(under);
+    const int chosenTab = tabs ? tabs->Selected() : -1;
     user.Click(left.place);
     user.Frame();
     settle();
+    if (tabs) ChooseTabAgain(user, under, chosenTab);
     for (size_t i = 0; i < left.params.size(); ++i)
       if (value(left.params[i]) != values[i]) {
         faults.push_back(state + ": a click at " + std::to_string(int(left.place.x)) + "," +
