@@ -22,9 +22,13 @@ class TapRing {
     size_ = std::bit_ceil(static_cast<std::uint32_t>(std::max(leastSize, kLanes)));
     samples_.Resize(kChannels * Stride());
     written_ = 0;
-    if (readyFrames <= 0) return;
+    MapFront(readyFrames);
+  }
+  /// Maps the first `frames` of each channel, and the repeat past the end, keeping what they hold.
+  void MapFront(int frames) {
+    if (frames <= 0) return;
     for (int channel = 0; channel < kChannels; ++channel) {
-      samples_.Touch(channel * Stride(), std::min<std::size_t>(size_, static_cast<std::size_t>(readyFrames)));
+      samples_.Touch(channel * Stride(), std::min<std::size_t>(size_, static_cast<std::size_t>(frames)));
       samples_.Touch(channel * Stride() + size_, kLanes);
     }
   }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/core/engine.h"
+#include "engine/effects/fx_context.h"
 #include "engine/mapping/param_mapper.h"
 #include "support/measure.h"
 
@@ -23,7 +24,7 @@ struct EngineRig {
   explicit EngineRig(Settings settings = {}, double sampleRate = kRate, WavetableSource* wavetables = nullptr)
       : context{.time = {}, .sampleRate = sampleRate}, library(wavetables) {
     Set(settings);
-    engine->Prepare(sampleRate);
+    engine->Prepare(sampleRate, kvnode::kAssumedMaxBlockFrames);
   }
 
   void Set(Settings settings) {

@@ -19,9 +19,10 @@ struct Stereo {
 class FxRig {
  public:
   explicit FxRig(std::initializer_list<FxId> effects, double sampleRate = kRate,
-                 kvnode::FxRack::Role role = kvnode::FxRack::Role::Source)
+                 kvnode::FxRack::Role role = kvnode::FxRack::Role::Source,
+                 int maxBlockFrames = kvnode::kAssumedMaxBlockFrames)
       : rack(role), rate(sampleRate) {
-    rack.Prepare(sampleRate);
+    rack.Prepare(sampleRate, maxBlockFrames);
     for (FxId id : effects) rack.SetBypass(id, false);
   }
 

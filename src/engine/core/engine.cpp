@@ -43,7 +43,7 @@ Engine::Engine(WavetableSource* library)
 
 Engine::~Engine() { parts_->voices.WaitForHelpers(); }
 
-void Engine::Prepare(double sampleRate, bool fadeIn) {
+void Engine::Prepare(double sampleRate, int maxBlockFrames, bool fadeIn) {
   const ScopedNoDenormals noDenormals;
   Parts& parts = *parts_;
   parts.sampleRate = sampleRate;
@@ -54,7 +54,7 @@ void Engine::Prepare(double sampleRate, bool fadeIn) {
   parts.sampler.SetSampleRate(sampleRate);
   parts.samplerFeed.Prepare(sampleRate);
   inputs_.reverbImpulse.Prepare(sampleRate);
-  parts.mixer.Prepare(sampleRate);
+  parts.mixer.Prepare(sampleRate, maxBlockFrames);
   parts.busFilters.Prepare(sampleRate);
   parts.panWidth.Prepare(sampleRate);
   parts.finish.Prepare(sampleRate, fadeIn);

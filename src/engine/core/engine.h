@@ -41,8 +41,8 @@ class Engine {
 
   /// Sizes everything for the rate and leaves the engine silent, with no key or pedal down, but for the sampler's
   /// voices, which play on at a new rate. With `fadeIn` the next 10 ms of output rise from silence. Its buffers hold
-  /// one sub-block, so the host's block size does not matter to it.
-  void Prepare(double sampleRate, bool fadeIn = false);
+  /// one sub-block; `maxBlockFrames`, the host's longest block, only sizes what is mapped ahead for a first block.
+  void Prepare(double sampleRate, int maxBlockFrames, bool fadeIn = false);
   /// Runs what is queued, then silences the engine at once, unless `forNewRate`: then `Prepare` follows, which leaves
   /// the sampler's voices playing.
   void Reset(bool forNewRate = false);

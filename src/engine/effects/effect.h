@@ -34,6 +34,9 @@ class Effect {
 
   /// Sizes every buffer. Start is called before the next Process.
   virtual void Prepare(double sampleRate) = 0;
+  /// After Prepare: the longest block the host will give. An effect that writes memory while it rests maps what its
+  /// first block writes, so that the block never waits for fresh pages from the system.
+  virtual void MapFirstBlock(int /*maxBlockFrames*/) {}
   /// The most that Latency can return at the prepared rate.
   virtual int MaxLatency() const { return 0; }
 

@@ -2,9 +2,10 @@
 
 namespace kvnode {
 
-void EffectRunner::Prepare(double sampleRate) {
+void EffectRunner::Prepare(double sampleRate, int maxBlockFrames) {
   sampleRate_ = sampleRate;
   effect_->Prepare(sampleRate);
+  effect_->MapFirstBlock(maxBlockFrames);
   Stop();
 }
 

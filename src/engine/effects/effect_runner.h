@@ -12,7 +12,7 @@ class EffectRunner {
   explicit EffectRunner(std::unique_ptr<Effect> effect) : effect_(std::move(effect)), listens_(effect_->Listens()) {}
 
   // Set-up thread, audio stopped.
-  void Prepare(double sampleRate);
+  void Prepare(double sampleRate, int maxBlockFrames);
 
   // Audio thread.
   bool IsRunning() const { return running_; }

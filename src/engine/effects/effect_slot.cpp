@@ -11,10 +11,10 @@ float StepFor(float seconds, double sampleRate) { return static_cast<float>(1 / 
 
 }  // namespace
 
-void EffectSlot::Prepare(double sampleRate) {
+void EffectSlot::Prepare(double sampleRate, int maxBlockFrames) {
   float crossfadeSeconds = 0;
   for (EffectRunner& runner : runners_) {
-    runner.Prepare(sampleRate);
+    runner.Prepare(sampleRate, maxBlockFrames);
     crossfadeSeconds = Max(crossfadeSeconds, runner.Module().CrossfadeSeconds());
   }
   hasLatency_ = MaxLatency() > 0;

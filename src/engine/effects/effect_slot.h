@@ -20,7 +20,7 @@ class EffectSlot {
     listens_ = listens_ || effect->Listens();
     runners_.emplace_back(std::move(effect));
   }
-  void Prepare(double sampleRate);
+  void Prepare(double sampleRate, int maxBlockFrames);
   int MaxLatency() const;
 
   // Audio thread. Audio comes in finite and in chunks.

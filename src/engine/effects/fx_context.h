@@ -5,6 +5,9 @@
 
 namespace kvnode {
 
+/// The longest block assumed by a set-up that is not told the host's.
+inline constexpr int kAssumedMaxBlockFrames = 1024;
+
 class ImpulseSpectrum;
 
 /// What the effects need to know of the engine besides their settings. It describes the first sample of the audio it

@@ -169,12 +169,12 @@ FxRack::FxRack(Role role) : parts_(std::make_unique<Parts>()) {
 
 FxRack::~FxRack() = default;
 
-void FxRack::Prepare(double sampleRate) {
+void FxRack::Prepare(double sampleRate, int maxBlockFrames) {
   parts_->Wake();
   parts_->sampleRate = sampleRate;
   int longestDryLine = 0;
   for (EffectSlot& slot : parts_->slots) {
-    slot.Prepare(sampleRate);
+    slot.Prepare(sampleRate, maxBlockFrames);
     longestDryLine = std::max(longestDryLine, slot.MaxLatency());
   }
   parts_->heard.Prepare(sampleRate, longestDryLine);

@@ -26,7 +26,7 @@ class FxRack {
   // Set-up thread, audio stopped.
 
   /// Sizes and clears everything. The order and the bypass switches stay.
-  void Prepare(double sampleRate);
+  void Prepare(double sampleRate, int maxBlockFrames = kAssumedMaxBlockFrames);
   /// The most that TotalLatency can return at the prepared rate.
   int MaxLatency() const;
 

@@ -54,7 +54,7 @@ void Renderer::Reset(const ProcessSetup& setup) {
   // Nothing would end a sampler voice that the sung note holds.
   audioIn_.ReleaseTrackedNote();
   engine_.Reset(changed);
-  if (changed) engine_.Prepare(setup.sampleRate, cutsSound);
+  if (changed) engine_.Prepare(setup.sampleRate, setup.maxBlockFrames, cutsSound);
   audioIn_.Prepare(setup.sampleRate);
   performance_.PressHeldPedals();
   engine_.ClearMidiOut();

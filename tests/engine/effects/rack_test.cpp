@@ -232,7 +232,7 @@ struct Probe : Effect {
 struct ProbeSlot {
   ProbeSlot() {
     slot.Add(std::unique_ptr<Effect>(probe));
-    slot.Prepare(kRate);
+    slot.Prepare(kRate, kvnode::kAssumedMaxBlockFrames);
     slot.SetBypassed(false);
     params.chorus.mix = 1;
   }

@@ -25,9 +25,9 @@ FxSet MasterEffects(const BusSends& sends) {
 
 }  // namespace
 
-void BusMixer::Prepare(double sampleRate) {
-  for (SourceBus& bus : buses_) bus.Prepare(sampleRate, kMaxSamplerLatency);
-  master_.Prepare(sampleRate);
+void BusMixer::Prepare(double sampleRate, int maxBlockFrames) {
+  for (SourceBus& bus : buses_) bus.Prepare(sampleRate, kMaxSamplerLatency, maxBlockFrames);
+  master_.Prepare(sampleRate, maxBlockFrames);
   router_.Prepare(sampleRate);
 }
 

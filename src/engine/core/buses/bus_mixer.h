@@ -18,7 +18,7 @@ class BusMixer {
   static constexpr int kMaxSamplerLatency = 512;
 
   // Set-up thread, audio stopped.
-  void Prepare(double sampleRate);
+  void Prepare(double sampleRate, int maxBlockFrames);
 
   // Audio thread.
   /// Cuts every tail.

@@ -45,9 +45,9 @@ bool TailWatchdog::Watch(StereoSpan output, float peak) {
   return false;
 }
 
-void FxBus::Prepare(double sampleRate) {
+void FxBus::Prepare(double sampleRate, int maxBlockFrames) {
   sampleRate_ = sampleRate;
-  rack_.Prepare(sampleRate);
+  rack_.Prepare(sampleRate, maxBlockFrames);
   watchdog_.Prepare(sampleRate);
   Reset();
 }

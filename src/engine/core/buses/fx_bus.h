@@ -31,7 +31,7 @@ class FxBus {
   explicit FxBus(FxRack::Role role = FxRack::Role::Source) : rack_(role) {}
 
   // Set-up thread, audio stopped.
-  void Prepare(double sampleRate);
+  void Prepare(double sampleRate, int maxBlockFrames = kAssumedMaxBlockFrames);
 
   // Audio thread.
   /// Cuts every tail.

@@ -13,8 +13,8 @@ constexpr double kSwitchFadeSeconds = 0.09;
 
 }  // namespace
 
-void SourceBus::Prepare(double sampleRate, int extraLatency) {
-  bus_.Prepare(sampleRate);
+void SourceBus::Prepare(double sampleRate, int extraLatency, int maxBlockFrames) {
+  bus_.Prepare(sampleRate, maxBlockFrames);
   dryLine_.Prepare(sampleRate, Rack().MaxLatency());
   dryLineReach_ = Rack().MaxLatency() + 1;
   alignment_.Prepare(sampleRate, Rack().MaxLatency() + extraLatency);

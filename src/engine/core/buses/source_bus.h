@@ -13,7 +13,7 @@ class SourceBus {
  public:
   // Set-up thread, audio stopped.
   /// `extraLatency` is the most that a source can be late by itself.
-  void Prepare(double sampleRate, int extraLatency);
+  void Prepare(double sampleRate, int extraLatency, int maxBlockFrames = kAssumedMaxBlockFrames);
 
   // Audio thread. Each sub-block goes to Process or RingOut, and then to Align.
   void Reset();

@@ -5,9 +5,6 @@ namespace {
 
 constexpr double kGlideSeconds = 0.005;
 constexpr int kLeastRecordingFrames = 65536;
-// The recording listens at rest as well, so its first write comes with the first sound, often a chord's first block:
-// its front is mapped ahead for a first block as long as hosts commonly make it.
-constexpr int kRecordingReadyFrames = 1024;
 constexpr float kSilentLevel = 1e-6f;
 constexpr float kLeastTexture = 0.001f;
 /// From this much jitter on, the grains are unrelated and add up in power.
@@ -30,7 +27,7 @@ void Granular::Prepare(double sampleRate) {
   sampleRate_ = sampleRate;
   // As long as the grains reach, and not rounded up to a power of two: the recording wraps by its own length.
   recording_.Prepare(std::max(static_cast<int>(std::ceil(kGranularMemorySeconds * sampleRate)), kLeastRecordingFrames),
-                     kRecordingReadyFrames);
+                     kAssumedMaxBlockFrames);
   planner_.Prepare(sampleRate, recording_.Size());
   cloud_.Prepare(sampleRate);
   mix_.Prepare(sampleRate, kGlideSeconds);

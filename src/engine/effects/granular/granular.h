@@ -14,6 +14,9 @@ class Granular final : public Effect {
   explicit Granular(FxMeters& meters) : display_(meters.grains) {}
 
   void Prepare(double sampleRate) override;
+  /// The recording listens at rest as well, so its first write comes with the first sound, often a chord's first
+  /// block: as much of its front as the host's longest block writes is mapped ahead.
+  void MapFirstBlock(int maxBlockFrames) override { recording_.MapFront(maxBlockFrames); }
 
   bool IsEnabled(const FxParams& params) const override { return params.granular.mix >= kSilentMix; }
   bool IsSounding() const override { return mix_.IsSounding(); }

@@ -76,18 +76,24 @@ TEST(Granular, PositionReachesBackToWhatWasPlayedBeforeItWasSwitchedOn) {
 }
 
 // The recording listens from the start and skips silence, so the first block of sound, often a chord's first, is its
-// first write: that block waits for no fresh page from the system, on at rest or switched on.
+// first write: that block waits for no fresh page from the system, on at rest or switched on, however long the host's
+// blocks are.
 TEST(Granular, TheFirstBlockOfSoundAfterSilenceTakesNoPageFault) {
-  const Signal silence(256), sound = WhiteNoise(256, 0.5, 7);
-  for (bool on : {false, true}) {
-    // A rig before it runs the same code through the same stack, whose own first pages are not the recording's.
-    for (int rigs = 0; rigs < 2; ++rigs) {
-      FxRig rig(on ? std::initializer_list<FxId>{FxId::Granular} : std::initializer_list<FxId>{});
-      rig.Run(silence);
-      const long long before = ThreadPageFaults();
-      rig.Run(sound);
-      if (rigs == 1) {
-        EXPECT_EQ(ThreadPageFaults() - before, 0) << (on ? "on" : "at rest");
+  for (int hostBlock : {8192, 256}) {
+    const Signal silence(256), sound = WhiteNoise(hostBlock, 0.5, 7);
+    for (bool on : {false, true}) {
+      // A rig before it runs the same code through the same stack, whose own first pages are not the recording's.
+      for (int rigs = 0; rigs < 2; ++rigs) {
+        FxRig rig(on ? std::initializer_list<FxId>{FxId::Granular} : std::initializer_list<FxId>{}, kRate,
+                  kvnode::FxRack::Role::Source, hostBlock);
+        rig.Run(silence);
+        // Copied ahead, so that only the rack's own first touches are counted.
+        Stereo input{sound, sound};
+        const long long before = ThreadPageFaults();
+        const Stereo output = rig.Run(std::move(input));
+        if (rigs == 1) {
+          EXPECT_EQ(ThreadPageFaults() - before, 0) << (on ? "on, " : "at rest, ") << hostBlock << " frames";
+        }
       }
     }
   }
