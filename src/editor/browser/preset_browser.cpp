@@ -669,9 +669,18 @@ KVPresetBrowser::Lit KVPresetBrowser::LitAt(ui::Point pos) const {
        {layout.search, layout.close, layout.exportButton, layout.importButton, layout.saveButton, layout.closeButton})
     if (box.Contains(pos)) return {box};
   if (layout.list.Contains(pos)) {
-    for (int visible = 0; visible < layout.VisibleRows(); ++visible)
-      if (const ui::Rect row = layout.Row(visible); row.Contains(pos))
-        return {row.Intersection(layout.ListBody()), layout.StarOf(row).Contains(pos)};
+    for (int visible = 0; visible < layout.VisibleRows(); ++visible) {
+      const ui::Rect row = layout.Row(visible);
+      if (!row.Contains(pos)) continue;
+      // A row lights as the list draws it: not below the list's end, and the selected one shows its selection
+      // instead; a star lights only where it is not chosen already.
+      const int index = state_.firstRow + visible;
+      if (index >= static_cast<int>(rows_.size())) return {};
+      const PresetEntry& entry = rows_[static_cast<size_t>(index)];
+      const bool star = layout.StarOf(row).Contains(pos) && !IsInit(entry) && !entry.favourite;
+      if (!star && index == SelectedRow()) return {};
+      return {row.Intersection(layout.ListBody()), star};
+    }
     return {};
   }
   if (layout.side.Contains(pos)) {

@@ -125,16 +125,17 @@ void PresetSelector::Tick() {
   SetDirty();
 }
 
+// The icon of an open browser looks the same under the pointer or not.
 void PresetSelector::OnMouseOver(const ui::MouseEvent& event) {
   const bool over = IconRect().Contains(event.pos);
   if (over == iconHovered_) return;
   iconHovered_ = over;
-  SetDirty();
+  if (!browserOpenSeen_) SetDirty();
 }
 
 void PresetSelector::OnMouseOut() {
   if (!std::exchange(iconHovered_, false)) return;
-  SetDirty();
+  if (!browserOpenSeen_) SetDirty();
 }
 
 void PresetSelector::Draw(ui::Canvas& canvas) const {

@@ -455,6 +455,43 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
                          [&] { user.Click(*editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag)); });
 }
 
+// What the open preset browser lights already puts out no picture as the pointer comes to it: the list icon, lit by
+// the browser's being open; the row of the sound loaded, which shows the selection rather than the pointer; the empty
+// rows below the list. A row not chosen lights under the pointer, and so does its star.
+TEST_F(UnchangedFrames, ThePointerOverWhatTheOpenPresetBrowserLightsAlreadyPutsOutNoPicture) {
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(Synth().Presets().Save("Keys", Name(i), {}));
+  ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::Init, "", "Init"));
+  Settle();
+  auto& browser = *editor->Controls().overlays.browser;
+  const ui::Point icon = editor->Controls().header.presets->IconRect().Centre();
+  ExpectNoUnchangedFrame("the preset browser opened", [&] { user.Click(icon); });
+  ASSERT_TRUE(browser.IsOpen());
+  while (Synth().Presets().Index().Scanning()) (void)Over(5);
+  (void)Over(30);
+  ASSERT_EQ(browser.Rows().size(), 4u);
+  ASSERT_EQ(browser.Rows().front().name, "Init");
+  ASSERT_GT(browser.Layout().VisibleRows(), 5);
+  const ui::Rect loaded = browser.Layout().Row(0), other = browser.Layout().Row(1);
+  const struct {
+    const char* step;
+    ui::Point to;
+    bool shows;
+  } moves[] = {{"the pointer onto an empty row below the list", browser.Layout().Row(5).Centre(), false},
+               {"onto the loaded sound's row", loaded.Centre(), false},
+               {"onto the list icon", icon, false},
+               {"onto a row not chosen", other.Centre(), true},
+               {"onto its star", browser.Layout().CellsOf(other).star.Centre(), true}};
+  for (const auto& move : moves) {
+    const ui::Image before = window_->Screenshot();
+    ExpectNoUnchangedFrame(move.step, [&] { user.MoveTo(move.to); });
+    // The list icon's tooltip comes and goes with the pointer.
+    if (move.shows) {
+      EXPECT_FALSE(window_->Screenshot().pixels == before.pixels) << move.step;
+    }
+    ExpectAsDrawnWhole(move.step);
+  }
+}
+
 // The wave browser lights the card of the oscillator's wave: a sound restored while it is open, or the host turning
 // the wave, lights the card of the new wave and puts out that of the old one, as the browser drawn whole shows them.
 TEST_F(UnchangedFrames, TheWaveBrowserOpenShowsTheWaveOfANewSound) {
