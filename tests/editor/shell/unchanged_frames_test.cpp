@@ -455,6 +455,26 @@ TEST_F(UnchangedFrames, NoOverlayPutsAPictureOnTheScreenThatShowsNothingNew) {
                          [&] { user.Click(*editor->GetScene().Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag)); });
 }
 
+// The wavetable editor hides the pages: their meters and scopes, moving beneath it with a note played and let go, put
+// no picture on the screen that shows nothing new, and show as they now stand once it has closed.
+TEST_F(UnchangedFrames, ANoteBeneathTheWavetableEditorPutsOutNoPictureThatShowsNothingNew) {
+  auto& wavetables = *editor->Controls().overlays.wavetables;
+  for (const int page : {0, 2}) {
+    ClickPage(page);
+    Settle();
+    const std::string where = "page " + std::to_string(page);
+    ExpectNoUnchangedFrame(where + ", the wavetable editor opened", [&] { wavetables.Open(0); });
+    ASSERT_TRUE(wavetables.IsOpen());
+    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
+    host.NoteOff(60);
+    const Shown release = Over(300);
+    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
+                                    << " pictures showed what the one before showed";
+    ExpectNoUnchangedFrame(where + ", the wavetable editor closed", [&] { wavetables.Close(); });
+    ExpectLikeDrawnWhole(where + ", the wavetable editor closed");
+  }
+}
+
 // The wave browser lights the card of the oscillator's wave: a sound restored while it is open, or the host turning
 // the wave, lights the card of the new wave and puts out that of the old one, as the browser drawn whole shows them.
 TEST_F(UnchangedFrames, TheWaveBrowserOpenShowsTheWaveOfANewSound) {
