@@ -183,13 +183,15 @@ void SampleView::DropPiece(ui::Point pos) {
 }
 
 void SampleView::OnMouseUp(const ui::MouseEvent& event) {
+  // Only a held marker and a carried piece are drawn lit while pressed: a click that grabbed neither draws as before.
+  const bool lit = grabbed_ != SampleMarker::None || pieceDragging_;
   if (gesture_ == Gesture::Marker) params_->End(kSampleMarkerParams[static_cast<int>(grabbed_)]);
   if (gesture_ == Gesture::Piece && pieceDragging_) MarkCarriedPiece(std::nullopt);
   if (gesture_ == Gesture::Piece && pieceDragging_ && !event.cancelled) DropPiece(event.pos);
   pieceDragging_ = false;
   gesture_ = Gesture::None;
   grabbed_ = SampleMarker::None;
-  SetDirty();
+  if (lit) SetDirty();
 }
 
 void SampleView::OnMouseOver(const ui::MouseEvent& event) {

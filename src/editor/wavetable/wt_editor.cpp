@@ -12,6 +12,8 @@ constexpr int kTag = 126;
 KVWtEditor::KVWtEditor(EditorContext& context, OscTables* tables)
     : Widget(context, kBounds), session_(tables ? std::make_unique<WtEditSession>(*tables) : nullptr), tables_(tables) {
   SetTag(kTag);
+  // Its ground hides the pages: what moves there while it is open, a meter or a scope, is kept beneath it.
+  SetCoversBeneath(true);
   SetHidden(true);
 }
 

@@ -82,6 +82,7 @@ class KVWtEditor final : public Widget {
   std::string StatusText() const;
 
   void Draw(ui::Canvas& canvas) const override;
+  ui::Rect OpaqueArea() const override;
   bool IsHit(ui::Point pos) const override { return open_ && Bounds().Contains(pos); }
   bool HandlesRightClick() const override { return true; }
   void Tick() override;

@@ -56,6 +56,8 @@ void KVWtEditor::DrawHeader(ui::Canvas& canvas, const WtRegions& regions) const 
   (void)regions;
 }
 
+ui::Rect KVWtEditor::OpaqueArea() const { return open_ && session_ ? Bounds() : ui::Rect(); }
+
 void KVWtEditor::Draw(ui::Canvas& canvas) const {
   if (!open_ || !session_) return;
   auto& self = const_cast<KVWtEditor&>(*this);

@@ -22,6 +22,7 @@
 #include "editor/oscillator/unison_editor.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/handles.h"
+#include "editor/sampler/sample_view.h"
 #include "editor/sampler/sampler_mode.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/shell/tooltip_overlay.h"
@@ -490,6 +491,40 @@ TEST_F(UnchangedFrames, ThePointerOverWhatTheOpenPresetBrowserLightsAlreadyPutsO
     }
     ExpectAsDrawnWhole(move.step);
   }
+}
+
+// The wavetable editor hides the pages: their meters and scopes, moving beneath it with a note played and let go, put
+// no picture on the screen that shows nothing new, and show as they now stand once it has closed.
+TEST_F(UnchangedFrames, ANoteBeneathTheWavetableEditorPutsOutNoPictureThatShowsNothingNew) {
+  auto& wavetables = *editor->Controls().overlays.wavetables;
+  for (const int page : {0, 2}) {
+    ClickPage(page);
+    Settle();
+    const std::string where = "page " + std::to_string(page);
+    ExpectNoUnchangedFrame(where + ", the wavetable editor opened", [&] { wavetables.Open(0); });
+    ASSERT_TRUE(wavetables.IsOpen());
+    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
+    host.NoteOff(60);
+    const Shown release = Over(300);
+    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
+                                    << " pictures showed what the one before showed";
+    ExpectNoUnchangedFrame(where + ", the wavetable editor closed", [&] { wavetables.Close(); });
+    ExpectLikeDrawnWhole(where + ", the wavetable editor closed");
+  }
+}
+
+// A click on the sampler's empty sample view, which grabs no marker there and carries no piece, changes nothing drawn.
+TEST_F(UnchangedFrames, AClickOnAnEmptySampleViewPutsOutNoPicture) {
+  ClickPage(1);
+  Settle();
+  const auto* view = editor->GetScene().Root().All<editor::SampleView>().front();
+  const ui::Point middle = view->Bounds().Centre();
+  user.MoveTo(middle);
+  (void)Over(60);
+  user.Click(middle);
+  const Shown shown = Over(60);
+  EXPECT_EQ(shown.pictures, 0) << shown.unchanged << " of " << shown.pictures
+                               << " pictures showed what the one before showed";
 }
 
 // The wave browser lights the card of the oscillator's wave: a sound restored while it is open, or the host turning
