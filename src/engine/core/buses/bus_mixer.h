@@ -18,7 +18,7 @@ class BusMixer {
   static constexpr int kMaxSamplerLatency = 512;
 
   // Set-up thread, audio stopped.
-  void Prepare(double sampleRate, int maxBlockFrames);
+  void Prepare(double sampleRate, int maxBlockFrames = kAssumedMaxBlockFrames);
 
   // Audio thread.
   /// Cuts every tail.
