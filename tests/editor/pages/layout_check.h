@@ -78,14 +78,16 @@ inline const ui::Control* FloatingLayer(const ui::Control& control) {
 struct PlacedControl {
   const ui::Control* control;
   ui::Rect bounds;
+  /// Empty once the control is gone, as a change may destroy what lay before it.
+  ui::ControlRef alive;
 };
 
 /// The worked controls in sight, of the window and of the windows that float over it.
 inline std::vector<PlacedControl> WorkedInSight(ui::Scene& scene) {
   std::vector<PlacedControl> placed;
   for (ui::Control* layer : {&scene.Root(), &scene.Popups()})
-    for (const ui::Control* c : layer->All())
-      if (IsWorked(*c) && InSight(*c)) placed.push_back({c, c->Bounds()});
+    for (ui::Control* c : layer->All())
+      if (IsWorked(*c) && InSight(*c)) placed.push_back({c, c->Bounds(), ui::ControlRef(c)});
   return placed;
 }
 
@@ -175,7 +177,7 @@ inline std::vector<std::string> ClicksWhereControlsLay(UiDriver& user, ui::Scene
   std::vector<std::string> faults;
   for (const PlacedControl& was : before) {
     // Asked just before each click, as an earlier click may have closed what lay over the page.
-    if (!was.control->IsAttached()) continue;
+    if (!was.alive || !was.control->IsAttached()) continue;
     const LeftPlace left = LeftBehindBy(scene, was);
     if (left.params.empty()) continue;
     std::vector<double> values;

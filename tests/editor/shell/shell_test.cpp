@@ -432,7 +432,10 @@ TEST_F(Shell, ThePreferencesThemeButtonShowsTheThemeItNamesOverABuiltInSkin) {
   EXPECT_TRUE(shownPanel() == themePanel);
 
   editor::SetSkinRoleColor(Stored(), editor::SkinRole::Panel, 0x123456);
-  user->Click(preferences.ThemeRect().Centre());
+  // The new theme rebuilt the editor, the preferences with it, shown as they were.
+  PreferencesOverlay& rebuilt = *Controls().overlays.preferences;
+  ASSERT_TRUE(rebuilt.IsShown());
+  user->Click(rebuilt.ThemeRect().Centre());
   EXPECT_EQ(Stored().Get(preference::kSkin), "panel=123456") << "the user's own skin stays";
 }
 
