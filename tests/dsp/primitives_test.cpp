@@ -257,6 +257,7 @@ TEST(TapRing, WritesARunAsFrameByFrame) {
 // A ring that skips silence meets its first write in the first block of sound, a chord's first: a block as long as
 // the ring was prepared for waits for no fresh page from the system, wherever the ring's memory lies.
 TEST(TapRing, TheFirstBlockAfterPreparingTakesNoPageFault) {
+  if (!test::PageFaultsCounted()) GTEST_SKIP() << "this system counts no page faults";
   constexpr int kFrames = 2048;
   const test::Signal left = test::WhiteNoise(kFrames, 1, 5), right = test::WhiteNoise(kFrames, 1, 6);
   for (int frames : {64, 256, kFrames})

@@ -6,4 +6,8 @@ namespace test {
 /// each is a wait for the system, which the audio thread must not meet in a block.
 long long ThreadPageFaults();
 
+/// Whether the system counts them here: some that run Windows programs count none, and a test of none met then shows
+/// nothing, so it is skipped rather than passed.
+bool PageFaultsCounted();
+
 }  // namespace test

@@ -79,6 +79,7 @@ TEST(Granular, PositionReachesBackToWhatWasPlayedBeforeItWasSwitchedOn) {
 // first write: that block waits for no fresh page from the system, on at rest or switched on, however long the host's
 // blocks are.
 TEST(Granular, TheFirstBlockOfSoundAfterSilenceTakesNoPageFault) {
+  if (!test::PageFaultsCounted()) GTEST_SKIP() << "this system counts no page faults";
   for (int hostBlock : {8192, 256}) {
     const Signal silence(256), sound = WhiteNoise(hostBlock, 0.5, 7);
     for (bool on : {false, true}) {
