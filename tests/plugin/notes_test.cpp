@@ -263,6 +263,46 @@ TEST(Arpeggiator, SwitchedOffAndOnGoesOnWithItsPatternWhereItStood) {
   EXPECT_EQ(StartedNotes(rig, 2 * kStepFrames - 100), "63 64");
 }
 
+// Under a rhythm that sounds one step in three, an arpeggiator switched off with every key up keeps its place in the
+// rhythm as in the pattern; with keys held, notes latched or the chord that "Play" keeps, it lets go of them, and its
+// rhythm starts again.
+TEST(Arpeggiator, SwitchedOffWithEveryKeyUpKeepsItsPlaceInTheRhythm) {
+  enum class AtSwitchOff { KeyHeld, KeysUp, NotesLatched, ChordKeptForPlay };
+  const struct {
+    AtSwitchOff state;
+    const char* afterSwitchOn;
+  } cases[] = {{AtSwitchOff::KeyHeld, "62"},
+               {AtSwitchOff::KeysUp, "63"},
+               {AtSwitchOff::NotesLatched, "62"},
+               {AtSwitchOff::ChordKeptForPlay, "62"}};
+  constexpr int kStepFrames = 12000;
+  for (const auto& c : cases) {
+    PluginRig rig;
+    SwitchArpOn(rig);
+    rig.Set({{kArpGate, 0.5},
+             {kArpLoop, 1},
+             {kArpSync, 0},
+             {kArpLatch, c.state == AtSwitchOff::NotesLatched ? 1.0 : 0.0},
+             {kArpPlay, c.state == AtSwitchOff::ChordKeptForPlay ? 1.0 : 0.0},
+             {kArpPattern, *ParamValueFromText(kArpPattern, "Skip3", rig.Plug().TextContext())},
+             {kArpRate, *ParamValueFromText(kArpRate, "1/8", rig.Plug().TextContext())}});
+    ArpPattern& pattern = rig.Player().Arps().arp[0].bank.slots[0].pattern;
+    pattern.SetLength(8);
+    for (int step = 0; step < 8; ++step) pattern.SetStep(step, {.pitch = step});
+    rig.NoteOn(60);
+    ASSERT_EQ(StartedNotes(rig, 2 * kStepFrames - 100), "60");
+    if (c.state != AtSwitchOff::KeyHeld) rig.NoteOff(60);
+    rig.Render(64);
+    rig.Set(kArpOn, 0);
+    rig.Render(kStepFrames);
+    if (c.state == AtSwitchOff::KeyHeld) rig.NoteOff(60);
+    rig.Render(kStepFrames);
+    rig.Set(kArpOn, 1);
+    rig.NoteOn(60);
+    EXPECT_EQ(StartedNotes(rig, 2 * kStepFrames - 100), std::string(c.afterSwitchOn)) << static_cast<int>(c.state);
+  }
+}
+
 TEST(Arpeggiator, KeySwitchIsLearnedAndThenSelectsItsPatternInSilence) {
   PluginRig rig;
   ArpTrack& track = rig.Player().Arps().arp[1];

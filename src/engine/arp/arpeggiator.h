@@ -41,7 +41,8 @@ class Arpeggiator {
 
   /// Ends its notes, lets go of its keys and goes back to the start, also of its random draws.
   void Reset();
-  /// Being disabled ends its notes and lets go of its keys; its place in the pattern waits for it.
+  /// Being disabled ends its notes and lets go of its keys; its place in the pattern waits for it, and so do its clock
+  /// and rhythm when no key or note remained.
   void Configure(const ArpSettings& settings);
   /// For one that has just been enabled while the other is playing.
   void TakeOverKeys(const Arpeggiator& other);
