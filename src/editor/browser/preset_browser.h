@@ -118,7 +118,9 @@ class KVPresetBrowser final : public Widget {
   /// The card, but for its rounded corners, where its ground is opaque; the pages beneath need no drawing there.
   ui::Rect OpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
-  void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
+  /// The first press of a double click did what a click does; the second would act on what that press put under the
+  /// pointer, as the next starred sound once a star taken off has taken its row away.
+  void OnDoubleClick(const ui::MouseEvent&) override {}
   void OnMouseOver(const ui::MouseEvent& event) override;
   void OnMouseOut() override;
   bool OnWheel(const ui::WheelEvent& event) override;

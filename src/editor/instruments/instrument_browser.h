@@ -73,7 +73,9 @@ class InstrumentBrowser final : public Widget {
   ui::Rect OpaqueArea() const override;
   void Tick() override;
   void OnMouseDown(const ui::MouseEvent& event) override;
-  void OnDoubleClick(const ui::MouseEvent& event) override { OnMouseDown(event); }
+  /// The first press has done what the click does; the second would act on what that press put under the pointer, as
+  /// a file listed where the folder opened lay, which nobody chose.
+  void OnDoubleClick(const ui::MouseEvent&) override {}
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent& event) override;
   void OnMouseOver(const ui::MouseEvent& event) override;

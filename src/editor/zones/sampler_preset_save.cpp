@@ -1,6 +1,7 @@
 #include "editor/zones/sampler_preset_save.h"
 
 #include "editor/links/page_links.h"
+#include "editor/zones/sampler_mini_panels.h"
 #include "files/library/preferences.h"
 #include "platform/files.h"
 #include "plugin/instruments/instrument_files.h"
@@ -25,7 +26,9 @@ void SaveSamplerPreset(ui::Control& owner, const PageLinks& links, std::function
   if (!files) return done("Failed to save preset.", false);
   if (sampler && sampler->Zones().IsBusy()) return done("A load is under way: save once it has finished", false);
   if (!sampler || !sampler->Zones().MappedKeys()) return done("No sample loaded — load WAV/SFZ first", false);
-  const std::string source = links.samplerStore ? links.samplerStore->SourcePath() : std::string();
+  // Zones that came as files of their own have no source: the name the sampler shows for them stands in.
+  std::string source = links.samplerStore ? links.samplerStore->SourcePath() : std::string();
+  if (source.empty()) source = PlayingInstrumentName(links);
   const std::string folder =
       links.preferences ? links.preferences->GetLibraryFolderPath(preference::kSamplerPresets) : std::string();
   const ui::FileChoice choice{.title = "Save a sampler preset",

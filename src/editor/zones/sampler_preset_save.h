@@ -16,7 +16,8 @@ struct PageLinks;
 std::string ProposedSamplerPresetName(const std::string& source);
 
 /// Saves what the sampler holds as a sampler preset in a file the user chooses, starting in the sampler presets'
-/// library folder. `done` hears what happened and whether nothing failed: a cancelled choice is "Save canceled".
+/// library folder, under a name proposed from the loaded file or, where there is none, the name the sampler shows.
+/// `done` hears what happened and whether nothing failed: a cancelled choice is "Save canceled".
 void SaveSamplerPreset(ui::Control& owner, const PageLinks& links, std::function<void(std::string, bool)> done);
 
 }  // namespace editor

@@ -119,7 +119,12 @@ void JobRunner::RunQueue() {
       else if (!outcome && !job.ticket.IsStale())
         failures_.push_back({job.target, outcome.GetError(), landed});
     }
-    if (!dropped && outcome && (job.ticket.Installed() || !job.ticket.IsStale()))
+    // A job that hands its work on to follow-ups of its own target, as a list of files whose zones are read next,
+    // lands with them: what it made is not in place before they have run.
+    const auto followUps = std::ranges::subrange(
+        std::next(queue_.begin()), std::next(queue_.begin(), static_cast<std::ptrdiff_t>(1 + followUps_)));
+    const bool handedOn = std::ranges::any_of(followUps, [&job](const Job& next) { return next.target == job.target; });
+    if (!dropped && !handedOn && outcome && (job.ticket.Installed() || !job.ticket.IsStale()))
       landed.fetch_add(1, std::memory_order_relaxed);
     busy_ = queue_.size() > 1;
     // What the job holds may tell others that it has ended: it lets go outside the lock, and its work before its

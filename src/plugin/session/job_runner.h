@@ -116,6 +116,7 @@ class JobRunner {
   std::vector<FailedLoad> TakeFailures();
   /// How many jobs of `target` have ended well: run, not overtaken, and without a failure. A job that found itself
   /// overtaken and gave up counts not, though it returned no failure; one that installed before it was overtaken does.
+  /// A job that started follow-ups of its own target counts not: they count for it as they land.
   std::uint64_t Landed(LoadTarget target) const {
     return landed_[static_cast<std::size_t>(target)].load(std::memory_order_relaxed);
   }

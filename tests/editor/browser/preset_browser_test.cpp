@@ -120,6 +120,27 @@ TEST_F(PresetBrowserTest, ASavedPresetIsFoundBySearchLoadedAndStarred) {
   EXPECT_TRUE(browser.Rows()[0].favourite);
 }
 
+// The first press of a double click does what a click does. In the starred sounds alone, a star taken off takes its
+// row away, and the second press would take the star off the sound that moved up under the pointer.
+TEST_F(PresetBrowserTest, ADoubleClickDoesWhatItsFirstClickDoesAndNoMore) {
+  browser.Open();
+  user.Frame();
+  SaveAs("Amber", "", "Pad");
+  SaveAs("Birch", "", "Pad");
+  WaitForScan();
+  for (const std::string_view name : {"Amber", "Birch"}) user.Click(RowPoint(RowNamed(name), 10));
+  user.Click(Layout().favourites.Centre());
+  ASSERT_EQ(browser.Rows().size(), 2u);
+  user.DoubleClick(RowPoint(RowNamed("Amber"), 10));
+  EXPECT_FALSE(synth.Presets().Index().IsFavourite(synth.Presets().Index().PathFor("", "Amber")));
+  EXPECT_TRUE(synth.Presets().Index().IsFavourite(synth.Presets().Index().PathFor("", "Birch")));
+  ASSERT_EQ(browser.Rows().size(), 1u);
+  EXPECT_EQ(browser.Rows()[0].name, "Birch");
+  // The switch to all sounds is switched once.
+  user.DoubleClick(Layout().favourites.Centre());
+  EXPECT_FALSE(browser.State().favouritesOnly);
+}
+
 // Opening reads the folder again once the card's first frame is drawn, not while it is: on a machine of few cores the
 // scan would take one of them from the renderer. So does the first opening after the folder was moved, which makes the
 // list anew. From the opening on the list counts as being read, and a browser closed at once still reads it.

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <thread>
 
@@ -89,6 +90,56 @@ TEST_F(InstrumentBrowserTest, AClickOpensAFolderAndLoadsAnInstrumentWithItsZones
   user.Click(browser->UpButton().Centre());
   Settle();
   EXPECT_EQ(browser->List().CurrentFolder(), folder.Path());
+}
+
+// The second press of a double click comes within the double-click time, after the first has opened a folder and its
+// listing has come in: it falls on what the first press put there.
+TEST_F(InstrumentBrowserTest, ADoubleClickDoesWhatItsFirstClickDoesAndNoMore) {
+  const std::string root = folder.Path(), strings = folder / "Strings";
+  const auto doubleClick = [&](ui::Point at) {
+    user.Click(at);
+    for (int i = 0; i < 400 && !browser->List().Done(); ++i) {
+      user.Frame(0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    user.Frame(0);
+    editor->GetScene().Input().MouseDown(at, ui::Button::Left, {});
+    user.Release();
+  };
+  const struct {
+    const char* what;
+    std::string startIn;
+    std::function<ui::Point()> at;
+    std::string endsIn;
+    editor::InstrumentList::Mode mode;
+    size_t zones;
+  } cases[] = {
+      {"a folder", root, [&] { return RowPoint(0); }, strings, editor::InstrumentList::Mode::Folder, 0},
+      {"the way up", strings, [&] { return browser->UpButton().Centre(); }, root, editor::InstrumentList::Mode::Folder,
+       0},
+      {"the star", root, [&] { return browser->StarButton().Centre(); }, root, editor::InstrumentList::Mode::Favourites,
+       0},
+      {"an audio file", root, [&] { return RowPoint(1); }, root, editor::InstrumentList::Mode::Folder, 1},
+  };
+  for (const auto& c : cases) {
+    if (browser->List().GetMode() == editor::InstrumentList::Mode::Favourites) browser->List().ToggleFavouritesView();
+    browser->List().OpenFolder(c.startIn);
+    Settle();
+    doubleClick(c.at());
+    Settle();
+    EXPECT_EQ(platform::ToPath(browser->List().CurrentFolder()), platform::ToPath(c.endsIn)) << c.what;
+    EXPECT_EQ(browser->List().GetMode(), c.mode) << c.what;
+    // Long enough for a load that the second press started to have put its zones in.
+    std::vector<kvnode::Zone> zones = ZonesAfterLoad(c.zones);
+    for (int i = 0; i < 60 && zones.size() == c.zones; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      host.Idle();
+      user.Frame(0);
+      Synth().Editing().Zones().TryCopyZones(zones);
+    }
+    EXPECT_EQ(zones.size(), c.zones) << c.what;
+    EXPECT_EQ(browser->Status(), "") << c.what;
+  }
 }
 
 TEST_F(InstrumentBrowserTest, FilesAddedRenamedOrRemovedBesideItShowWhileItIsOpenOrHidden) {

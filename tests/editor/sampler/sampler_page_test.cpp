@@ -2101,7 +2101,7 @@ TEST_F(SamplerPage, ABrowserRowWhoseFileIsGoneKeepsTheModeAndThePieces) {
 
 // Files that come as files of their own, dropped on a key or on the view as a list, are named by the line and the
 // view while the keys play them, whether the pieces are shown or not; undone, nothing is named.
-TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThem) {
+TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThemAndSavedUnderThatName) {
   auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
       editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
   const auto* label = dynamic_cast<const editor::SamplerNameLabel*>(
@@ -2112,6 +2112,14 @@ TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThem) {
     onKey.x = x;
   const auto names = [&] { return std::pair(label->Name(), View().Name()); };
   using Names = std::pair<std::string, std::string>;
+  // The name a sampler preset of them is first offered under.
+  const auto proposed = [&] {
+    user.Click(*Section().Button("Save"));
+    const auto asked = user.OpenChooser();
+    if (!asked) return std::string("(no dialog)");
+    user.CancelChooser();
+    return asked->name;
+  };
   for (const bool slices : {false, true}) {
     host.Set(kSampSliceMode, slices ? 1 : 0);
     host.Flush();
@@ -2119,6 +2127,7 @@ TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThem) {
     Settle();
     ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u);
     EXPECT_EQ(names(), (Names{"loop.wav", "loop.wav"})) << "pieces shown: " << slices;
+    EXPECT_EQ(proposed(), "loop.kvp") << "pieces shown: " << slices;
     Synth().History().Undo();
     Settle();
     ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
@@ -2138,4 +2147,5 @@ TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThem) {
   Settle();
   ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
   EXPECT_EQ(names(), (Names{"one.wav", "one.wav"}));
+  EXPECT_EQ(proposed(), "one.kvp");
 }

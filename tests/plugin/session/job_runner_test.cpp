@@ -4,6 +4,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "plugin/session/job_runner.h"
@@ -190,4 +191,37 @@ TEST(JobRunner, AJobThatGaveUpOvertakenHasNotLanded) {
   overtaken.set_value();
   EXPECT_EQ(jobs.Settle(), Names{"in place"});
   EXPECT_EQ(runner.Landed(LoadTarget::Sampler) - before, 1u) << "installed before it was overtaken";
+}
+
+// A list of files whose zones are read in a load of their own has landed once they are in, and not before: its landing
+// would end what was told of an earlier failure while the zones might still fail. A follow-up of another target
+// leaves the job's own landing as it was.
+TEST(JobRunner, AJobLandsWithTheFollowUpsOfItsTargetThatItStarted) {
+  Jobs jobs;
+  JobRunner& runner = jobs.runner;
+  const auto landedWhileItsFollowUpRuns = [&](LoadTarget followUpTarget, JobOrder order) {
+    std::promise<void> reading, read;
+    std::shared_future<void> held = read.get_future().share();
+    const std::uint64_t before = runner.Landed(LoadTarget::Sampler);
+    runner.Start(LoadTarget::Sampler, [&, followUpTarget, order, held](const JobRunner::Ticket&) {
+      runner.Start(
+          followUpTarget,
+          [&, held](const JobRunner::Ticket& ticket) {
+            reading.set_value();
+            held.wait();
+            return jobs.Installs("zones")(ticket);
+          },
+          order);
+      return Outcome();
+    });
+    reading.get_future().wait();
+    const std::uint64_t whileReading = runner.Landed(LoadTarget::Sampler) - before;
+    read.set_value();
+    jobs.Settle();
+    return std::pair(whileReading, runner.Landed(LoadTarget::Sampler) - before);
+  };
+  using Counts = std::pair<std::uint64_t, std::uint64_t>;  // while the follow-up reads, and after
+  EXPECT_EQ(landedWhileItsFollowUpRuns(LoadTarget::Sampler, JobOrder::Overtakes), Counts(0, 1));
+  EXPECT_EQ(landedWhileItsFollowUpRuns(LoadTarget::Sampler, JobOrder::Follows), Counts(0, 1));
+  EXPECT_EQ(landedWhileItsFollowUpRuns(LoadTarget::SampleEdit, JobOrder::Queues), Counts(1, 1));
 }
