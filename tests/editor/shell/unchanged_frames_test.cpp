@@ -24,6 +24,7 @@
 #include "editor/pages/handles.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/sampler/sampler_mode.h"
+#include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/shell/tooltip_overlay.h"
 #include "editor/simple/mode_button.h"
@@ -510,6 +511,27 @@ TEST_F(UnchangedFrames, ANoteBeneathTheWavetableEditorPutsOutNoPictureThatShowsN
                                     << " pictures showed what the one before showed";
     ExpectNoUnchangedFrame(where + ", the wavetable editor closed", [&] { wavetables.Close(); });
     ExpectLikeDrawnWhole(where + ", the wavetable editor closed");
+  }
+}
+
+// The about view and the preferences shade the window and hide what lies beneath their panels: a note played and let
+// go beneath them on each page, its playheads and meters moving there, puts out no picture that shows nothing new.
+TEST_F(UnchangedFrames, ANoteBeneathTheAboutViewOrThePreferencesPutsOutNoPictureThatShowsNothingNew) {
+  ModalOverlay* const overlays[] = {editor->Controls().overlays.about, editor->Controls().overlays.preferences};
+  for (const int page : {0, 1, 2, 3}) {
+    ClickPage(page);
+    for (ModalOverlay* overlay : overlays) {
+      Settle();
+      const std::string where =
+          "page " + std::to_string(page) + (overlay == overlays[0] ? ", the about view" : ", the preferences");
+      ExpectNoUnchangedFrame(where + " opened", [&] { overlay->Show(); });
+      ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
+      host.NoteOff(60);
+      const Shown release = Over(300);
+      EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of "
+                                      << release.pictures << " pictures showed what the one before showed";
+      ExpectNoUnchangedFrame(where + " closed", [&] { overlay->Close(); });
+    }
   }
 }
 
