@@ -535,6 +535,27 @@ TEST_F(UnchangedFrames, ANoteBeneathTheAboutViewOrThePreferencesPutsOutNoPicture
   }
 }
 
+// The routing rail's live dots move with a note through two routes, beneath and beside the open preset browser's card:
+// played and let go, they put out no picture that shows nothing new on the pages that show the rail.
+TEST_F(UnchangedFrames, LiveRoutesBeneathTheOpenPresetBrowserPutOutNoPictureThatShowsNothingNew) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceFromIndex(1), ModDestFromIndex(1), 0.5f);
+  routes.AddMatrixSlot(ModSourceFromIndex(2), ModDestFromIndex(3), 0.5f);
+  auto& browser = *editor->Controls().overlays.browser;
+  for (const int page : {0, 2, 3}) {
+    ClickPage(page);
+    Settle();
+    const std::string where = "page " + std::to_string(page);
+    ExpectNoUnchangedFrame(where + ", the preset browser opened", [&] { browser.Open(); });
+    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
+    host.NoteOff(60);
+    const Shown release = Over(300);
+    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
+                                    << " pictures showed what the one before showed";
+    ExpectNoUnchangedFrame(where + ", the preset browser closed", [&] { browser.Close(); });
+  }
+}
+
 // A click on the sampler's empty sample view, which grabs no marker there and carries no piece, changes nothing drawn.
 TEST_F(UnchangedFrames, AClickOnAnEmptySampleViewPutsOutNoPicture) {
   ClickPage(1);
