@@ -108,6 +108,16 @@ class UnchangedFrames : public test::EditorRig {
                                   << " pictures showed what the one before showed";
   }
 
+  /// A note played and let go beneath what is open: what moves with it, and comes to rest after it, puts out no picture
+  /// that shows nothing new.
+  void ExpectNoUnchangedFrameAsANoteSounds(const std::string& where) {
+    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
+    host.NoteOff(60);
+    const Shown release = Over(300);
+    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
+                                    << " pictures showed what the one before showed";
+  }
+
   /// What the window shows now is what it shows once drawn whole.
   void ExpectAsDrawnWhole(const std::string& step) {
     const ui::Image shown = window_->Screenshot();
@@ -504,11 +514,7 @@ TEST_F(UnchangedFrames, ANoteBeneathTheWavetableEditorPutsOutNoPictureThatShowsN
     const std::string where = "page " + std::to_string(page);
     ExpectNoUnchangedFrame(where + ", the wavetable editor opened", [&] { wavetables.Open(0); });
     ASSERT_TRUE(wavetables.IsOpen());
-    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
-    host.NoteOff(60);
-    const Shown release = Over(300);
-    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
-                                    << " pictures showed what the one before showed";
+    ExpectNoUnchangedFrameAsANoteSounds(where);
     ExpectNoUnchangedFrame(where + ", the wavetable editor closed", [&] { wavetables.Close(); });
     ExpectLikeDrawnWhole(where + ", the wavetable editor closed");
   }
@@ -525,11 +531,7 @@ TEST_F(UnchangedFrames, ANoteBeneathTheAboutViewOrThePreferencesPutsOutNoPicture
       const std::string where =
           "page " + std::to_string(page) + (overlay == overlays[0] ? ", the about view" : ", the preferences");
       ExpectNoUnchangedFrame(where + " opened", [&] { overlay->Show(); });
-      ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
-      host.NoteOff(60);
-      const Shown release = Over(300);
-      EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of "
-                                      << release.pictures << " pictures showed what the one before showed";
+      ExpectNoUnchangedFrameAsANoteSounds(where);
       ExpectNoUnchangedFrame(where + " closed", [&] { overlay->Close(); });
     }
   }
@@ -547,11 +549,7 @@ TEST_F(UnchangedFrames, LiveRoutesBeneathTheOpenPresetBrowserPutOutNoPictureThat
     Settle();
     const std::string where = "page " + std::to_string(page);
     ExpectNoUnchangedFrame(where + ", the preset browser opened", [&] { browser.Open(); });
-    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
-    host.NoteOff(60);
-    const Shown release = Over(300);
-    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
-                                    << " pictures showed what the one before showed";
+    ExpectNoUnchangedFrameAsANoteSounds(where);
     ExpectNoUnchangedFrame(where + ", the preset browser closed", [&] { browser.Close(); });
   }
 }
