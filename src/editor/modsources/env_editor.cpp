@@ -309,7 +309,10 @@ void EnvelopeEditor::FollowPlayhead() {
   FollowLoopLatch();
   const std::optional<ui::Point> now = Playhead();
   if (!now) {
-    if (playhead_) playhead_.reset(), SetDirty();
+    if (playhead_) {
+      MarkCurveColumns(PlayheadColumns());
+      playhead_.reset();
+    }
     // The outline's trail fades out after the note, so that the next one starts with less of it; the drawn shape's
     // stays. Neither is drawn without the playhead: the fading marks nothing.
     if (!IsMultiPoint() && trailCount_ > 0 && Context().RedrawDue(*this, kPlayheadFrameMs))
@@ -324,22 +327,40 @@ void EnvelopeEditor::FollowPlayhead() {
   // Where a playhead was drawn and moves on, only the columns that its marker, its trail and the split between the
   // played and the unplayed curve cross change; its first showing lights the whole curve.
   const bool moving = playhead_.has_value();
-  float left = now->x, right = now->x;
-  const auto take = [&] {
-    const int ring = static_cast<int>(trail_.size());
-    for (int i = 0; i < trailCount_; ++i) {
-      const float x = trail_[static_cast<size_t>((trailHead_ - i + ring) % ring)].x;
-      left = std::min(left, x), right = std::max(right, x);
-    }
-    if (playhead_) left = std::min(left, playhead_->x), right = std::max(right, playhead_->x);
-  };
-  take();
+  const auto before = PlayheadColumns();
   playhead_ = now;
   trailHead_ = (trailHead_ + 1) % static_cast<int>(trail_.size());
   trail_[static_cast<size_t>(trailHead_)] = *now;
   trailCount_ = std::min(trailCount_ + 1, static_cast<int>(trail_.size()));
-  take();
-  if (!moving) return SetDirty();
+  const auto after = PlayheadColumns();
+  const std::pair columns{std::min(before.first, after.first), std::max(before.second, after.second)};
+  if (!moving) return MarkCurveColumns(columns);
+  SetAreaDirty({columns.first - kPlayheadReach, Bounds().top, columns.second + kPlayheadReach, Bounds().bottom});
+}
+
+std::pair<float, float> EnvelopeEditor::PlayheadColumns() const {
+  if (!playhead_) return {Bounds().right, Bounds().left};
+  float left = playhead_->x, right = playhead_->x;
+  const int ring = static_cast<int>(trail_.size());
+  for (int i = 0; i < trailCount_; ++i) {
+    const float x = trail_[static_cast<size_t>((trailHead_ - i + ring) % ring)].x;
+    left = std::min(left, x), right = std::max(right, x);
+  }
+  return {left, right};
+}
+
+// The playhead's coming or going splits or joins the curve's fills and line: only the curve's columns change, with
+// the marker's and the trail's, and the plot's grid beside the curve stays as it was.
+void EnvelopeEditor::MarkCurveColumns(std::pair<float, float> columns) {
+  float left = columns.first, right = columns.second;
+  if (!IsMultiPoint()) {
+    const auto corners = Geometry().Corners();
+    left = std::min(left, corners.front().x), right = std::max(right, corners.back().x);
+  } else if (nodes_.Count() >= 2) {
+    const MultiPointPlot plot = Plot();
+    left = std::min(left, plot.NodeToScreen(nodes_.Nodes().front()).x);
+    right = std::max(right, plot.NodeToScreen(nodes_.Nodes().back()).x);
+  }
   SetAreaDirty({left - kPlayheadReach, Bounds().top, right + kPlayheadReach, Bounds().bottom});
 }
 

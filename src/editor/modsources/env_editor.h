@@ -5,6 +5,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 
 #include "editor/modsources/env_curve_source.h"
@@ -125,6 +126,9 @@ class EnvelopeEditor : public Widget {
   std::optional<ui::Point> Playhead() const;
   void FollowShape();
   void FollowPlayhead();
+  /// The columns that the playhead's marker and its trail cover; left past right while none is drawn.
+  std::pair<float, float> PlayheadColumns() const;
+  void MarkCurveColumns(std::pair<float, float> columns);
   void MultiPointDown(const ui::MouseEvent& event);
   void MultiPointDrag(const ui::MouseEvent& event);
   void OpenMultiPointMenu(ui::Point pos, int node);

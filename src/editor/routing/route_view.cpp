@@ -48,8 +48,12 @@ void RouteView::Tick() {
   if (routesChanged || (digest != liveDigest_ && (!pacing_.onlyWhileSounding || context_.Live().EngineAudible()) &&
                         context_.RedrawDue(*this, kLivePeriodMs))) {
     liveDigest_ = digest;
+    const LiveValues before = shownModulation_;
     TakeLiveValues();
-    SetDirty();
+    if (routesChanged)
+      SetDirty();
+    else
+      MarkLiveChanges(before);
   }
   TickMore();
 }
@@ -140,6 +144,12 @@ float RouteView::DestinationModulation(ModDestId destination) const {
   const EngineReadouts* engine = context_.Links().engine;
   if (!engine || destination == ModDestId::Off) return 0;
   return std::clamp(engine->destinations[Index(destination)].offset.Get(), -1.0f, 1.0f);
+}
+
+bool RouteView::LiveValueMoved(const LiveValues& before, ModDestId destination) const {
+  const int index = Index(destination);
+  const float was = index > 0 && index < kNumModDests ? before[static_cast<size_t>(index)] : 0;
+  return was != ShownModulation(destination);
 }
 
 float RouteView::ShownModulation(ModDestId destination) const {

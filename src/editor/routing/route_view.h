@@ -59,6 +59,10 @@ class RouteView : public ui::Control {
   /// Takes the live values that the view draws, at the tick that marks it to be drawn for them, as what it shows until
   /// it takes them again: a repaint of its neighbours between two such ticks draws it as the window shows it.
   virtual void TakeLiveValues();
+  /// Marks what the live values taken at this tick change, where they stood at `before` (by `Index(ModDestId)`): the
+  /// whole view by default.
+  using LiveValues = std::array<float, kNumModDests>;
+  virtual void MarkLiveChanges(const LiveValues& /*before*/) { SetDirty(); }
   /// What else a tick looks at.
   virtual void TickMore() {}
   virtual float MaxScroll() const = 0;
@@ -93,6 +97,8 @@ class RouteView : public ui::Control {
   float DestinationModulation(ModDestId destination) const;
   /// The same as the view last took it, in the steps by which the live dots move: what it draws.
   float ShownModulation(ModDestId destination) const;
+  /// Whether what the view shows for `destination` differs from what it showed at `before`.
+  bool LiveValueMoved(const LiveValues& before, ModDestId destination) const;
 
   float scroll_ = 0;
 
@@ -108,8 +114,8 @@ class RouteView : public ui::Control {
   std::vector<ParamId> binds_;
   std::vector<ModRoute> routes_;
   uint64_t liveDigest_ = 0;
-  std::array<float, kNumModDests> shownModulation_{};  // by Index(ModDestId)
-  std::vector<bool> sourcesBipolar_;                   // by row, as last looked at
+  LiveValues shownModulation_{};      // by Index(ModDestId)
+  std::vector<bool> sourcesBipolar_;  // by row, as last looked at
   ThumbDrag thumb_;
   int dragRoute_ = -1;
   float dragStart_ = 0;
@@ -121,6 +127,8 @@ uint64_t MixDigest(uint64_t digest, int64_t value);
 inline constexpr uint64_t kEmptyDigest = 1469598103934665603ull;
 /// The live dots move in steps of 1/this of the way along their cables, and the route numbers glow in steps of 1/this.
 inline constexpr int kLiveDotSteps = 24;
+/// How far beside its point a live dot's drawing reaches, with a pixel of soft edge.
+inline constexpr float kLiveDotReach = 5;
 /// A live value in those steps.
 float InLiveSteps(float value);
 

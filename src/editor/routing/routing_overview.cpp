@@ -19,6 +19,12 @@
 #include "ui/text.h"
 
 namespace editor {
+namespace {
+
+// Where the cables leave the sources' nodes and reach the destinations'; how far apart the routes drawn in turn bow.
+constexpr float kCableLeft = 72, kCableRightInset = 96, kCableSpread = 3;
+
+}  // namespace
 OverviewLayout OverviewLayout::Of(const std::vector<ModRoute>& list, const std::function<bool(ModDestId)>& ignored) {
   OverviewLayout layout;
   for (const ModRoute& stored : list) {
@@ -67,6 +73,29 @@ void RoutingOverview::TickMore() {
 }
 
 // The dots move in steps of 1/24.
+float RoutingOverview::SourceY(ModSourceId source) const {
+  const auto at = std::ranges::find(layout_.sources, source) - layout_.sources.begin();
+  return layout_.NodeY(Bounds().top, scroll_, static_cast<int>(at), static_cast<int>(layout_.sources.size()));
+}
+
+float RoutingOverview::DestinationY(ModDestId destination) const {
+  const auto at = std::ranges::find(layout_.destinations, destination) - layout_.destinations.begin();
+  return layout_.NodeY(Bounds().top, scroll_, static_cast<int>(at), static_cast<int>(layout_.destinations.size()));
+}
+
+// A live value shows only as the dot along its routes' cables: each such cable's box, as far as the cables' spread
+// bows it, changes.
+void RoutingOverview::MarkLiveChanges(const LiveValues& before) {
+  const ui::Rect& b = Bounds();
+  const float bow = static_cast<float>(layout_.routes.size() / 2 + 1) * kCableSpread + kLiveDotReach;
+  for (const OverviewLayout::Drawn& route : layout_.routes) {
+    if (route.inert || !LiveValueMoved(before, route.destination)) continue;
+    const float g = SourceY(route.source), e = DestinationY(route.destination);
+    SetAreaDirty({b.left + kCableLeft - kLiveDotReach, std::min(g, e) - bow, b.right - kCableRightInset + kLiveDotReach,
+                  std::max(g, e) + bow});
+  }
+}
+
 uint64_t RoutingOverview::LiveDigest() const {
   uint64_t digest = kEmptyDigest;
   for (const ModDestId destination : layout_.destinations)
@@ -163,14 +192,6 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
   const ui::Canvas::Scope clip = c.Clip({b.left + 1, b.top + 21, b.right - 1, b.bottom - 1});
   const int sources = static_cast<int>(layout_.sources.size());
   const int dests = static_cast<int>(layout_.destinations.size());
-  const auto sourceY = [&](ModSourceId s) {
-    const auto at = std::ranges::find(layout_.sources, s) - layout_.sources.begin();
-    return layout_.NodeY(b.top, scroll_, static_cast<int>(at), sources);
-  };
-  const auto destY = [&](ModDestId d) {
-    const auto at = std::ranges::find(layout_.destinations, d) - layout_.destinations.begin();
-    return layout_.NodeY(b.top, scroll_, static_cast<int>(at), dests);
-  };
   const auto role = [&palette](SkinRole r, ui::Color colour) { return palette.Skin(r, colour); };
   const ui::Color text = role(SkinRole::Text, ui::Rgba(225, 232, 242, 235));
 
@@ -209,9 +230,10 @@ void RoutingOverview::Draw(ui::Canvas& c) const {
   const float mid = (b.left + 62 + b.right - 86) / 2;
   for (int k = 0; k < m; ++k) {
     const OverviewLayout::Drawn& route = layout_.routes[order[k]];
-    const float g = sourceY(route.source), e = destY(route.destination);
-    const float f = static_cast<float>((k - m / 2) * 3);
-    const ui::Point p0{b.left + 72, g}, p1{mid - 10, g + f}, p2{mid + 10, e + f}, p3{b.right - 96, e};
+    const float g = SourceY(route.source), e = DestinationY(route.destination);
+    const float f = static_cast<float>((k - m / 2)) * kCableSpread;
+    const ui::Point p0{b.left + kCableLeft, g}, p1{mid - 10, g + f}, p2{mid + 10, e + f},
+        p3{b.right - kCableRightInset, e};
     std::array<ui::Point, 33> curve;
     for (int i = 0; i < 33; ++i) curve[i] = CablePoint(p0, p1, p2, p3, i / 32.0f);
     if (route.inert) {

@@ -60,6 +60,10 @@ class RoutingOverview : public RouteView {
   void MarkNodes(ModSourceId source, ModDestId destination);
   void Refresh() override;
   uint64_t LiveDigest() const override;
+  void MarkLiveChanges(const LiveValues& before) override;
+  /// Where the node of a source or a destination lies.
+  float SourceY(ModSourceId source) const;
+  float DestinationY(ModDestId destination) const;
   /// Which destinations are ignored changes with the oscillators' sources, not with the routes.
   void TickMore() override;
   uint64_t IgnoredDigest() const;

@@ -72,6 +72,16 @@ uint64_t RoutingRail::LiveDigest() const {
   return digest;
 }
 
+// A live value shows only in its routes' rows: the cable's glow and the dot along it.
+void RoutingRail::MarkLiveChanges(const LiveValues& before) {
+  const G g = Geometry();
+  for (int i = 0; i < std::min(g.rows, static_cast<int>(shown_.size())); ++i) {
+    const RouteRow& row = shown_[static_cast<size_t>(i)];
+    if (!row.bind && LiveValueMoved(before, row.route.destination))
+      SetAreaDirty(g.Row(i).Inset(-1).Intersection(g.List()));
+  }
+}
+
 void RoutingRail::TickMore() {
   const G g = Geometry();
   for (const int row : RowsWhoseSourceTurned(shown_)) SetAreaDirty(g.Row(row).Inset(-1).Intersection(g.List()));

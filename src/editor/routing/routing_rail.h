@@ -48,6 +48,7 @@ class RoutingRail : public RouteView {
   void Refresh() override;
   uint64_t LiveDigest() const override;
   /// The "±" of a route is struck through while its source swings both ways by itself.
+  void MarkLiveChanges(const LiveValues& before) override;
   void TickMore() override;
   float MaxScroll() const override { return Geometry().MaxScroll(); }
   /// Upwards raises the amount.

@@ -12,5 +12,5 @@ class AboutOverlay final : public ModalOverlay {
   void OnMouseDown(const ui::MouseEvent&) override { Close(); }
 
   /// The centred panel.
-  ui::Rect PanelRect() const { return ui::Rect::Around(Bounds().Centre(), 540, 468); }
+  ui::Rect PanelRect() const override { return ui::Rect::Around(Bounds().Centre(), 540, 468); }
 };

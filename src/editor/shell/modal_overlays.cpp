@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "editor/shell/overlay_panel.h"
 #include "ui/scene.h"
 
 bool ModalOverlays::Covers(const ui::Rect& area) const {
@@ -45,6 +46,8 @@ bool LiesWithin(const ui::Rect& area, const std::vector<ui::Rect>& covers) {
   }
   return false;
 }
+
+ui::Rect ModalOverlay::OpaqueArea() const { return OverlayPanelOpaqueArea(Pal(), PanelRect()); }
 
 void ModalOverlay::Show() {
   const bool wasShown = std::exchange(shown_, true);

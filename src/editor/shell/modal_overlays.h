@@ -33,13 +33,21 @@ bool LiesWithin(const ui::Rect& area, const std::vector<ui::Rect>& covers);
 /// An overlay over the editor, hidden until it is toggled, and counted as open while it shows. It hides what lies
 /// within its bounds, and while it shows it holds the keyboard's focus: nothing beneath takes a key, and what it leaves
 /// goes to the editor's own handler, where only the computer keyboard plays. The focus goes back as it closes.
+/// It shades its bounds and draws a panel over them: the window keeps what it shades, and what changes beneath the
+/// panel does not reach the screen.
 class ModalOverlay : public editor::Widget {
  public:
   ModalOverlay(editor::EditorContext& context, const ui::Rect& bounds, ModalOverlays& overlays)
       : Widget(context, bounds), overlays_(overlays) {
+    SetCoversBeneath(true);
     SetHidden(true);
   }
   ~ModalOverlay() override { SetRegistered(false); }
+
+  /// The centred panel, drawn by `DrawOverlayPanel`.
+  virtual ui::Rect PanelRect() const = 0;
+  ui::Rect OpaqueArea() const override;
+  ui::Rect KeptArea() const override { return Bounds(); }
 
   bool IsShown() const { return shown_; }
   void Toggle() { shown_ ? Close() : Show(); }

@@ -16,6 +16,10 @@ constexpr float kMarkerInset = 5, kMarkerWidth = 3, kMarkerHeight = 8, kMarkerGa
 
 bool StartsCharacter(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; }
 
+ui::Color PanelGround(const editor::Palette& palette) {
+  return palette.Skin(editor::SkinRole::Panel, ui::Rgb(30, 32, 38));
+}
+
 }  // namespace
 
 std::string SectionTitle(std::string_view title) {
@@ -27,11 +31,15 @@ std::string SectionTitle(std::string_view title) {
 
 void DrawOverlayPanel(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& panel) {
   const ui::Color highlight = palette[editor::Col::Highlight0];
-  canvas.FillRoundRect(panel, kPanelRadius, palette.Skin(editor::SkinRole::Panel, ui::Rgb(30, 32, 38)));
+  canvas.FillRoundRect(panel, kPanelRadius, PanelGround(palette));
   const ui::Rect band(panel.left + 2, panel.top + 2, panel.right - 2, panel.top + kHeaderBand);
   canvas.FillRoundRect(band, {kPanelRadius - 2, kPanelRadius - 2, 0, 0},
                        ui::Paint::Vertical(band, highlight.WithAlpha(22), highlight.WithAlpha(0)));
   canvas.StrokeRoundRect(panel, kPanelRadius, highlight.WithAlpha(170), 1.4f);
+}
+
+ui::Rect OverlayPanelOpaqueArea(const editor::Palette& palette, const ui::Rect& panel) {
+  return PanelGround(palette).a == 255 ? panel.Inset(0, kPanelRadius) : ui::Rect();
 }
 
 SectionCaption LayOutSectionCaption(const ui::Rect& box, float titleWidth) {

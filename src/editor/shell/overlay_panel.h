@@ -10,6 +10,9 @@
 
 /// A rounded panel with a lit band along its top.
 void DrawOverlayPanel(ui::Canvas& canvas, const editor::Palette& palette, const ui::Rect& panel);
+/// Where such a panel hides all beneath it: between its round corners, out to its sides; nothing where a skin makes
+/// its ground translucent.
+ui::Rect OverlayPanelOpaqueArea(const editor::Palette& palette, const ui::Rect& panel);
 /// A filled and framed box with its title, upper-cased, in a caption astride its top edge.
 void DrawSectionBox(ui::Canvas& canvas, const ui::Rect& box, std::string_view title, ui::Color accent,
                     ui::Color background);

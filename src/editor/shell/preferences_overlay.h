@@ -12,7 +12,7 @@ class PreferencesOverlay final : public ModalOverlay {
   PreferencesOverlay(editor::EditorContext& context, const ui::Rect& bounds, ModalOverlays& overlays,
                      Preferences& preferences);
 
-  ui::Rect PanelRect() const { return ui::Rect::Around(Bounds().Centre(), 700, 726); }
+  ui::Rect PanelRect() const override { return ui::Rect::Around(Bounds().Centre(), 700, 726); }
   ui::Rect BrowseRect(int row) const;
   ui::Rect ThemeRect() const;
   ui::Rect CloseRect() const;

@@ -386,18 +386,18 @@ DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const 
 
 void Renderer::AddShown(DirtyRegion& shown, const DirtyRegion& others, const Control& cover, const Rect& hidden,
                         const DirtyRegion& above) const {
-  // Beneath a cover that is opaque where it keeps the picture, what the others changed there does not show: it is
-  // stale in the kept picture until the cover goes.
-  const bool hides = PixelsInside(viewport_, cover.OpaqueArea()).Contains(hidden);
+  // Where the cover is opaque, what the others changed beneath it does not show: it is stale in the kept picture until
+  // the cover goes. Around an opaque panel, a veil's shade shows what changes beneath it.
+  const Rect opaque = PixelsInside(viewport_, cover.OpaqueArea()).Intersection(hidden);
   for (const Rect& rect : others.Rects()) {
     const Rect pixels = viewport_.ToPixels(rect);
-    if (!hides) {
+    if (opaque.IsEmpty()) {
       shown.Add(pixels);
       continue;
     }
-    AddOutside(shown, pixels, hidden);
+    AddOutside(shown, pixels, opaque);
     for (const Rect& over : above.Rects())
-      if (const Rect part = pixels.Intersection(hidden).Intersection(viewport_.ToPixels(over)); !part.IsEmpty())
+      if (const Rect part = pixels.Intersection(opaque).Intersection(viewport_.ToPixels(over)); !part.IsEmpty())
         shown.Add(part);
   }
 }

@@ -24,6 +24,7 @@
 #include "editor/pages/handles.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/sampler/sampler_mode.h"
+#include "editor/shell/about_overlay.h"
 #include "editor/shell/preferences_overlay.h"
 #include "editor/shell/tooltip_overlay.h"
 #include "editor/simple/mode_button.h"
@@ -105,6 +106,16 @@ class UnchangedFrames : public test::EditorRig {
     const Shown shown = Over(90);
     EXPECT_EQ(shown.unchanged, 0) << step << ": " << shown.unchanged << " of " << shown.pictures
                                   << " pictures showed what the one before showed";
+  }
+
+  /// A note played and let go beneath what is open: what moves with it, and comes to rest after it, puts out no picture
+  /// that shows nothing new.
+  void ExpectNoUnchangedFrameAsANoteSounds(const std::string& where) {
+    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
+    host.NoteOff(60);
+    const Shown release = Over(300);
+    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
+                                    << " pictures showed what the one before showed";
   }
 
   /// What the window shows now is what it shows once drawn whole.
@@ -503,13 +514,43 @@ TEST_F(UnchangedFrames, ANoteBeneathTheWavetableEditorPutsOutNoPictureThatShowsN
     const std::string where = "page " + std::to_string(page);
     ExpectNoUnchangedFrame(where + ", the wavetable editor opened", [&] { wavetables.Open(0); });
     ASSERT_TRUE(wavetables.IsOpen());
-    ExpectNoUnchangedFrame(where + ", a note played", [&] { host.NoteOn(60, 110); });
-    host.NoteOff(60);
-    const Shown release = Over(300);
-    EXPECT_EQ(release.unchanged, 0) << where << ", the note let go: " << release.unchanged << " of " << release.pictures
-                                    << " pictures showed what the one before showed";
+    ExpectNoUnchangedFrameAsANoteSounds(where);
     ExpectNoUnchangedFrame(where + ", the wavetable editor closed", [&] { wavetables.Close(); });
     ExpectLikeDrawnWhole(where + ", the wavetable editor closed");
+  }
+}
+
+// The about view and the preferences shade the window and hide what lies beneath their panels: a note played and let
+// go beneath them on each page, its playheads and meters moving there, puts out no picture that shows nothing new.
+TEST_F(UnchangedFrames, ANoteBeneathTheAboutViewOrThePreferencesPutsOutNoPictureThatShowsNothingNew) {
+  ModalOverlay* const overlays[] = {editor->Controls().overlays.about, editor->Controls().overlays.preferences};
+  for (const int page : {0, 1, 2, 3}) {
+    ClickPage(page);
+    for (ModalOverlay* overlay : overlays) {
+      Settle();
+      const std::string where =
+          "page " + std::to_string(page) + (overlay == overlays[0] ? ", the about view" : ", the preferences");
+      ExpectNoUnchangedFrame(where + " opened", [&] { overlay->Show(); });
+      ExpectNoUnchangedFrameAsANoteSounds(where);
+      ExpectNoUnchangedFrame(where + " closed", [&] { overlay->Close(); });
+    }
+  }
+}
+
+// The routing rail's live dots move with a note through two routes, beneath and beside the open preset browser's card:
+// played and let go, they put out no picture that shows nothing new on the pages that show the rail.
+TEST_F(UnchangedFrames, LiveRoutesBeneathTheOpenPresetBrowserPutOutNoPictureThatShowsNothingNew) {
+  ModRouteList& routes = Synth().Engine().Inputs().routes;
+  routes.AddMatrixSlot(ModSourceFromIndex(1), ModDestFromIndex(1), 0.5f);
+  routes.AddMatrixSlot(ModSourceFromIndex(2), ModDestFromIndex(3), 0.5f);
+  auto& browser = *editor->Controls().overlays.browser;
+  for (const int page : {0, 2, 3}) {
+    ClickPage(page);
+    Settle();
+    const std::string where = "page " + std::to_string(page);
+    ExpectNoUnchangedFrame(where + ", the preset browser opened", [&] { browser.Open(); });
+    ExpectNoUnchangedFrameAsANoteSounds(where);
+    ExpectNoUnchangedFrame(where + ", the preset browser closed", [&] { browser.Close(); });
   }
 }
 
