@@ -265,42 +265,48 @@ TEST(Arpeggiator, SwitchedOffAndOnGoesOnWithItsPatternWhereItStood) {
 
 // Under a rhythm that sounds one step in three, an arpeggiator switched off with every key up keeps its place in the
 // rhythm as in the pattern; with keys held, notes latched or the chord that "Play" keeps, it lets go of them, and its
-// rhythm starts again.
+// rhythm starts again with the next phrase, also when its key comes a while after the switch-on: no step that
+// nobody hears is taken at once then.
 TEST(Arpeggiator, SwitchedOffWithEveryKeyUpKeepsItsPlaceInTheRhythm) {
   enum class AtSwitchOff { KeyHeld, KeysUp, NotesLatched, ChordKeptForPlay };
+  constexpr int kStepFrames = 12000;
   const struct {
     AtSwitchOff state;
     const char* afterSwitchOn;
-  } cases[] = {{AtSwitchOff::KeyHeld, "62"},
-               {AtSwitchOff::KeysUp, "63"},
-               {AtSwitchOff::NotesLatched, "62"},
-               {AtSwitchOff::ChordKeptForPlay, "62"}};
-  constexpr int kStepFrames = 12000;
-  for (const auto& c : cases) {
-    PluginRig rig;
-    SwitchArpOn(rig);
-    rig.Set({{kArpGate, 0.5},
-             {kArpLoop, 1},
-             {kArpSync, 0},
-             {kArpLatch, c.state == AtSwitchOff::NotesLatched ? 1.0 : 0.0},
-             {kArpPlay, c.state == AtSwitchOff::ChordKeptForPlay ? 1.0 : 0.0},
-             {kArpPattern, *ParamValueFromText(kArpPattern, "Skip3", rig.Plug().TextContext())},
-             {kArpRate, *ParamValueFromText(kArpRate, "1/8", rig.Plug().TextContext())}});
-    ArpPattern& pattern = rig.Player().Arps().arp[0].bank.slots[0].pattern;
-    pattern.SetLength(8);
-    for (int step = 0; step < 8; ++step) pattern.SetStep(step, {.pitch = step});
-    rig.NoteOn(60);
-    ASSERT_EQ(StartedNotes(rig, 2 * kStepFrames - 100), "60");
-    if (c.state != AtSwitchOff::KeyHeld) rig.NoteOff(60);
-    rig.Render(64);
-    rig.Set(kArpOn, 0);
-    rig.Render(kStepFrames);
-    if (c.state == AtSwitchOff::KeyHeld) rig.NoteOff(60);
-    rig.Render(kStepFrames);
-    rig.Set(kArpOn, 1);
-    rig.NoteOn(60);
-    EXPECT_EQ(StartedNotes(rig, 2 * kStepFrames - 100), std::string(c.afterSwitchOn)) << static_cast<int>(c.state);
-  }
+    const char* afterALateKey;  ///< Half a step after the switch-on.
+  } cases[] = {{AtSwitchOff::KeyHeld, "62", "62"},
+               {AtSwitchOff::KeysUp, "63", "63"},
+               {AtSwitchOff::NotesLatched, "62", "62"},
+               // The kept chord begins the phrase at the switch-on, so the key comes to its second and third steps.
+               {AtSwitchOff::ChordKeptForPlay, "62", ""}};
+  for (const auto& c : cases)
+    for (const bool late : {false, true}) {
+      PluginRig rig;
+      SwitchArpOn(rig);
+      rig.Set({{kArpGate, 0.5},
+               {kArpLoop, 1},
+               {kArpSync, 0},
+               {kArpLatch, c.state == AtSwitchOff::NotesLatched ? 1.0 : 0.0},
+               {kArpPlay, c.state == AtSwitchOff::ChordKeptForPlay ? 1.0 : 0.0},
+               {kArpPattern, *ParamValueFromText(kArpPattern, "Skip3", rig.Plug().TextContext())},
+               {kArpRate, *ParamValueFromText(kArpRate, "1/8", rig.Plug().TextContext())}});
+      ArpPattern& pattern = rig.Player().Arps().arp[0].bank.slots[0].pattern;
+      pattern.SetLength(8);
+      for (int step = 0; step < 8; ++step) pattern.SetStep(step, {.pitch = step});
+      rig.NoteOn(60);
+      ASSERT_EQ(StartedNotes(rig, 2 * kStepFrames - 100), "60");
+      if (c.state != AtSwitchOff::KeyHeld) rig.NoteOff(60);
+      rig.Render(64);
+      rig.Set(kArpOn, 0);
+      rig.Render(kStepFrames);
+      if (c.state == AtSwitchOff::KeyHeld) rig.NoteOff(60);
+      rig.Render(kStepFrames);
+      rig.Set(kArpOn, 1);
+      rig.Render(late ? kStepFrames / 2 : 0);
+      rig.NoteOn(60);
+      EXPECT_EQ(StartedNotes(rig, 2 * kStepFrames - 100), std::string(late ? c.afterALateKey : c.afterSwitchOn))
+          << static_cast<int>(c.state) << " " << late;
+    }
 }
 
 TEST(Arpeggiator, KeySwitchIsLearnedAndThenSelectsItsPatternInSilence) {

@@ -57,6 +57,13 @@ void ArpClock::RestartAt(double time) {
   position_ = 2 - time / samplesPerStep_;
 }
 
+void ArpClock::Restart() {
+  const double swing = swing_;
+  *this = {};
+  // The first step of a swing pair is the long one.
+  position_ = 1 - swing / 2;
+}
+
 void ArpClock::TakeStep() {
   ++nextStep_;
   if (LongStepRuns()) position_ -= 2;

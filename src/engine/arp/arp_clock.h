@@ -26,6 +26,9 @@ class ArpClock {
   void Realign(double steps) { Place(steps, 0.5 / samplesPerStep_); }
   /// Makes the first step of a run fall at `time`.
   void RestartAt(double time);
+  /// Goes back to the first step as time counted from 0 does: that step falls once its whole length has passed after
+  /// the clock runs again, not at once.
+  void Restart();
 
   /// The number of the coming step.
   int64_t NextStep() const { return nextStep_; }

@@ -53,7 +53,7 @@ void Arpeggiator::SwitchOff() {
   const bool notesRemain = keys_.Any() || HasNotes();
   LetGo();
   if (notesRemain) {
-    run_.clock = {};
+    run_.clock.Restart();
     run_.rhythm = {};
   }
   run_.phraseBegins = run_.firstKeyWentDown = run_.rateChanged = false;

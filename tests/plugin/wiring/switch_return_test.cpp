@@ -162,5 +162,32 @@ TEST(SwitchedAwayAndBack, AClearedRoomFadesOutOfTheReverb) {
   EXPECT_LT(LargestStep(Between(removed, kAwayAt - 0.01, kAwayAt + 0.05)), 1.2 * LargestStep(gone));
 }
 
+// Back from bypass under the tail of a note, the granular effect plans its grains afresh (spawn clock, rhythm, random
+// draws), as one that is switched in only then: its recording, kept through the bypass, is all that the two share.
+TEST(SwitchedAwayAndBack, GranularComesBackFromBypassPlanningItsGrainsAfresh) {
+  const FxSendInfo& granular = *FindFxSends(FxId::Granular);
+  const Patch patch = ThroughEffect(
+      FxId::Granular, {{kGranMix, 0.5}, {kGranSize, 40}, {kGranSpawn, 1}, {kGranSpray, 0.5}, {kGranJitter, 0.3}});
+  const auto afterComingBack = [&](bool heardBefore, bool comesBack = true) {
+    PluginRig rig({.offline = true});
+    for (const Setting& setting : patch.settings) rig.Set(setting.id, setting.value);
+    rig.Set(granular.onSwitch, heardBefore);
+    rig.Flush();
+    rig.Idle();
+    rig.NoteOn(60, 100);
+    rig.RenderSeconds(0.5);
+    rig.NoteOff(60);
+    rig.RenderSeconds(0.2);
+    rig.Set(granular.onSwitch, 0);
+    rig.RenderSeconds(0.1);
+    rig.Set(granular.onSwitch, comesBack);
+    rig.NoteOn(60, 100);
+    return rig.RenderSeconds(1).left;
+  };
+  const Signal cameBack = afterComingBack(true);
+  EXPECT_GT(Differs(cameBack, afterComingBack(true, false)), 0.05) << "the grains are heard";
+  EXPECT_LT(Differs(cameBack, afterComingBack(false)), 1e-4);
+}
+
 }  // namespace
 }  // namespace test
