@@ -56,14 +56,43 @@ InstrumentBrowser::InstrumentBrowser(EditorContext& context, std::string root, s
     : Widget(context, {}),
       list_(std::move(root), std::move(favouritesFile)),
       actions_(std::move(actions)),
-      drag_(context.State<BrowserDrag>()) {
+      drag_(context.State<BrowserDrag>()),
+      place_(context.State<BrowserPlace>()) {
   SetOpaqueGround(true);
   SetTooltip(kHeaderTip);
+  if (place_.kept && place_.root == list_.RootFolder()) ReturnTo(place_);
 }
 
 InstrumentBrowser::~InstrumentBrowser() {
   drag_.active = false;
   if (previewStarted_ && actions_.stopPreview) actions_.stopPreview();
+}
+
+// Kept as it goes, since a rebuild makes the new browser before it takes this one down.
+void InstrumentBrowser::RememberPlace() {
+  const bool favourites = list_.GetMode() == InstrumentList::Mode::Favourites;
+  if (place_.kept && place_.root == list_.RootFolder() && place_.folder == list_.CurrentFolder() &&
+      place_.search == list_.SearchText() && place_.favourites == favourites && place_.scroll == scroll_ &&
+      place_.instrumentCount == instrumentCount_)
+    return;
+  place_ = {.kept = true,
+            .root = list_.RootFolder(),
+            .folder = list_.CurrentFolder(),
+            .search = list_.SearchText(),
+            .favourites = favourites,
+            .scroll = scroll_,
+            .instrumentCount = instrumentCount_};
+}
+
+// The list starts again in the background; the scroll holds once its rows are in.
+void InstrumentBrowser::ReturnTo(const BrowserPlace& place) {
+  if (place.folder != list_.CurrentFolder()) list_.OpenFolder(place.folder);
+  if (place.favourites)
+    list_.ToggleFavouritesView();
+  else if (!place.search.empty())
+    list_.SetSearchText(place.search);
+  scroll_ = place.scroll;
+  instrumentCount_ = place.instrumentCount;
 }
 
 // Header geometry.
@@ -110,6 +139,7 @@ int InstrumentBrowser::RowAt(ui::Point at) const {
 
 void InstrumentBrowser::Tick() {
   if (!IsVisible()) return;
+  RememberPlace();
   RefreshFolder();
   if (list_.Poll()) {
     scroll_ = std::clamp(scroll_, 0, std::max(0, static_cast<int>(list_.Rows().size()) - VisibleRows()));

@@ -33,6 +33,15 @@ struct InstrumentBrowserActions {
   std::function<bool()> streaming;
 };
 
+/// Where the window's browser stood when it was last taken down, so that a rebuild of the page (a theme, a skin)
+/// brings it back to the folder, search or favourites the user had open below the same library.
+struct BrowserPlace {
+  bool kept = false;
+  std::string root, folder, search;
+  bool favourites = false;
+  int scroll = 0, instrumentCount = 0;
+};
+
 /// The path line of a browser `browserWidth` wide: a line of more letters than the browser has room for keeps its last
 /// ones behind "…", since a folder's end names it.
 std::string ShortenedPathLine(std::string_view line, float browserWidth);
@@ -103,9 +112,13 @@ class InstrumentBrowser final : public Widget {
   std::string PathLine() const;
   int VisibleRows() const;
 
+  void ReturnTo(const BrowserPlace& place);
+  void RememberPlace();
+
   InstrumentList list_;
   InstrumentBrowserActions actions_;
   BrowserDrag& drag_;
+  BrowserPlace& place_;
   int scroll_ = 0;
   /// `hover_` while the pointer is on the search's clear box.
   static constexpr int kClearHovered = -5;

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "engine/core/engine.h"
+#include "engine/core/settings/noise_settings.h"
+#include "engine/voice/oscillator/osc_source.h"
 #include "files/audio/wav_writer.h"
 #include "files/library/preference_keys.h"
 #include "files/library/user_data_folder.h"
@@ -40,6 +42,15 @@ std::optional<WavDepth> DepthOf(int bits) {
 
 bool IsSingleKeyPiece(const kvnode::Zone& zone) {
   return zone.lowKey == zone.highKey && zone.sampleStart >= 0 && zone.sampleEnd > zone.sampleStart + 1;
+}
+
+/// The source that reads the oscillator's sample, or its table, as `source` reads the other: whole, as grains or as
+/// following grains. Each sample source is one above its table twin.
+int SourceReading(int source, bool sample) {
+  constexpr int kLast = static_cast<int>(kvnode::OscSource::FollowingSampleGrains);
+  const auto kind = static_cast<kvnode::OscSource>(std::clamp(source, 0, kLast));
+  if (kvnode::PlaysSample(kind) == sample) return source;
+  return sample ? source + 1 : source - 1;
 }
 
 }  // namespace
@@ -105,19 +116,28 @@ std::string SampleExports::ExportPadWavetables(int zone, const std::string& padN
   return path;
 }
 
+void SampleExports::PlayFrom(ParamId id, int value) {
+  if (parts_.plugin.Params().GetInt(id) != value) parts_.plugin.EditParam(id, value, ParamSource::Delegate);
+}
+
+// The copy is what the noise generator plays from then on, as a file dropped on the mini sampler is.
 bool SampleExports::SendPadToMiniSampler(int zone, const std::string& padName) {
   const std::string path = WritePadWav(zone, padName);
   if (path.empty()) return false;
   parts_.sound.Samples().LoadNoiseSample(path);
+  PlayFrom(kNoiseType, kvnode::kNoiseTypeSample);
   return true;
 }
 
+// The copy is what the oscillator plays from then on, its sample or its table read as it read the other.
 bool SampleExports::SendPadToOscillator(int zone, int osc, bool asWavetable, const std::string& padName) {
   if (osc < 0 || osc >= static_cast<int>(kOscIds.wave.size())) return false;
+  const ParamId source = kOscIds.source[static_cast<std::size_t>(osc)];
   if (!asWavetable) {
     const std::string path = WritePadWav(zone, padName);
     if (path.empty()) return false;
     parts_.sound.Samples().LoadOscSamples(osc, {path});
+    PlayFrom(source, SourceReading(parts_.plugin.Params().GetInt(source), true));
     return true;
   }
   const std::string path = ExportPadWavetables(zone, padName);
@@ -128,5 +148,6 @@ bool SampleExports::SendPadToOscillator(int zone, int osc, bool asWavetable, con
   const int index = parts_.wavetables.FindByKey(key);
   if (index < 0) return false;
   parts_.plugin.EditParam(kOscIds.wave[osc], index, ParamSource::Delegate);
+  PlayFrom(source, SourceReading(parts_.plugin.Params().GetInt(source), false));
   return true;
 }

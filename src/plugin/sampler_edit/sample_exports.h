@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/params/param_ids.h"
 #include "plugin/sampler_edit/sampler_edit_parts.h"
 
 #include <string>
@@ -22,9 +23,9 @@ class SampleExports {
   std::string GetPadExportFolder();
   /// The zone's sound as a wavetable in the library's "Pads" folder; the path written, or empty.
   std::string ExportPadWavetables(int zone, const std::string& padName);
-  /// The zone's sound as the noise generator's sample.
+  /// The zone's sound as the noise generator's sample, which it then plays.
   bool SendPadToMiniSampler(int zone, const std::string& padName);
-  /// The zone's sound as the oscillator's wavetable, or as its sample.
+  /// The zone's sound as the oscillator's wavetable, or as its sample, which it then plays.
   bool SendPadToOscillator(int zone, int osc, bool asWavetable, const std::string& padName);
   /// The file name, without its extension, of the loaded instrument or sample; empty when none.
   std::string LoadedSourceStem();
@@ -34,6 +35,8 @@ class SampleExports {
   std::string PadFileName(const std::string& padName);
   /// That file in the pad folder, written; empty on failure.
   std::string WritePadWav(int zone, const std::string& padName);
+  /// Sets a choice as the user's edit, when it differs.
+  void PlayFrom(ParamId id, int value);
 
   SamplerEditParts parts_;
 };

@@ -11,8 +11,14 @@
 #include <thread>
 
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/pages/control_tags.h"
+#include "editor/pages/page_kind.h"
+#include "editor/shell/pages.h"
+#include "editor/theme/palette.h"
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/wav_writer.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "platform/files.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "support/temp_folder.h"
@@ -426,6 +432,57 @@ TEST_F(InstrumentBrowserTest, AFileCarriedToTheZoneMatrixDrawsOnlyItsMarkerAgain
   }
   user.Frame();
   EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << "dropped";
+}
+
+// A rebuild of the page, as a new theme makes, brings the SAMPLER page's own browser back to the folder, search and
+// favourites view that were open, not to the top of the library.
+class InstrumentBrowserRebuild : public test::EditorRig {};
+
+TEST_F(InstrumentBrowserRebuild, TheFolderAndSearchOpenComeThroughARebuild) {
+  const test::TempFolder library;
+  Preferences& preferences = Synth().UserPreferences().Stored();
+  ASSERT_TRUE(preferences.Set(preference::kSampler, library.Path()));
+  library.Write("Strings/Violin.sfz", "<region> sample=Violin.wav\n");
+  library.Write("Strings/Cello.sfz", "<region> sample=Cello.wav\n");
+  library.Write("Piano.sfz", "<region> sample=Piano.wav\n");
+  int theme = 1;
+  ui::Scene& scene = editor->GetScene();
+  const auto rebuilt = [&]() -> InstrumentBrowser& {
+    ++theme;
+    EXPECT_TRUE(preferences.Set(preference::kTheme, theme));
+    user.Wait(1300);
+    EXPECT_EQ(static_cast<int>(editor->Context().GetPalette().GetTheme()), theme) << "no rebuild";
+    editor->Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+    auto* browser =
+        dynamic_cast<InstrumentBrowser*>(scene.Root().FindByTag(editor::TagOf(editor::ControlTag::InstrumentBrowser)));
+    EXPECT_NE(browser, nullptr);
+    for (int i = 0; i < 400 && !browser->List().Done(); ++i) {
+      user.Frame(5);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    user.Frame();
+    return *browser;
+  };
+  const auto names = [](InstrumentBrowser& browser) {
+    std::string all;
+    for (const editor::InstrumentRow& row : browser.List().Rows()) all += row.name + " ";
+    return all;
+  };
+
+  InstrumentBrowser* browser = &rebuilt();
+  ASSERT_EQ(names(*browser), "Strings Piano.sfz ");
+  user.Click({browser->Bounds().left + 100, browser->Bounds().top + InstrumentBrowser::kHeaderHeight + 14});
+  browser = &rebuilt();
+  EXPECT_EQ(platform::ToPath(browser->List().CurrentFolder()), platform::ToPath(library / "Strings"));
+  EXPECT_EQ(names(*browser), "Cello.sfz Violin.sfz ");
+
+  user.Click(browser->UpButton().Centre());
+  user.Click(browser->SearchField().Centre());
+  user.Type("viol");
+  user.PressKey(ui::Key::Enter);
+  browser = &rebuilt();
+  EXPECT_EQ(browser->List().SearchText(), "viol");
+  EXPECT_EQ(names(*browser), "Violin.sfz ");
 }
 
 }  // namespace

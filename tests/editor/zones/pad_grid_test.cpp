@@ -297,6 +297,43 @@ TEST_F(PadGridTest, APadsFileActionsSayWhyOnlyWhenTheyFail) {
   }
 }
 
+// A pad copied into an oscillator or the mini sampler is what that plays from then on, as a file dropped on it would
+// be: Init's note falls silent once oscillator 1 plays a silent pad's sample, and sounds again once it plays a tone
+// pad's table.
+TEST_F(PadGridTest, APadCopiedToAnOscillatorOrTheMiniSamplerIsWhatItPlays) {
+  kvnode::Zone silent;
+  silent.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4410, 0.0f));
+  silent.lowKey = silent.highKey = silent.rootKey = 36;
+  Synth().Engine().Inputs().sampler.AddZone(silent);
+  std::vector<float> tone(4410);
+  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0627f);
+  kvnode::Zone toned;
+  toned.sample = std::make_shared<const kvnode::SampleBlock>(tone);
+  toned.lowKey = toned.highKey = toned.rootKey = 37;
+  Synth().Engine().Inputs().sampler.AddZone(toned);
+  host.Idle();
+  const auto copy = [&](int pad, const std::string& target) {
+    user->RightClick(PadPoint(pad, 0.5f));
+    user->ChooseMenuItem({"Copy Pad to", target});
+    while (Synth().Sound().Jobs().AnyPending()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    host.Idle();
+    EXPECT_EQ(user->MessageText(), "") << target;
+  };
+  const auto heard = [&] { return test::Rms(host.Play(60, 0.3, 0.2).left); };
+  const ParamValues& params = Synth().Params();
+  ASSERT_GT(heard(), 0.01);
+
+  copy(0, "OSC 1 (Sample)");
+  EXPECT_EQ(params.GetInt(kOscIds.source[0]), 1) << "Sample";
+  EXPECT_LT(heard(), 1e-4);
+  copy(1, "OSC 1 (Wavetable)");
+  EXPECT_EQ(params.GetInt(kOscIds.source[0]), 0) << "Wavetable";
+  EXPECT_GE(params.GetInt(kOscIds.wave[0]), kFirstFileWave);
+  EXPECT_GT(heard(), 0.01);
+  copy(1, "Mini Sampler");
+  EXPECT_EQ(params.GetInt(kNoiseType), 11) << "Sample";
+}
+
 TEST_F(PadGridTest, APadHitHigherSoundsLouder) {
   kvnode::Zone z;
   std::vector<float> tone(44100);
