@@ -310,6 +310,47 @@ std::optional<Scene::Ahead> Scene::NextAhead() {
   return std::nullopt;
 }
 
+void Scene::NoteShownToKeep(const Control& page, const Control& over) {
+  Picture picture{.page = const_cast<Control*>(&page),
+                  .area = AreaShownBy(page).Intersection(page.DrawArea()),
+                  .whole = true,
+                  .over = const_cast<Control*>(&over)};
+  if (picture.area.IsEmpty() || !page.IsVisible()) return noted_.reset();
+  for (const Rect& rect : dirty_.Rects())
+    if (const Rect part = rect.Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
+  for (const Move& move : moves_)
+    if (const Rect part = move.area.Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
+  // Neither is drawn ahead: what they hide of the page is not in the picture as the page shows it.
+  for (const auto& popup : popups_.children_)
+    if (!popup->hidden_)
+      if (const Rect area = AreaShownBy(*popup).Intersection(picture.area); !area.IsEmpty()) picture.stale.Add(area);
+  AddFloatingShown(root_, picture.area, picture.stale);
+  noted_ = std::move(picture);
+}
+
+void Scene::KeepNoted() {
+  if (!noted_) return;
+  Picture picture = std::move(*std::exchange(noted_, std::nullopt));
+  const Control* page = picture.page.Get();
+  // Only for a page that the switch hid.
+  if (!page || !page->hidden_ || !picture.over) return;
+  std::erase_if(pictures_, [page](const Picture& p) { return p.page.Get() == page; });
+  pictures_.push_back(std::move(picture));
+  pictureToKeep_ = page;
+}
+
+void Scene::InvalidateAllButKept() {
+  prepared_ = false;
+  ahead_.clear();
+  std::erase_if(pictures_, [](const Picture& picture) { return !picture.over; });
+  const Rect bounds = Bounds();
+  if (bounds.IsEmpty()) return;
+  // As the scene's own, but beside the pictures kept: all that changes inside them asks for itself.
+  std::vector<Picture> kept = std::exchange(pictures_, {});
+  InvalidateFrom(nullptr, bounds);
+  pictures_ = std::move(kept);
+}
+
 void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
   // The popups and what floats over the pages are not drawn ahead, and whichever are shown are drawn over the picture
   // when it comes back.
@@ -325,6 +366,11 @@ void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
     // Another page is hidden in the picture; what floats over the pages beside them shows in it.
     if (under && under != page && under->preparedWhileHidden_) continue;
     if (under && switching_ == page) continue;
+    if (const Control* over = picture.over.Get()) {
+      const Control* inside = source;
+      while (inside && inside != over) inside = inside->parent_;
+      if (inside) continue;
+    }
     if (const Rect part = rect.Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
   }
 }
@@ -457,6 +503,12 @@ void Scene::FollowShown(Control& control) {
   control.Tick();
   for (const auto& child : control.children_)
     if (!child->hidden_) FollowShown(*child);
+}
+
+void Scene::PrepareForFrame(Canvas& canvas) {
+  for (const ControlRef& group : std::exchange(prepareNext_, {}))
+    if (const Control* control = group.Get(); control && control->IsVisible())
+      (void)PrepareUnder(*control, canvas, INT64_MAX);
 }
 
 bool Scene::PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs) const {

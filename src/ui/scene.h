@@ -104,12 +104,31 @@ class Scene {
   bool KeepsAhead(const Control* page) const;
   /// Of the pages drawn ahead whole whose pictures still serve, the one now shown, if any. Every page shown is let go.
   std::optional<AheadPicture> TakeShownAhead();
+  /// The window as it was last drawn shows `page`, whose place `over` is about to take while it is hidden: the
+  /// window's picture is kept as the page's drawn ahead, so that its next showing copies it, but where something was
+  /// asked to be drawn again and was not yet, or where a popup or what floats over the pages lies. What `over` and
+  /// what lies inside it ask to be drawn again does not make it stale. Call before hiding the page, then `KeepNoted`
+  /// once it is hidden.
+  void NoteShownToKeep(const Control& page, const Control& over);
+  void KeepNoted();
+  /// For the window, at the start of a frame: the page whose picture drawn ahead is the window as it stands, if any.
+  const Control* TakePictureToKeep() { return std::exchange(pictureToKeep_, nullptr); }
+  /// As `InvalidateAll`, but a page's picture kept from the window as it stood (`NoteShownToKeep`) serves still, for
+  /// what stands in its place and goes.
+  void InvalidateAllButKept();
   /// Goes on to the next page, leaving this one to be drawn when shown: there is nowhere to draw it ahead.
   void PassAhead() {
     if (!ahead_.empty()) ahead_.erase(ahead_.begin());
     aheadDrawn_ = 0;
   }
   bool HasHiddenToPrepare() { return !prepared_ || NextAhead(); }
+  /// Has `group` and what it shows prepare their drawing (`Control::Prepare`) all at once before the next frame draws,
+  /// for a group laid out anew as it shows: what each would build in the middle of that frame, waiting there for all
+  /// that was drawn before it, is built together ahead of it.
+  void PrepareBeforeNextFrame(Control& group) { prepareNext_.emplace_back(&group); }
+  /// For the window, before it draws a frame.
+  bool HasToPrepareForFrame() const { return !prepareNext_.empty(); }
+  void PrepareForFrame(Canvas& canvas);
 
   DialogStyle dialogStyle;
   /// Keys that no control took; false leaves them to the host.
@@ -173,6 +192,8 @@ class Scene {
     prepared_ = false;
     ahead_.clear();
     pictures_.clear();
+    noted_.reset();
+    pictureToKeep_ = nullptr;
   }
   /// `page`, hidden, is drawn ahead once more: just hidden, its controls last drew it as shown beside what lay around
   /// it then, such as a cover over part of it; or one of them has changed since it was drawn ahead. What they keep may
@@ -260,8 +281,11 @@ class Scene {
     Rect area;
     DirtyRegion stale;
     bool whole = false;
+    ControlRef over;  // for a picture kept from the window as it stood: what took the page's place
   };
   std::vector<Picture> pictures_;
+  std::optional<Picture> noted_;  // by `NoteShownToKeep`, until `KeepNoted`
+  const Control* pictureToKeep_ = nullptr;
   // The control whose showing or hiding asks for its tree to be drawn again: what a picture drawn ahead of it holds.
   const Control* switching_ = nullptr;
   DirtyRegion dirty_;
@@ -271,6 +295,7 @@ class Scene {
   Group root_, popups_;
   std::vector<std::unique_ptr<Control>> removed_;
   std::vector<Control*> ticking_;
+  std::vector<ControlRef> prepareNext_;  // for `PrepareForFrame`
   std::vector<const Control*> covering_;
   std::vector<const Control*> grounds_;  // those that `SetOpaqueGround`
   std::vector<DirtFrom> dirtFrom_;       // since `TakeDirty`

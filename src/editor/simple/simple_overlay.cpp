@@ -262,7 +262,8 @@ void KVSimpleOverlay::LayOut() {
       knob.SetHidden(false);
     }
   }
-  GetScene().InvalidateAll();
+  GetScene().PrepareBeforeNextFrame(*this);
+  GetScene().InvalidateAllButKept();
 }
 
 void KVSimpleOverlay::Draw(ui::Canvas& canvas) const {

@@ -68,7 +68,7 @@ void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool 
     if (button) button->SetHidden(!on || frame.keyboardHidden);
   if (overlay) {
     overlay->Show(on);
-    if (overlay->IsAttached()) overlay->GetScene().InvalidateAll();
+    if (overlay->IsAttached()) overlay->GetScene().InvalidateAllButKept();
   }
 }
 

@@ -71,7 +71,11 @@ bool SimpleViewHost::IsOn() const { return overlay_ && overlay_->IsShown(); }
 
 void SimpleViewHost::Set(bool on, bool save) {
   if (!overlay_) return;
+  // The window keeps its picture of the page that the view takes the place of, to show it again on the way back.
+  const bool keep = on && !IsOn() && overlay_->IsAttached();
+  if (keep) overlay_->GetScene().NoteShownToKeep(shell_->pages.Page(shell_->pages.Shown()), *overlay_);
   SetSimpleView(Frame(), memory_, on, save ? &plugin_->UserPreferences().Stored() : nullptr);
+  if (keep) overlay_->GetScene().KeepNoted();
 }
 
 void SimpleViewHost::FollowKeyboardStrip() {

@@ -102,6 +102,13 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     viewport_ = viewport;
     scene.InvalidateAll();
   }
+  // A group laid out anew as it shows builds what its drawing would all at once, not each piece in the middle of the
+  // frame, where it would wait for the renderer to finish all that was drawn before it.
+  if (scene.HasToPrepareForFrame()) {
+    // Nothing is drawn on the picture, as between frames.
+    Canvas canvas(*gpu_, picture_.Target(viewport_.origin, viewport_.scale), scene.LargeLabels());
+    scene.PrepareForFrame(canvas);
+  }
 
   const Rect window = picture_.Target({}, 1).pixels;
   Rect hidden;
@@ -153,6 +160,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     KeepSpare(kept.second->picture);
     return true;
   });
+  if (const Control* page = scene.TakePictureToKeep()) KeepShownAhead(*page);
   const std::optional<Scene::AheadPicture> shownAhead = scene.TakeShownAhead();
   std::vector<Scene::Move> moves = scene.TakeMoves();
   DirtyRegion dirty = scene.TakeDirty();
@@ -361,6 +369,17 @@ void Renderer::DrawAhead(Scene& scene, int64_t untilMs) {
     keptAhead_.emplace_back(next->page, std::move(ahead_));
   }
   if (!scene.NextAhead()) EndAhead();
+}
+
+void Renderer::KeepShownAhead(const Control& page) {
+  // Only the window as it was drawn, with no cover over it nor work left for later.
+  if (beneath_ || !aroundCover_.IsEmpty() || picture_.Width() == 0) return;
+  auto kept = std::make_unique<Ahead>(*gpu_);
+  kept->picture.Swap(spare_);
+  if (!kept->picture.SetSize(picture_.Width(), picture_.Height())) return;
+  kept->picture.CopyFrom(picture_, picture_.Target({}, 1).pixels);
+  std::erase_if(keptAhead_, [&page](const auto& k) { return k.first == &page; });
+  keptAhead_.emplace_back(&page, std::move(kept));
 }
 
 // Once the last page is drawn, a picture left unfinished waits as the spare. The stencil it drew with stays for the

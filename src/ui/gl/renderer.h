@@ -91,6 +91,8 @@ class Renderer {
   /// The next part of a hidden page drawn ahead (`Scene::DrawAhead`).
   void DrawAhead(Scene& scene, int64_t untilMs);
   void EndAhead();
+  /// The picture as it stands, kept as `page`'s drawn ahead (`Scene::TakePictureToKeep`).
+  void KeepShownAhead(const Control& page);
 
   std::unique_ptr<Gpu> gpu_;
   // The pictures kept only hold colour. Those repainted (the picture shown, and the one beneath a cover) clear what

@@ -896,6 +896,24 @@ TEST_F(UnchangedFrames, WhatTheHostChangesUnseenShowsOnceInSight) {
     user.PressKey(ui::Key::Escape);
     (void)Over(60);
     expectWhole("the wave browser closed after the host turned what it covered" + at);
+
+    // The way back from the simple view starts from the picture of the page kept as it was left.
+    const auto mode = [&](int tag) { user.Click(*editor->GetScene().Find<editor::KVModeBtn>(tag)); };
+    mode(editor::KVModeBtn::kSimpleTag);
+    (void)Over(60);
+    expectWhole("the simple view shown" + at);
+    mode(editor::KVModeBtn::kFullTag);
+    (void)Over(60);
+    expectWhole("the full view shown again" + at);
+    const ui::Image left = window_->Screenshot();
+    mode(editor::KVModeBtn::kSimpleTag);
+    (void)Over(60);
+    turn({{kFilterCutoff, 0.5}, {kOsc1Level, 0.5}, {kFilterModel, a}});
+    mode(editor::KVModeBtn::kFullTag);
+    (void)Over(60);
+    expectWhole("the full view shown after the host turned what the simple view hid" + at);
+    ASSERT_NE(Differences(left, window_->Screenshot(), editor->GetScene().Bounds()), "") << "the host's turn" << at;
+    turn({{kFilterModel, b}});
   }
 }
 
