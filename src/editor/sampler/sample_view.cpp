@@ -125,14 +125,21 @@ void SampleView::ParamChanged(ParamId id) {
 void SampleView::ShowMessage(std::string text, bool told) {
   message_ = std::move(text);
   messageTold_ = told;
+  messageGoesWithLoad_ = false;
   messageUntil_ = Context().GetScene().NowMs() + kMessageMs;
   messageActions_.reset();
   SetDirty();
 }
 
+void SampleView::ShowLoadNotice(std::string text) {
+  ShowMessage(std::move(text));
+  messageGoesWithLoad_ = true;
+}
+
 void SampleView::ShowLastingMessage(std::string text, bool told) {
   message_ = std::move(text);
   messageTold_ = told;
+  messageGoesWithLoad_ = false;
   messageActions_ = Context().GetScene().Input().Actions();
   SetDirty();
 }

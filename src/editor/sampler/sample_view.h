@@ -75,7 +75,7 @@ class SampleView : public Widget {
   static constexpr int kOverviewPollMs = 100, kOverviewWaitMs = 10000;
   /// The loading bar's running segment: its share of the bar and the time of one round.
   static constexpr float kLoadingSegment = 0.28f, kLoadingRoundMs = 14400;
-  /// What a dropped file says while it loads; it goes when the load ends.
+  /// What a dropped file says while it loads; it goes when the load ends, as does that of a list of files.
   static constexpr std::string_view kLoadingNotice = "Loading...";
 
   SampleView(EditorContext& context, ParamEdits* params, SamplerEditing* editing, InstrumentFiles* instruments);
@@ -184,6 +184,8 @@ class SampleView : public Widget {
 
   ui::Rect WaveArea() const;
   ui::Rect ScrollBar() const;
+  /// A status line that tells of the load just started: it says no more than the loading bar.
+  void ShowLoadNotice(std::string text);
   void ReadPieces();
   /// The sample of the zone shown when the sampler plays an instrument rather than a sample of its own: the zone chosen
   /// in the zone matrix, else the one that middle C plays at a firm touch.
@@ -270,6 +272,7 @@ class SampleView : public Widget {
   std::int64_t messageUntil_ = 0;
   std::optional<std::uint64_t> messageActions_;  ///< For a lasting line, the user's actions when it came.
   bool messageTold_ = false;                     ///< Told by the plug-in: ends when a later load lands.
+  bool messageGoesWithLoad_ = false;             ///< Tells of a load under way: ends when the load does.
 };
 
 }  // namespace editor

@@ -44,7 +44,7 @@ void SampleView::Tick() {
     SetDirty();
   }
   // The notice of a dropped file's load says no more than the bar: it goes with the load, not seconds after it.
-  if (!loading && message_ == kLoadingNotice) {
+  if (!loading && std::exchange(messageGoesWithLoad_, false)) {
     message_.clear();
     SetDirty();
   }

@@ -37,13 +37,13 @@ void SampleView::OpenDroppedFiles(std::span<const std::string> paths) {
   }
   if (audio.size() > 1) {
     if (!instruments_->BuildMultisampleFromFiles(audio, FollowSamplerLoad(Context(), audio.front(), true))) return;
-    return ShowMessage(Format("Mapping %zu files...", audio.size()));
+    return ShowLoadNotice(Format("Mapping %zu files...", audio.size()));
   }
   if (!audio.empty()) first = audio.front();
   if (first.empty()) return;
   if (!instruments_->StartInstrumentLoad(first, FollowSamplerLoad(Context(), first)))
     return ShowMessage("Another load is under way");
-  ShowMessage(std::string(kLoadingNotice));
+  ShowLoadNotice(std::string(kLoadingNotice));
 }
 
 // A preset or a tuning dropped here is opened as anywhere else in the editor; the sampler takes the rest.

@@ -1410,11 +1410,18 @@ TEST_F(SamplerPage, SlicingAnInstrumentAsksFirstAndACancelKeepsItsZones) {
 // What the view says of a load or a slice is true while it shows and sits clear of what the view itself shows: the
 // loading notice goes as the drawn waveform arrives, and the notice of a slice does not cover the pieces' hint.
 TEST_F(SamplerPage, TheViewsNoticesGoWithTheirLoadAndLeaveThePiecesHintClear) {
-  user.Drop({WriteLoop()}, View().Bounds().Centre());
-  EXPECT_EQ(View().Message(), "Loading...");
-  Settle();
-  ASSERT_FALSE(View().Outline().Empty());
-  EXPECT_EQ(View().Message(), "") << "the waveform is drawn: the load is over";
+  WriteTones("low.wav", "high.wav");
+  const struct {
+    std::vector<std::string> dropped;
+    const char* notice;
+  } drops[] = {{{folder / "low.wav", folder / "high.wav"}, "Mapping 2 files..."}, {{WriteLoop()}, "Loading..."}};
+  for (const auto& drop : drops) {
+    user.Drop(drop.dropped, View().Bounds().Centre());
+    EXPECT_EQ(View().Message(), drop.notice);
+    Settle();
+    ASSERT_FALSE(View().Outline().Empty());
+    EXPECT_EQ(View().Message(), "") << "the waveform is drawn: the load is over, " << drop.notice;
+  }
 
   Tool("Slice", {"Slice"});
   EXPECT_EQ(View().Message(), "Slicing...");

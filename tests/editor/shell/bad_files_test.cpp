@@ -366,6 +366,7 @@ TEST_F(BadFiles, ALoadThatLandsLeavesNoFailureBeforeItShowing) {
   ASSERT_TRUE(platform::WriteFileSafely(samples + "/a broken.wav",
                                         Joined({Text("RIFF"), Le32(16), Text("WAVEjunk"), Le32(4), Text("abcd")})));
   ASSERT_TRUE(WriteWavFile(samples + "/good.wav", {std::vector<float>(4800, 0.25f), {}, 48000, {}}, WavDepth::Int16));
+  ASSERT_TRUE(WriteWavFile(samples + "/more.wav", {std::vector<float>(4800, 0.5f), {}, 48000, {}}, WavDepth::Int16));
   Controls().pages.Show(1);
   user->Frame();
   auto* browser =
@@ -398,6 +399,7 @@ TEST_F(BadFiles, ALoadThatLandsLeavesNoFailureBeforeItShowing) {
   const struct {
     const char* name;
     std::function<void(const std::string&, int row)> load;
+    bool landsAsAList = false;
   } ways[] = {
       {"the browser's row, at rest under the pointer first",
        [&](const std::string&, int index) {
@@ -412,8 +414,15 @@ TEST_F(BadFiles, ALoadThatLandsLeavesNoFailureBeforeItShowing) {
          user->MoveTo(SampleView().Bounds().Centre());
          user->Drop({path}, SampleView().Bounds().Centre());
        }},
+      // Its zones are read in a load of their own, after the list's: the failure goes once they are in.
+      {"a list of files dropped on the sample view",
+       [&](const std::string& path, int) {
+         user->MoveTo(SampleView().Bounds().Centre());
+         user->Drop({path, samples + "/more.wav"}, SampleView().Bounds().Centre());
+       },
+       true},
   };
-  for (const auto& failing : ways) {
+  for (const auto& failing : std::span(ways).first(2)) {
     for (const auto& landing : ways) {
       failing.load(broken, 0);
       settle();
@@ -423,7 +432,11 @@ TEST_F(BadFiles, ALoadThatLandsLeavesNoFailureBeforeItShowing) {
       EXPECT_EQ(told.find('|'), std::string::npos) << failing.name << ": " << told;
       landing.load(good, 1);
       settle();
-      EXPECT_EQ(Synth().Sound().Sampler().SourceName(), "good.wav") << failing.name << ", then " << landing.name;
+      if (landing.landsAsAList) {
+        EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 2u) << failing.name;
+      } else {
+        EXPECT_EQ(Synth().Sound().Sampler().SourceName(), "good.wav") << failing.name << ", then " << landing.name;
+      }
       EXPECT_EQ(shown(), "") << failing.name << ", then " << landing.name;
       user->MoveTo({5, 800});
       settle();
