@@ -79,6 +79,33 @@ TEST(ArpTiming, RatchetsStopAtEightAndTheLastHoldsIntoATie) {
   EXPECT_EQ(rig.played.front().off, static_cast<int>(std::lround(0.8 * kStep / 8)));
 }
 
+// Switched off while it held a key and on again, the arpeggiator counts its first step from the switch-on, a whole
+// long step of the swing away; a step that falls before the next key uses up the rhythm's first place, which under
+// Skip3 is the only one of three that sounds. Under a playing host the rhythm's place is the song's.
+TEST(ArpTiming, AfterASwitchOffThatLetGoTheFirstStepIsALongStepAway) {
+  const struct {
+    bool synced;
+    double swing, keyAfterSteps;
+    bool keySounds;
+  } cases[] = {{false, 0, 0, true},     {false, 0, 0.75, true}, {false, 0, 1.25, false}, {false, 1, 1.25, true},
+               {false, 1, 1.75, false}, {true, 0, 0, false},    {true, 0, 1, true}};
+  for (const auto& c : cases) {
+    ArpRig rig({{kArpSync, c.synced ? 1.0 : 0.0}, {kArpSwing, c.swing}, {kArpPattern, 4}});
+    if (c.synced) rig.StartHost(0);
+    rig.Press({60});
+    rig.Run(kStep);
+    rig.values->Set(kArpOn, 0);
+    rig.Run(kStep);
+    rig.Release({60});
+    rig.values->Set(kArpOn, 1);
+    rig.Run(static_cast<int>(c.keyAfterSteps * kStep));
+    const int key = rig.now;
+    rig.Press({60});
+    rig.Run(kStep / 4);
+    EXPECT_EQ(rig.Ons().back() == key, c.keySounds) << c.synced << " " << c.swing << " " << c.keyAfterSteps;
+  }
+}
+
 // A pattern's last step holds into a tie that opens the next pattern of the chain; a muted next pattern ties nothing.
 TEST(ArpTiming, ATieIsLookedForInTheChainsNextPatternUnlessItIsMuted) {
   for (const bool muted : {false, true}) {
