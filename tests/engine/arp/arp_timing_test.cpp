@@ -16,9 +16,11 @@ TEST(ArpTiming, StepsGatesAndRepeatsLandOnTheirSamplesAtAnyBlockSize) {
       {{}, {{.gate = 5}, {.gate = 200}, {.on = false}}, {0, 6000}, {300, 12000}},
       {{}, {{.ratchet = 3}, {.tie = true}, {}}, {0, 2000, 4000, 12000}, {1000, 3000, 12000, 15000}},
       {{{kArpReverse, 1}}, {{}, {.tie = true}, {}}, {0, 12000}, {12000, 15000}},
-      // A tie with no note sounding to carry, after a rest or as the first step, plays its own note.
+      // A tie with no note sounding to carry, after a rest or as the first step (also played backwards), plays its own
+      // note.
       {{}, {{.on = false}, {.tie = true}, {}}, {6000, 12000}, {9000, 15000}},
       {{}, {{.tie = true}, {}, {.on = false}}, {0, 6000}, {3000, 9000}},
+      {{{kArpReverse, 1}}, {{}, {}, {.tie = true}}, {0, 6000, 12000}, {3000, 9000, -1}},
       {{}, {{}, {.delay = -10}, {.delay = 20}}, {0, 5520, 12960}, {3000, 8520, 15960}},
       {{{kArpPattern, 3}}, {{}}, {0, 12000}, {3000, 15000}},
       {{{kArpSync, 0}, {kArpTempo, 40}, {kArpSpeed, 2}}, {{}}, {0, 9000}, {4500, 13500}},
