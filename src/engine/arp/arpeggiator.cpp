@@ -263,9 +263,8 @@ void Arpeggiator::PlayStep(const ArpPlayedStep& played, double start) {
   SendModLanes(step.mod);
   if (!HasNotes()) return;
   PublishPlace(played.index, run_.cursor.Pattern(), run_.cursor.ChainPosition());
-  // A tie carries the note that sounds into its step; after a rest, or as a run's first step, it has none to carry
-  // and plays nothing.
-  if (step.on && step.tie) return voice_.IsSounding() ? voice_.Hold() : void();
+  // A tie holds the note that sounds; with none sounding (after a rest, or as a run's first step) the step plays.
+  if (step.on && step.tie && voice_.IsSounding()) return voice_.Hold();
 
   voice_.Stop();
   if (!step.on || !onRhythm || !run_.chooser.Plays(step, settings_)) return;

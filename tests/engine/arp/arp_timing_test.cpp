@@ -16,9 +16,11 @@ TEST(ArpTiming, StepsGatesAndRepeatsLandOnTheirSamplesAtAnyBlockSize) {
       {{}, {{.gate = 5}, {.gate = 200}, {.on = false}}, {0, 6000}, {300, 12000}},
       {{}, {{.ratchet = 3}, {.tie = true}, {}}, {0, 2000, 4000, 12000}, {1000, 3000, 12000, 15000}},
       {{{kArpReverse, 1}}, {{}, {.tie = true}, {}}, {0, 12000}, {12000, 15000}},
-      // A tie with no note to carry, after a rest or as the first step, plays nothing.
-      {{}, {{.on = false}, {.tie = true}, {}}, {12000}, {15000}},
-      {{}, {{.tie = true}, {}, {.on = false}}, {6000}, {9000}},
+      // A tie with no note sounding to carry, after a rest or as the first step (also played backwards), plays its own
+      // note.
+      {{}, {{.on = false}, {.tie = true}, {}}, {6000, 12000}, {9000, 15000}},
+      {{}, {{.tie = true}, {}, {.on = false}}, {0, 6000}, {3000, 9000}},
+      {{{kArpReverse, 1}}, {{}, {}, {.tie = true}}, {0, 6000, 12000}, {3000, 9000, -1}},
       {{}, {{}, {.delay = -10}, {.delay = 20}}, {0, 5520, 12960}, {3000, 8520, 15960}},
       {{{kArpPattern, 3}}, {{}}, {0, 12000}, {3000, 15000}},
       {{{kArpSync, 0}, {kArpTempo, 40}, {kArpSpeed, 2}}, {{}}, {0, 9000}, {4500, 13500}},
@@ -77,6 +79,48 @@ TEST(ArpTiming, RatchetsStopAtEightAndTheLastHoldsIntoATie) {
   EXPECT_EQ(rig.Ons(), ons);
   EXPECT_EQ(rig.played.back().off, 2 * kStep);
   EXPECT_EQ(rig.played.front().off, static_cast<int>(std::lround(0.8 * kStep / 8)));
+}
+
+// Switched off while it held a key and on again, the arpeggiator counts its first step from the switch-on, a whole
+// long step of the swing away; a step that falls before the next key uses up the rhythm's first place, which under
+// Skip3 is the only one of three that sounds. Under a playing host the rhythm's place is the song's.
+TEST(ArpTiming, AfterASwitchOffThatLetGoTheFirstStepIsALongStepAway) {
+  const struct {
+    bool synced;
+    double swing, keyAfterSteps;
+    bool keySounds;
+  } cases[] = {{false, 0, 0, true},     {false, 0, 0.75, true}, {false, 0, 1.25, false}, {false, 1, 1.25, true},
+               {false, 1, 1.75, false}, {true, 0, 0, false},    {true, 0, 1, true}};
+  for (const auto& c : cases) {
+    ArpRig rig({{kArpSync, c.synced ? 1.0 : 0.0}, {kArpSwing, c.swing}, {kArpPattern, 4}});
+    if (c.synced) rig.StartHost(0);
+    rig.Press({60});
+    rig.Run(kStep);
+    rig.values->Set(kArpOn, 0);
+    rig.Run(kStep);
+    rig.Release({60});
+    rig.values->Set(kArpOn, 1);
+    rig.Run(static_cast<int>(c.keyAfterSteps * kStep));
+    const int key = rig.now;
+    rig.Press({60});
+    rig.Run(kStep / 4);
+    EXPECT_EQ(rig.Ons().back() == key, c.keySounds) << c.synced << " " << c.swing << " " << c.keyAfterSteps;
+  }
+}
+
+// A pattern's last step holds into a tie that opens the next pattern of the chain; a muted next pattern ties nothing.
+TEST(ArpTiming, ATieIsLookedForInTheChainsNextPatternUnlessItIsMuted) {
+  for (const bool muted : {false, true}) {
+    ArpRig rig;
+    rig.Write(1, {{}, {}});
+    rig.Write(2, {{.tie = true}, {}});
+    rig.Track().bank.chain.Assign(std::array{1, 2});
+    rig.Track().bank.slots[2].muted = muted;
+    rig.Press({60});
+    rig.Run(4 * kStep - 100);
+    EXPECT_EQ(rig.Ons(), muted ? (Ints{0, 6000}) : (Ints{0, 6000, 18000})) << muted;
+    EXPECT_EQ(rig.Offs(), muted ? (Ints{4800, 10800}) : (Ints{4800, 18000, 22800})) << muted;
+  }
 }
 
 TEST(ArpTiming, ANewChordWaitsForTheStartDelayAlsoWhileTheLastOneRunsOn) {
