@@ -533,6 +533,9 @@ TEST_F(UnchangedFrames, ANoteBeneathTheAboutViewOrThePreferencesPutsOutNoPicture
       ExpectNoUnchangedFrame(where + " opened", [&] { overlay->Show(); });
       ExpectNoUnchangedFrameAsANoteSounds(where);
       ExpectNoUnchangedFrame(where + " closed", [&] { overlay->Close(); });
+      // What changed beneath the panel while it showed comes back with the window kept beneath it.
+      Settle();
+      ExpectLikeDrawnWhole(where + " closed");
     }
   }
 }
