@@ -162,7 +162,11 @@ void Control::SetAreaDirty(const Rect& area) {
   if (bounds_.IsEmpty() || !attached_) return;
   if (IsVisible()) return scene_->InvalidateFrom(this, area.Intersection(DrawArea()));
   // What a page drawn ahead kept of this control, or of those drawn over it, may no longer serve.
-  Control* hidden = this;
+  DrawPageAheadAgain(*this);
+}
+
+void Control::DrawPageAheadAgain(Control& from) {
+  Control* hidden = &from;
   while (!hidden->hidden_ && hidden->parent_) hidden = hidden->parent_;
   if (hidden->hidden_ && hidden->preparedWhileHidden_) scene_->DrawAheadAgain(*hidden);
 }
@@ -174,7 +178,9 @@ void Control::MoveDrawn(const Rect& area, float dy) {
 }
 
 void Control::SetTreeDirty() {
-  if (IsVisible()) Visit([](Control& control) { control.SetDirty(); });
+  if (IsVisible()) return Visit([](Control& control) { control.SetDirty(); });
+  // Shown, hidden, greyed or moved in front inside a hidden page: the page's picture drawn ahead showed it as it was.
+  if (attached_ && parent_ && !Scene::AreaShownBy(*this).IsEmpty()) DrawPageAheadAgain(*parent_);
 }
 
 bool Control::IsHovered() const { return attached_ && scene_->Input().Hovered() == this; }

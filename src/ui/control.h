@@ -251,6 +251,9 @@ class Control {
   void Detach();
   void AnnounceVisibility(bool visible);
   void SetTreeDirty();
+  /// The hidden page drawn ahead that `from`, or the nearest group above it that is hidden, is, if any: drawn ahead
+  /// again, as what it was drawn as may no longer serve.
+  void DrawPageAheadAgain(Control& from);
   void ReadValues();
   void FollowValues();
 

@@ -920,6 +920,81 @@ TEST_F(UnchangedFrames, WhatTheHostChangesUnseenShowsOnceInSight) {
   }
 }
 
+// The host chooses, through its own controls, a value that shows or hides controls of a page hidden behind another and
+// drawn ahead, or changes the rows of one of its lists: the page shown again shows what the window drawn whole shows,
+// for every value, at the smallest, the plain and the largest scale.
+TEST_F(UnchangedFrames, AHiddenPageShowsWhatTheHostsChoiceLaidOutThere) {
+  using editor::PageKind;
+  const auto click = [&](PageKind page) {
+    user.Click(editor->Controls().pages.Tabs().TabCell(editor::PageIndex(page)).Centre());
+    (void)Over(20);
+  };
+  const auto set = [&](ParamId id, double normalized) {
+    host.Idle(12);
+    Call(host.EditController(), &v3_edit_controller::set_parameter_normalised, id, normalized);
+    (void)Over(10);
+  };
+  constexpr ParamId kNone = static_cast<ParamId>(-1);
+  const struct {
+    ParamId id;
+    PageKind page;
+    int filterTab = -1;     // the filter whose tab shows the parameter's controls
+    ParamId shown = kNone;  // turned on first: the switch that brings the parameter's card into the rack
+  } filterModels[] = {{kFilterModel, PageKind::Voice, 0}, {kF2Model, PageKind::Voice, 1}},
+    others[] = {
+        {kOsc1Source, PageKind::Voice},
+        {kNoiseType, PageKind::Voice},
+        {kLfo1Sync, PageKind::Voice},
+        {kMasterToDist, PageKind::Fx},
+        {kDistMode, PageKind::Fx, -1, kMasterToDist},
+        {kDistType, PageKind::Fx, -1, kMasterToDist},
+        {kFilterFxType, PageKind::Fx, -1, kMasterToFilterFx},
+        {kEqB0Type, PageKind::Fx, -1, kMasterToEq},
+        {kSampPlayMode, PageKind::Sampler},
+        {kSampSliceMode, PageKind::Sampler},
+        {kSampDrumMode, PageKind::Sampler},
+    };
+  const auto walk = [&](const auto& c, float scale) {
+    const PageKind other = c.page == PageKind::Voice ? PageKind::Sampler : PageKind::Voice;
+    const ui::Control& page = editor->Controls().pages.Page(c.page);
+    if (c.shown != kNone) set(c.shown, 1);
+    click(c.page);
+    // The filter's tab: the strip of three whose tab shows the model's list.
+    if (c.filterTab >= 0)
+      for (const editor::TabStrip* strip : editor->Controls().pages.VoicePage().All<editor::TabStrip>()) {
+        const ui::Control* list = editor->GetScene().Root().FindByParam(c.id);
+        if (!list || list->IsVisible()) break;
+        if (!strip->IsVisible() || strip->TabCount() != 3) continue;
+        user.Click(strip->TabCell(c.filterTab).Centre());
+        (void)Over(10);
+        if (!list->IsVisible()) user.Click(strip->TabCell(0).Centre());
+      }
+    (void)Over(20);
+    const int steps = GetParamInfo(c.id).HostStepCount();
+    ASSERT_GT(steps, 0) << GetParamInfo(c.id).name;
+    // Every value in turn, then back to the first.
+    for (int step = 1; step <= steps + 1; ++step) {
+      const int value = step % (steps + 1);
+      click(other);
+      ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(page));
+      set(c.id, static_cast<double>(value) / steps);
+      click(c.page);
+      (void)Over(30);  // the tabs' underline comes to rest
+      ExpectLikeDrawnWhole(GetParamInfo(c.id).name + " at step " + std::to_string(value) + " of " +
+                           std::to_string(steps) + ", scale " + std::to_string(scale));
+    }
+    if (c.shown != kNone) set(c.shown, 0);
+  };
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    editor->GetScene().SetDrawScale(scale);
+    (void)Over(60);
+    for (const auto& c : filterModels) walk(c, scale);
+    // What lays out fewer controls, at the largest scale.
+    if (scale > 1)
+      for (const auto& c : others) walk(c, scale);
+  }
+}
+
 }  // namespace
 
 namespace {
