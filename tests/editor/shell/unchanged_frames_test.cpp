@@ -1131,6 +1131,29 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
     user.Click({x, strip.Centre().y});
     Settle();
   };
+  const auto fromBrowser = [&](int sound) {
+    auto& browser = *editor->Controls().overlays.browser;
+    const ui::Rect strip = overlay()->Strip().Bounds();
+    user.Click(strip.Centre());
+    ASSERT_TRUE(browser.IsOpen());
+    while (Synth().Presets().Index().Scanning()) (void)Over(5);
+    (void)Over(30);
+    const auto row = std::ranges::find(browser.Rows(), Name(sound), &PresetEntry::name) - browser.Rows().begin();
+    ASSERT_LT(row, browser.Layout().VisibleRows()) << Name(sound);
+    const PresetPreview& preview = Synth().Presets().Preview();
+    const int sent = preview.MessagesSent();
+    user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((preview.MessagesSent() < sent + 2 || preview.IsSounding()) && std::chrono::steady_clock::now() < until) {
+      host.Idle();
+      (void)Over(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    Settle();
+    user.Click(browser.Layout().closeButton.Centre());
+    for (const int controller : {64, 120, 123}) host.Controller(controller, 0);
+    Settle();
+  };
   const auto note = [&] {
     host.NoteOn(60, 110);
     (void)Over(60);
@@ -1142,6 +1165,13 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
     std::function<void()> beneath;
   } steps[] = {
       {"the host turned values", [&] { hostTurn(0.3); }},
+      // Listed by the oscillator's line of live values, far from its knob.
+      {"the host turned a fine tune",
+       [&] {
+         host.Idle(12);
+         host.Set(kOsc1Fine, GetParamInfo(kOsc1Fine).FromNormalized(Synth().Params().Get(kOsc1Fine) > 0 ? 0.3 : 0.7));
+         (void)Over(30);
+       }},
       {"a knob of the view turned", [&] { turnKnob(-40); }},
       {"undone and redone",
        [&] {
@@ -1155,6 +1185,14 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
        }},
       {"the next preset from the strip", [&] { stripArrow(editor::KVSimpleStrip::kNext); }},
       {"the preset before from the strip", [&] { stripArrow(editor::KVSimpleStrip::kPrevious); }},
+      {"a preset from the strip's browser", [&] { fromBrowser(2); }},
+      {"another preset from the strip's browser", [&] { fromBrowser(5); }},
+      {"a knob of the view turned in that sound", [&] { turnKnob(-40); }},
+      {"the Init sound",
+       [&] {
+         ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::Init, "", "Init"));
+         Settle();
+       }},
       {"a note played and let go", note},
       {"a controller learnt",
        [&] {
@@ -1193,12 +1231,26 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
   for (const float scale : {0.7f, 1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
     (void)Over(60);
+    // The view plays from its keys in place of the pads that the full view shows.
+    user.Click(editor->Controls().pages.Tabs().TabCell(editor::PageIndex(editor::PageKind::Sampler)).Centre());
+    (void)Over(60);
+    const auto* pads = scene.Root().FindByTag(editor::TagOf(editor::ControlTag::ShowPadsButton));
+    ASSERT_NE(pads, nullptr);
+    user.Click(*pads);
+    (void)Over(30);
+    mode(editor::KVModeBtn::kSimpleTag);
+    note();
+    mode(editor::KVModeBtn::kFullTag);
+    ExpectLikeDrawnWhole("the full view with the pads chosen at " + std::to_string(scale));
+    user.Click(*scene.Root().FindByTag(editor::TagOf(editor::ControlTag::ShowPadsButton)));
+    user.Click(editor->Controls().pages.Tabs().TabCell(editor::PageIndex(editor::PageKind::Voice)).Centre());
+    (void)Over(60);
     for (const auto& step : steps) {
       const std::string at = std::string(step.what) + " at " + std::to_string(scale);
       mode(editor::KVModeBtn::kSimpleTag);
       step.beneath();
       mode(editor::KVModeBtn::kFullTag);
-      ExpectLikeDrawnWhole("the full view after " + at);
+      ExpectLikeDrawnWhole("the full view after " + at, kKnobLevels);
     }
   }
 }
