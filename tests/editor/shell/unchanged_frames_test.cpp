@@ -249,6 +249,25 @@ class UnchangedFrames : public test::EditorRig {
     Settle();
   }
 
+  /// Loads `Name(sound)` from the open preset browser's list.
+  void ChooseInBrowser(const editor::KVPresetBrowser& browser, int sound) {
+    const auto row = std::ranges::find(browser.Rows(), Name(sound), &PresetEntry::name) - browser.Rows().begin();
+    ASSERT_LT(row, browser.Layout().VisibleRows()) << Name(sound);
+    const PresetPreview& preview = Synth().Presets().Preview();
+    const int sent = preview.MessagesSent();
+    user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
+    // Its preview note starts once the sound is ready and ends 0.7 s later by the system's clock, not the scene's: the
+    // window is compared after both, however long the machine takes over the frames between.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((preview.MessagesSent() < sent + 2 || preview.IsSounding()) && std::chrono::steady_clock::now() < until) {
+      host.Idle();
+      (void)Over(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(preview.IsSounding()) << Name(sound) << ": the preview note never ended";
+    Settle();
+  }
+
   /// Until what the sound loads in the background is in and, with `rest`, the window has rested for a second: the live
   /// displays follow the browser's preview note and the tail of its sound for some seconds.
   void Settle(bool rest = true) {
@@ -1041,21 +1060,8 @@ TEST_F(UnchangedFrames, ANewSoundMarksWhatItChangesAndEveryPageThenShowsAsDrawnW
   while (Synth().Presets().Index().Scanning()) (void)Over(5);
   (void)Over(30);
   for (const int chosen : {4, 5}) {
-    const auto row = std::ranges::find(browser.Rows(), Name(chosen), &PresetEntry::name) - browser.Rows().begin();
-    ASSERT_LT(row, browser.Layout().VisibleRows()) << Name(chosen);
-    const PresetPreview& preview = Synth().Presets().Preview();
-    const int sent = preview.MessagesSent();
-    user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
-    // Its preview note starts once the sound is ready and ends 0.7 s later by the system's clock, not the scene's: the
-    // window is compared after both, however long the machine takes over the frames between.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((preview.MessagesSent() < sent + 2 || preview.IsSounding()) && std::chrono::steady_clock::now() < until) {
-      host.Idle();
-      (void)Over(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_FALSE(preview.IsSounding()) << Name(chosen) << ": the preview note never ended";
-    Settle();
+    ChooseInBrowser(browser, chosen);
+    if (HasFatalFailure()) return;
   }
   user.Click(browser.Layout().closeButton.Centre());
   ASSERT_FALSE(browser.IsOpen());
@@ -1138,18 +1144,7 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
     ASSERT_TRUE(browser.IsOpen());
     while (Synth().Presets().Index().Scanning()) (void)Over(5);
     (void)Over(30);
-    const auto row = std::ranges::find(browser.Rows(), Name(sound), &PresetEntry::name) - browser.Rows().begin();
-    ASSERT_LT(row, browser.Layout().VisibleRows()) << Name(sound);
-    const PresetPreview& preview = Synth().Presets().Preview();
-    const int sent = preview.MessagesSent();
-    user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((preview.MessagesSent() < sent + 2 || preview.IsSounding()) && std::chrono::steady_clock::now() < until) {
-      host.Idle();
-      (void)Over(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    Settle();
+    ChooseInBrowser(browser, sound);
     user.Click(browser.Layout().closeButton.Centre());
     for (const int controller : {64, 120, 123}) host.Controller(controller, 0);
     Settle();
