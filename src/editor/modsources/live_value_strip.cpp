@@ -89,8 +89,8 @@ bool LiveValueStrip::TakeCells() {
 }
 
 void LiveValueStrip::OnVisibilityChanged(bool visible) {
-  // Shown again, it is drawn whole, with the present.
-  if (visible) TakeCells();
+  // Shown again, with the present: a window that shows its page from a picture kept of it draws only what asks.
+  if (visible && TakeCells()) SetDirty();
 }
 
 double LiveValueStrip::ParamValue(int param) const {

@@ -16,6 +16,7 @@
 
 #include "editor/browser/preset_browser.h"
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/oscillator/osc_wave_display.h"
@@ -28,6 +29,8 @@
 #include "editor/shell/preferences_overlay.h"
 #include "editor/shell/tooltip_overlay.h"
 #include "editor/simple/mode_button.h"
+#include "editor/simple/simple_overlay.h"
+#include "editor/simple/simple_strip.h"
 #include "editor/skins/skin_store.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
@@ -243,6 +246,25 @@ class UnchangedFrames : public test::EditorRig {
     }
     ASSERT_TRUE(Synth().Presets().Save("Keys", Name(kSounds + 1), {}));
     ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::Init, "", "Init"));
+    Settle();
+  }
+
+  /// Loads `Name(sound)` from the open preset browser's list.
+  void ChooseInBrowser(const editor::KVPresetBrowser& browser, int sound) {
+    const auto row = std::ranges::find(browser.Rows(), Name(sound), &PresetEntry::name) - browser.Rows().begin();
+    ASSERT_LT(row, browser.Layout().VisibleRows()) << Name(sound);
+    const PresetPreview& preview = Synth().Presets().Preview();
+    const int sent = preview.MessagesSent();
+    user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
+    // Its preview note starts once the sound is ready and ends 0.7 s later by the system's clock, not the scene's: the
+    // window is compared after both, however long the machine takes over the frames between.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((preview.MessagesSent() < sent + 2 || preview.IsSounding()) && std::chrono::steady_clock::now() < until) {
+      host.Idle();
+      (void)Over(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_FALSE(preview.IsSounding()) << Name(sound) << ": the preview note never ended";
     Settle();
   }
 
@@ -1116,21 +1138,8 @@ TEST_F(UnchangedFrames, ANewSoundMarksWhatItChangesAndEveryPageThenShowsAsDrawnW
   while (Synth().Presets().Index().Scanning()) (void)Over(5);
   (void)Over(30);
   for (const int chosen : {4, 5}) {
-    const auto row = std::ranges::find(browser.Rows(), Name(chosen), &PresetEntry::name) - browser.Rows().begin();
-    ASSERT_LT(row, browser.Layout().VisibleRows()) << Name(chosen);
-    const PresetPreview& preview = Synth().Presets().Preview();
-    const int sent = preview.MessagesSent();
-    user.Click(browser.Layout().Row(static_cast<int>(row)).Centre());
-    // Its preview note starts once the sound is ready and ends 0.7 s later by the system's clock, not the scene's: the
-    // window is compared after both, however long the machine takes over the frames between.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while ((preview.MessagesSent() < sent + 2 || preview.IsSounding()) && std::chrono::steady_clock::now() < until) {
-      host.Idle();
-      (void)Over(1);
-      std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    ASSERT_FALSE(preview.IsSounding()) << Name(chosen) << ": the preview note never ended";
-    Settle();
+    ChooseInBrowser(browser, chosen);
+    if (HasFatalFailure()) return;
   }
   user.Click(browser.Layout().closeButton.Centre());
   ASSERT_FALSE(browser.IsOpen());
@@ -1166,6 +1175,157 @@ TEST_F(UnchangedFrames, ANewSoundMarksWhatItChangesAndEveryPageThenShowsAsDrawnW
   Settle();
   ASSERT_EQ(editor->Controls().header.presets->ShownName(), Name(7));
   ShowEveryPage("the switches turned back");
+}
+
+TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
+  SaveSounds();
+  ui::Scene& scene = editor->GetScene();
+  const auto mode = [&](int tag) {
+    user.Click(*scene.Find<editor::KVModeBtn>(tag));
+    (void)Over(60);
+  };
+  // The theme and the scale build the editor's controls anew.
+  const auto overlay = [&] { return scene.Find<editor::KVSimpleOverlay>(editor::KVSimpleOverlay::kTag); };
+  ASSERT_NE(overlay(), nullptr);
+  const auto knob = [&]() -> const ui::Control& {
+    for (const ui::Control* k : overlay()->Knobs())
+      if (k->IsVisible() && !k->Bounds().IsEmpty()) return *k;
+    return *overlay();
+  };
+  const auto fromMenu = [&](const std::vector<std::string>& path) {
+    user.Click(*editor->Controls().header.menu);
+    user.ChooseMenuItem(path);
+    (void)Over(60);
+  };
+  const auto hostTurn = [&](double normalized) {
+    host.Idle(12);
+    for (const ParamId id : {kFilterCutoff, kOsc1Level, kFilterModel, kAttack})
+      host.Set(id, GetParamInfo(id).FromNormalized(normalized));
+    (void)Over(30);
+  };
+  const auto turnKnob = [&](float dy) {
+    const ui::Point centre = knob().Bounds().Centre();
+    user.Drag(centre, {centre.x, centre.y + dy});
+    (void)Over(30);
+  };
+  const auto stripArrow = [&](editor::KVSimpleStrip::Zone zone) {
+    const ui::Rect strip = overlay()->Strip().Bounds();
+    const float x = zone == editor::KVSimpleStrip::kNext ? strip.right - editor::KVSimpleStrip::kArrowZoneWidth / 2
+                                                         : strip.left + editor::KVSimpleStrip::kArrowZoneWidth / 2;
+    user.Click({x, strip.Centre().y});
+    Settle();
+  };
+  const auto fromBrowser = [&](int sound) {
+    auto& browser = *editor->Controls().overlays.browser;
+    const ui::Rect strip = overlay()->Strip().Bounds();
+    user.Click(strip.Centre());
+    ASSERT_TRUE(browser.IsOpen());
+    while (Synth().Presets().Index().Scanning()) (void)Over(5);
+    (void)Over(30);
+    ChooseInBrowser(browser, sound);
+    user.Click(browser.Layout().closeButton.Centre());
+    for (const int controller : {64, 120, 123}) host.Controller(controller, 0);
+    Settle();
+  };
+  const auto note = [&] {
+    host.NoteOn(60, 110);
+    (void)Over(60);
+    host.NoteOff(60);
+    (void)Over(300);
+  };
+  const struct {
+    const char* what;
+    std::function<void()> beneath;
+  } steps[] = {
+      {"the host turned values", [&] { hostTurn(0.3); }},
+      // Listed by the oscillator's line of live values, far from its knob.
+      {"the host turned a fine tune",
+       [&] {
+         host.Idle(12);
+         host.Set(kOsc1Fine, GetParamInfo(kOsc1Fine).FromNormalized(Synth().Params().Get(kOsc1Fine) > 0 ? 0.3 : 0.7));
+         (void)Over(30);
+       }},
+      {"a knob of the view turned", [&] { turnKnob(-40); }},
+      {"undone and redone",
+       [&] {
+         turnKnob(30);
+         (void)user.PressKey(ui::Key('z'), ui::kCtrl);
+         (void)Over(30);
+         (void)user.PressKey(ui::Key('z'), ui::kCtrl);
+         (void)Over(30);
+         (void)user.PressKey(ui::Key('y'), ui::kCtrl);
+         (void)Over(30);
+       }},
+      {"the next preset from the strip", [&] { stripArrow(editor::KVSimpleStrip::kNext); }},
+      {"the preset before from the strip", [&] { stripArrow(editor::KVSimpleStrip::kPrevious); }},
+      {"a preset from the strip's browser", [&] { fromBrowser(2); }},
+      {"another preset from the strip's browser", [&] { fromBrowser(5); }},
+      {"a knob of the view turned in that sound", [&] { turnKnob(-40); }},
+      {"the Init sound",
+       [&] {
+         ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::Init, "", "Init"));
+         Settle();
+       }},
+      {"a note played and let go", note},
+      {"a controller learnt",
+       [&] {
+         user.RightClick(knob().Bounds().Centre());
+         user.ChooseMenuItem({"MIDI Learn"});
+         (void)Over(30);
+         host.Controller(21, 100);
+         (void)Over(30);
+         host.Controller(21, 20);
+         (void)Over(30);
+         user.RightClick(knob().Bounds().Centre());
+         user.ChooseMenuItem({"Clear MIDI Learn"});
+         (void)Over(30);
+       }},
+      {"the theme changed",
+       [&] {
+         editor::ChooseTheme(*editor->Context().Links().preferences, 1);
+         (void)Over(60);
+       }},
+      {"the theme changed back",
+       [&] {
+         editor::ChooseTheme(*editor->Context().Links().preferences, 0);
+         (void)Over(60);
+       }},
+      {"the keyboard hidden", [&] { fromMenu({"Hide Keyboard"}); }},
+      {"the keyboard shown", [&] { fromMenu({"Hide Keyboard"}); }},
+      {"the scale changed and back",
+       [&] {
+         const float scale = scene.DrawScale();
+         scene.SetDrawScale(scale == 1 ? 1.2f : 1);
+         (void)Over(30);
+         scene.SetDrawScale(scale);
+         (void)Over(30);
+       }},
+  };
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    (void)Over(60);
+    // The view plays from its keys in place of the pads that the full view shows.
+    user.Click(editor->Controls().pages.Tabs().TabCell(editor::PageIndex(editor::PageKind::Sampler)).Centre());
+    (void)Over(60);
+    const auto* pads = scene.Root().FindByTag(editor::TagOf(editor::ControlTag::ShowPadsButton));
+    ASSERT_NE(pads, nullptr);
+    user.Click(*pads);
+    (void)Over(30);
+    mode(editor::KVModeBtn::kSimpleTag);
+    note();
+    mode(editor::KVModeBtn::kFullTag);
+    ExpectLikeDrawnWhole("the full view with the pads chosen at " + std::to_string(scale));
+    user.Click(*scene.Root().FindByTag(editor::TagOf(editor::ControlTag::ShowPadsButton)));
+    user.Click(editor->Controls().pages.Tabs().TabCell(editor::PageIndex(editor::PageKind::Voice)).Centre());
+    (void)Over(60);
+    for (const auto& step : steps) {
+      const std::string at = std::string(step.what) + " at " + std::to_string(scale);
+      mode(editor::KVModeBtn::kSimpleTag);
+      step.beneath();
+      mode(editor::KVModeBtn::kFullTag);
+      ExpectLikeDrawnWhole("the full view after " + at, kKnobLevels);
+    }
+  }
 }
 
 }  // namespace
