@@ -539,6 +539,10 @@ void Renderer::Keep(const Control& cover, const Rect& hidden, const DirtyRegion&
   else
     taken.Add(whole);
   for (const Rect& pixels : taken.Rects()) picture_.CopyFrom(beneath->picture, pixels);
+  KeepLarge(std::move(beneath), cover, hidden);
+}
+
+void Renderer::KeepLarge(std::unique_ptr<Beneath> beneath, const Control& cover, const Rect& hidden) {
   beneath->cover = const_cast<Control*>(&cover);
   beneath->shown = &cover;
   beneath->hidden = hidden;
@@ -555,14 +559,7 @@ void Renderer::KeepDrawn(const Control& cover, const Rect& hidden) {
   auto beneath = std::make_unique<Beneath>(*gpu_);
   beneath->picture.Swap(spare_);
   if (!beneath->picture.SetSize(picture_.Width(), picture_.Height())) return;
-  beneath->cover = const_cast<Control*>(&cover);
-  beneath->shown = &cover;
-  beneath->hidden = hidden;
-  beneath->parts = {hidden};
-  beneath->columns = (picture_.Width() + kTile - 1) / kTile;
-  beneath->rows = (picture_.Height() + kTile - 1) / kTile;
-  beneath->stale.assign(static_cast<size_t>(beneath->columns * beneath->rows), 0);
-  beneath_ = std::move(beneath);
+  KeepLarge(std::move(beneath), cover, hidden);
   MarkStalePixels(hidden);
 }
 

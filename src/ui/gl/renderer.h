@@ -78,6 +78,8 @@ class Renderer {
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);
   /// Keeps the picture beneath `cover`, which this frame shows for the first time, drawing `dirty`.
   void Keep(const Control& cover, const Rect& hidden, const DirtyRegion& dirty);
+  /// Keeps `beneath` as the picture beneath `cover`, which hides `hidden`, none of it stale.
+  void KeepLarge(std::unique_ptr<Beneath> beneath, const Control& cover, const Rect& hidden);
   /// Keeps a picture beneath `cover`, which hides `hidden` and is drawn in the picture already.
   void KeepDrawn(const Control& cover, const Rect& hidden);
   /// Keeps the picture beneath `cover`, which is under half the window and shows for the first time: what lies within
