@@ -217,6 +217,39 @@ DirtyRegion Scene::Renewed() const {
   return from == dirtFrom_.end() ? DirtyRegion() : from->dirty;
 }
 
+std::vector<const Control*> Scene::CoversBeneath(const Control* cover) const {
+  std::vector<const Control*> beneath;
+  bool passed = false;
+  const auto walk = [&](const auto& self, const Control& control) -> void {
+    if (passed) return;
+    if (&control == cover) {
+      passed = true;
+      return;
+    }
+    if (control.coversBeneath_) beneath.push_back(&control);
+    for (const auto& child : control.children_) self(self, *child);
+  };
+  walk(walk, root_);
+  walk(walk, popups_);
+  return beneath;
+}
+
+DirtyRegion Scene::DirtyAbove(const Control* cover) const {
+  // Those hidden since count too: what they leave as they go lies beneath `cover` as well.
+  const std::vector<const Control*> beneath = CoversBeneath(cover);
+  DirtyRegion above;
+  for (const DirtFrom& from : dirtFrom_)
+    if (from.cover && std::ranges::find(beneath, from.cover) == beneath.end())
+      for (const Rect& rect : from.dirty.Rects()) above.Add(rect);
+  return above;
+}
+
+DirtyRegion Scene::DirtyFrom(const Control* cover) const {
+  const auto from =
+      std::ranges::find_if(dirtFrom_, [cover](const DirtFrom& f) { return f.cover == cover && !f.renewal; });
+  return from == dirtFrom_.end() ? DirtyRegion() : from->dirty;
+}
+
 void Scene::DrawWithout(Canvas& canvas, const Control* hidden) const {
   const auto clip = canvas.Clip(Bounds());
   std::vector<Cover> covers = CoversIn(canvas.ClipRect(), hidden);
@@ -233,23 +266,25 @@ void Scene::DrawFrom(Canvas& canvas, const Control* first) const {
   DrawTree(popups_, canvas, covers, nullptr, walk);
 }
 
-DirtyRegion Scene::DrawnAfter(const Control* control) const {
+DirtyRegion Scene::DrawnAfter(const Control* control, bool inNoCover) const {
   DirtyRegion drawn;
   bool passed = false;
   // The two layers themselves draw nothing.
   for (const Group* layer : {&root_, &popups_})
-    for (const auto& child : layer->children_) AddDrawnAfter(*child, control, passed, drawn);
+    for (const auto& child : layer->children_) AddDrawnAfter(*child, control, inNoCover, passed, drawn);
   return drawn;
 }
 
-void Scene::AddDrawnAfter(const Control& control, const Control* after, bool& passed, DirtyRegion& drawn) {
+void Scene::AddDrawnAfter(const Control& control, const Control* after, bool inNoCover, bool& passed,
+                          DirtyRegion& drawn) {
   if (control.hidden_) return;
   if (&control == after) {
     passed = true;
     return;
   }
+  if (inNoCover && passed && control.coversBeneath_) return;
   if (passed && !control.bounds_.IsEmpty()) drawn.Add(control.DrawArea());
-  for (const auto& child : control.children_) AddDrawnAfter(*child, after, passed, drawn);
+  for (const auto& child : control.children_) AddDrawnAfter(*child, after, inNoCover, passed, drawn);
 }
 
 // A cover hides only what its drawing reaches: inside its own draw area and the clips of its parents, and at full

@@ -178,12 +178,21 @@ class Scene {
   /// `InvalidateControls` made dirty, which `Renewed` gives.
   DirtyRegion DirtyBeside(const Control* cover, bool withRenewal = true) const;
   DirtyRegion Renewed() const;
+  /// As `DirtyBeside(nullptr)`, but for what the covers drawn before `cover`, and those inside them, made dirty: they
+  /// lie beneath it.
+  DirtyRegion DirtyAbove(const Control* cover) const;
+  /// What the controls in no cover made dirty, but for a renewal; or, given a cover, what it and the controls inside it
+  /// made dirty.
+  DirtyRegion DirtyFrom(const Control* cover) const;
+  /// The covering controls drawn before `cover`, shown or not.
+  std::vector<const Control*> CoversBeneath(const Control* cover) const;
   /// Draws as if `hidden`, when there is one, were hidden.
   void DrawWithout(Canvas& canvas, const Control* hidden) const;
   /// Draws only `first` and what is drawn after it, over what the canvas holds.
   void DrawFrom(Canvas& canvas, const Control* first) const;
   /// The draw areas of the controls shown that are drawn after `control` and do not lie inside it.
-  DirtyRegion DrawnAfter(const Control* control) const;
+  /// With `inNoCover`, only of the controls that lie in no cover.
+  DirtyRegion DrawnAfter(const Control* control, bool inNoCover = false) const;
 
  private:
   friend class Control;
@@ -261,7 +270,8 @@ class Scene {
   /// `covers` holds the covers not yet drawn, which lie above the controls drawn before them.
   static void DrawTree(const Control& control, Canvas& canvas, std::vector<Cover>& covers, const Control* hidden,
                        Walk& walk);
-  static void AddDrawnAfter(const Control& control, const Control* after, bool& passed, DirtyRegion& drawn);
+  static void AddDrawnAfter(const Control& control, const Control* after, bool inNoCover, bool& passed,
+                            DirtyRegion& drawn);
   void ListVisible(Control& control);
 
   ParamHost& params_;

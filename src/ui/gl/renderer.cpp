@@ -227,6 +227,10 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
     aroundCover_ = {};
     DropBeneath();
     for (const Rect& pixels : outside.Rects()) Repaint(picture_, pixels, scene, nullptr);
+    // A cover it lay over, still shown, hides what lies beneath it from now on.
+    Rect left;
+    if (const Control* still = scene.LargestCover(&left); still && WasDrawn(still))
+      KeepDrawn(*still, PixelsInside(viewport, left).Intersection(window));
     return true;
   }
   float repainted = 0;
@@ -394,30 +398,42 @@ void Renderer::EndAhead() {
 
 DirtyRegion Renderer::ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden) {
   DirtyRegion shown;
-  // The covers' own changes and what lies above them show anywhere.
-  const DirtyRegion covers = scene.DirtyBeside(nullptr);
+  // The changes of `cover` and of the covers above it, and what lies above them, show anywhere.
+  const DirtyRegion covers = scene.DirtyAbove(&cover);
   for (const Rect& rect : covers.Rects()) shown.Add(viewport_.ToPixels(rect));
-  const DirtyRegion above = scene.DrawnAfter(&cover);
-  AddShown(shown, scene.DirtyBeside(&cover, false), cover, hidden, above);
-  AddShown(aroundCover_, scene.Renewed(), cover, hidden, above);
+  // Those of a cover beneath it, and of what lies in no cover, are hidden where a cover drawn over them is opaque, but
+  // where what lies in no cover is drawn after that cover. From the top down, so that each meets the covers above it.
+  std::vector<Hider> hiders{
+      {PixelsInside(viewport_, cover.OpaqueArea()).Intersection(hidden), scene.DrawnAfter(&cover)}};
+  std::vector<const Control*> beneath = scene.CoversBeneath(&cover);
+  for (auto lower = beneath.rbegin(); lower != beneath.rend(); ++lower) {
+    AddShown(shown, scene.DirtyFrom(*lower), hiders);
+    if ((*lower)->IsVisible())
+      hiders.push_back({PixelsInside(viewport_, (*lower)->OpaqueArea()), scene.DrawnAfter(*lower, true)});
+  }
+  AddShown(shown, scene.DirtyFrom(nullptr), hiders);
+  AddShown(aroundCover_, scene.Renewed(), hiders);
   return shown;
 }
 
-void Renderer::AddShown(DirtyRegion& shown, const DirtyRegion& others, const Control& cover, const Rect& hidden,
-                        const DirtyRegion& above) const {
-  // Where the cover is opaque, what the others changed beneath it does not show: it is stale in the kept picture until
+void Renderer::AddShown(DirtyRegion& shown, const DirtyRegion& others, const std::vector<Hider>& hiders) const {
+  // Where a cover is opaque, what the others changed beneath it does not show: it is stale in the kept picture until
   // the cover goes. Around an opaque panel, a veil's shade shows what changes beneath it.
-  const Rect opaque = PixelsInside(viewport_, cover.OpaqueArea()).Intersection(hidden);
   for (const Rect& rect : others.Rects()) {
-    const Rect pixels = viewport_.ToPixels(rect);
-    if (opaque.IsEmpty()) {
-      shown.Add(pixels);
-      continue;
+    std::vector<Rect> left{viewport_.ToPixels(rect)};
+    for (const Hider& hider : hiders) {
+      if (hider.opaque.IsEmpty()) continue;
+      std::vector<Rect> kept;
+      for (const Rect& pixels : left) {
+        for (const Rect& part : CutOut({&pixels, 1}, hider.opaque)) kept.push_back(part);
+        for (const Rect& over : hider.above.Rects())
+          if (const Rect part = pixels.Intersection(hider.opaque).Intersection(viewport_.ToPixels(over));
+              !part.IsEmpty())
+            kept.push_back(part);
+      }
+      left = std::move(kept);
     }
-    AddOutside(shown, pixels, opaque);
-    for (const Rect& over : above.Rects())
-      if (const Rect part = pixels.Intersection(opaque).Intersection(viewport_.ToPixels(over)); !part.IsEmpty())
-        shown.Add(part);
+    for (const Rect& pixels : left) shown.Add(pixels);
   }
 }
 
@@ -523,6 +539,10 @@ void Renderer::Keep(const Control& cover, const Rect& hidden, const DirtyRegion&
   else
     taken.Add(whole);
   for (const Rect& pixels : taken.Rects()) picture_.CopyFrom(beneath->picture, pixels);
+  KeepLarge(std::move(beneath), cover, hidden);
+}
+
+void Renderer::KeepLarge(std::unique_ptr<Beneath> beneath, const Control& cover, const Rect& hidden) {
   beneath->cover = const_cast<Control*>(&cover);
   beneath->shown = &cover;
   beneath->hidden = hidden;
@@ -531,6 +551,16 @@ void Renderer::Keep(const Control& cover, const Rect& hidden, const DirtyRegion&
   beneath->rows = (picture_.Height() + kTile - 1) / kTile;
   beneath->stale.assign(static_cast<size_t>(beneath->columns * beneath->rows), 0);
   beneath_ = std::move(beneath);
+}
+
+// The picture holds the cover drawn: what lies beneath it is all stale, drawn there while the hand rests, or as it
+// goes.
+void Renderer::KeepDrawn(const Control& cover, const Rect& hidden) {
+  auto beneath = std::make_unique<Beneath>(*gpu_);
+  beneath->picture.Swap(spare_);
+  if (!beneath->picture.SetSize(picture_.Width(), picture_.Height())) return;
+  KeepLarge(std::move(beneath), cover, hidden);
+  MarkStalePixels(hidden);
 }
 
 // The picture as it stands holds what lies beneath the cover there: a copy of those pixels, where the picture of a
@@ -576,20 +606,23 @@ void Renderer::KeepSpare(Framebuffer& picture) {
 }
 
 void Renderer::MarkStale(const DirtyRegion& dirty) {
+  for (const Rect& rect : dirty.Rects()) MarkStalePixels(viewport_.ToPixels(rect));
+}
+
+void Renderer::MarkStalePixels(const Rect& rect) {
   Beneath& beneath = *beneath_;
-  for (const Rect& rect : dirty.Rects())
-    for (const Rect& part : beneath.parts) {
-      const Rect pixels = viewport_.ToPixels(rect).Intersection(part);
-      if (pixels.IsEmpty()) continue;
-      if (beneath.small) {
-        beneath.staleArea.Add(pixels);
-        continue;
-      }
-      const int left = static_cast<int>(pixels.left) / kTile, right = (static_cast<int>(pixels.right) - 1) / kTile;
-      const int top = static_cast<int>(pixels.top) / kTile, bottom = (static_cast<int>(pixels.bottom) - 1) / kTile;
-      for (int row = top; row <= bottom; ++row)
-        std::fill_n(beneath.stale.begin() + row * beneath.columns + left, right - left + 1, 1);
+  for (const Rect& part : beneath.parts) {
+    const Rect pixels = rect.Intersection(part);
+    if (pixels.IsEmpty()) continue;
+    if (beneath.small) {
+      beneath.staleArea.Add(pixels);
+      continue;
     }
+    const int left = static_cast<int>(pixels.left) / kTile, right = (static_cast<int>(pixels.right) - 1) / kTile;
+    const int top = static_cast<int>(pixels.top) / kTile, bottom = (static_cast<int>(pixels.bottom) - 1) / kTile;
+    for (int row = top; row <= bottom; ++row)
+      std::fill_n(beneath.stale.begin() + row * beneath.columns + left, right - left + 1, 1);
+  }
 }
 
 DirtyRegion Renderer::TakeStale(int firstRow, int rowCount) {

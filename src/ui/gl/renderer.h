@@ -58,9 +58,13 @@ class Renderer {
   /// What of the scene's dirty region shows while `cover` hides `hidden`, in pixels, but for what `InvalidateControls`
   /// added, which joins `aroundCover_`. Call before `TakeDirty`.
   DirtyRegion ShownDirt(const Scene& scene, const Control& cover, const Rect& hidden);
-  /// Of `others`, the pixels that show while `cover` hides `hidden`, with `above` drawn after it.
-  void AddShown(DirtyRegion& shown, const DirtyRegion& others, const Control& cover, const Rect& hidden,
-                const DirtyRegion& above) const;
+  /// A cover's opaque pixels, and what is drawn after it there, which shows.
+  struct Hider {
+    Rect opaque;
+    DirtyRegion above;
+  };
+  /// Of `others`, the pixels that no hider hides.
+  void AddShown(DirtyRegion& shown, const DirtyRegion& others, const std::vector<Hider>& hiders) const;
   /// The next part of `aroundCover_`.
   void DrawAround(Scene& scene);
   /// Moves the pixels that `move` asks for where it can, and adds to `dirty`, in pixels, what must be drawn for it.
@@ -74,6 +78,10 @@ class Renderer {
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);
   /// Keeps the picture beneath `cover`, which this frame shows for the first time, drawing `dirty`.
   void Keep(const Control& cover, const Rect& hidden, const DirtyRegion& dirty);
+  /// Keeps `beneath` as the picture beneath `cover`, which hides `hidden`, none of it stale.
+  void KeepLarge(std::unique_ptr<Beneath> beneath, const Control& cover, const Rect& hidden);
+  /// Keeps a picture beneath `cover`, which hides `hidden` and is drawn in the picture already.
+  void KeepDrawn(const Control& cover, const Rect& hidden);
   /// Keeps the picture beneath `cover`, which is under half the window and shows for the first time: what lies within
   /// `parts`, its pixels, before it is drawn.
   void KeepSmall(const Control& cover, std::vector<Rect> parts);
@@ -84,6 +92,7 @@ class Renderer {
   /// Takes `picture` as the spare when there is none and it has the picture's size; else it is let go with its owner.
   void KeepSpare(Framebuffer& picture);
   void MarkStale(const DirtyRegion& dirty);
+  void MarkStalePixels(const Rect& pixels);
   /// Of the stale squares, those in `rows` from `firstRow`, as rectangles of pixels inside the hidden ones, and makes
   /// them fresh.
   DirtyRegion TakeStale(int firstRow, int rowCount);

@@ -562,6 +562,50 @@ TEST_F(UnchangedFrames, ANoteBeneathTheAboutViewOrThePreferencesPutsOutNoPicture
   }
 }
 
+// The about view or the preferences over the open wavetable editor or preset browser hide what both lie over: a note
+// played and let go beneath the two puts out no picture that shows nothing new, and the window shows as drawn whole
+// after each closes, in either order, with a note played and let go between the two closings.
+TEST_F(UnchangedFrames, ANoteBeneathTwoCoversPutsOutNoPictureThatShowsNothingNew) {
+  auto& wavetables = *editor->Controls().overlays.wavetables;
+  auto& browser = *editor->Controls().overlays.browser;
+  const struct {
+    const char* name;
+    std::function<void()> open, close;
+  } lowers[] = {{"the wavetable editor", [&] { wavetables.Open(0); }, [&] { wavetables.Close(); }},
+                {"the preset browser", [&] { browser.Open(); }, [&] { browser.Close(); }}};
+  ModalOverlay* const uppers[] = {editor->Controls().overlays.about, editor->Controls().overlays.preferences};
+  for (const float scale : {1.0f, 1.56f}) {
+    editor->GetScene().SetDrawScale(scale);
+    (void)Over(40);
+    for (const int page : {0, 2}) {
+      ClickPage(page);
+      for (const auto& lower : lowers)
+        for (ModalOverlay* upper : uppers)
+          for (const bool upperFirst : {true, false}) {
+            Settle();
+            const std::string where = "page " + std::to_string(page) + " at " + std::to_string(scale) +
+                                      (upperFirst ? ", closed from the top, " : ", closed from beneath, ") +
+                                      (upper == uppers[0] ? "the about view" : "the preferences") + " over " +
+                                      lower.name;
+            lower.open();
+            Settle();
+            ExpectNoUnchangedFrame(where + " opened", [&] { upper->Show(); });
+            ExpectNoUnchangedFrameAsANoteSounds(where);
+            const auto closeFirst = upperFirst ? std::function<void()>([&] { upper->Close(); }) : lower.close;
+            const auto closeLast = upperFirst ? lower.close : std::function<void()>([&] { upper->Close(); });
+            ExpectNoUnchangedFrame(where + ", the first closed", closeFirst);
+            Settle();
+            if (upperFirst) ExpectLikeDrawnWhole(where + ", the first closed");
+            ExpectNoUnchangedFrameAsANoteSounds(where + ", the first closed");
+            ExpectNoUnchangedFrame(where + ", the second closed", closeLast);
+            Settle();
+            ExpectLikeDrawnWhole(where + ", both closed");
+          }
+    }
+  }
+  editor->GetScene().SetDrawScale(1.0f);
+}
+
 // The routing rail's live dots move with a note through two routes, beneath and beside the open preset browser's card:
 // played and let go, they put out no picture that shows nothing new on the pages that show the rail.
 TEST_F(UnchangedFrames, LiveRoutesBeneathTheOpenPresetBrowserPutOutNoPictureThatShowsNothingNew) {
