@@ -390,6 +390,7 @@ void SampleSection::ChooseFirstMode() {
 void SampleSection::Sync() {
   ChooseFirstMode();
   const bool edit = SamplerTabsFor(Context()).mode != SamplerTabs::kPerform;
+  if (!edit) StopPreviewOutOfReach();
   const SamplerFrame f = SamplerFrame::For(area_, edit);
   const auto show = [](ui::Control* control, const ui::Rect& rect) {
     Place(control, rect);
@@ -465,6 +466,13 @@ void SampleSection::Sync() {
   }
   show(browser_, f.browser);
   show(diskStream_, browser_ ? f.diskStream : ui::Rect{});
+}
+
+// PERFORM hides the play buttons, and with them the only stop of a looping preview: it would sound on with nothing
+// to end it.
+void SampleSection::StopPreviewOutOfReach() {
+  SamplerEditing* editing = Links().sampler;
+  if (editing && editing->Previews().PreviewState() != 0) editing->Previews().StopPreviewPcm();
 }
 
 bool SampleSection::PadsShown() const {

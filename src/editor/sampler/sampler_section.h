@@ -94,6 +94,8 @@ class SampleSection final : public Section {
   void SaveAs(bool sfzKit);
   void Clear();
   void ClearKeyboard();
+  /// Stops a preview of the sample or its pieces, whose buttons the mode hides.
+  void StopPreviewOutOfReach();
   /// Whether the strip at the foot of the editor shows the pads in place of the keys.
   bool PadsShown() const;
   void ShowName();

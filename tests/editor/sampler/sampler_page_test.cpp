@@ -687,6 +687,30 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_NEAR(Synth().Params().GetNormalized(kLoopEnd), 0.75, 0.02);
 }
 
+TEST_F(SamplerPage, ALoopingPreviewStopsWhenPerformHidesItsButton) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Click(Section().PlayControl(2)->Segment(1).Centre());  // Loop
+  const struct { int button, kind; } cases[] = {{0, 1}, {1, 2}};
+  for (const auto& c : cases) {
+    if (c.kind == 2) {
+      DropAndCut("Equal", "Chop into 4 equal pieces", 4);
+      user.Click(Section().PlayControl(2)->Segment(1).Centre());
+    }
+    user.Click(*Section().PlayControl(c.button));
+    host.RenderSeconds(0.1);
+    ASSERT_EQ(Synth().Editing().Previews().PreviewState(), c.kind);
+    user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kPerform).Centre());
+    user.Frame();
+    EXPECT_TRUE(Section().PlayControl(c.button)->IsHidden());
+    EXPECT_EQ(Synth().Editing().Previews().PreviewState(), 0) << c.button;
+    host.RenderSeconds(0.2);
+    EXPECT_LT(test::Peak(host.RenderSeconds(0.2).left), 1e-4) << c.button;
+    user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kEdit).Centre());
+    user.Frame();
+  }
+}
+
 // The spectrum over the view draws a new picture at most every 66 ms: while it moves, and as it falls after the sound,
 // each frame the view asks for shows something new in it.
 // The wave is a stroke for each column of the view: a frame that draws the window again with the wave as it was, as a
