@@ -155,8 +155,8 @@ void SampleActions::MapToWholeKeyboard(int slice) {
   if (!editing_) return;
   if (slice >= editing_->Slices().SliceCount()) slice = -1;
   const int result = editing_->Slices().MapSlicesToPads(slice, -1);
-  if (result >= 0 && onKeyBMapped) onKeyBMapped(result);
   Report(KeyBMessage(result, -1, slice));
+  if (result >= 0 && onKeyBMapped) onKeyBMapped(result);
 }
 
 }  // namespace editor

@@ -63,7 +63,7 @@ class SampleActions {
   /// One zone over the keyboard: piece `slice`, or the whole sample for -1.
   void MapToWholeKeyboard(int slice);
 
-  /// After KEY/B made zone `zone` the only one: the matrix selects it.
+  /// After KEY/B made zone `zone` the only one, and said so: the matrix selects it, and the line tells of that mapping.
   std::function<void(int zone)> onKeyBMapped;
   /// After a slicing has started: the page goes back to its EDIT mode.
   std::function<void()> onSliceStarted;

@@ -20,16 +20,39 @@ SampleView::SampleView(EditorContext& context, ParamEdits* params, SamplerEditin
       params_(params),
       editing_(editing),
       instruments_(instruments),
-      actions_(params, editing, [this](std::string text) { ShowMessage(std::move(text)); }) {
+      actions_(params, editing, [this](std::string text) { ShowMessage(std::move(text)); }),
+      place_(context.State<SampleViewPlace>()) {
   SetOpaqueGround(true);
   actions_.onKeyBMapped = [this](int zone) {
     Context().State<ZoneSelection>().Select(editing_, zone);
+    TieMessageToZones();
     GetScene().InvalidateAll();
   };
   ZonesChanged();
+  if (place_.kept) ReturnTo(place_);
+}
+
+// Kept as it goes, since a rebuild makes the new view before it takes this one down.
+void SampleView::RememberPlace() {
+  if (place_.kept && place_.zoom.zoom == zoom_.zoom && place_.zoom.scroll == zoom_.scroll && place_.snap == snap_ &&
+      place_.spectrum == spectrumOn_)
+    return;
+  place_ = {.kept = true, .zoom = zoom_, .snap = snap_, .spectrum = spectrumOn_};
+}
+
+// The sample is the one the view stood on: a rebuild loads nothing.
+void SampleView::ReturnTo(const SampleViewPlace& place) {
+  if (!outline_.Empty() && !streamed_) {
+    zoom_ = place.zoom;
+    zoom_.Clamp();
+  }
+  snap_ = place.snap;
+  spectrumOn_ = place.spectrum;
+  if (spectrumOn_ && !spectrum_) spectrum_ = std::make_unique<OutputSpectrum>();
 }
 
 void SampleView::ZonesChanged() {
+  EndMessageOfOtherZones();
   outline_ = {};
   frames_.clear();
   ++waveSerial_;
@@ -124,6 +147,7 @@ void SampleView::ParamChanged(ParamId id) {
 // length would drop the cause.
 void SampleView::ShowMessage(std::string text, bool told) {
   message_ = std::move(text);
+  messageTiedToZones_ = false;
   messageTold_ = told;
   messageGoesWithLoad_ = false;
   messageUntil_ = Context().GetScene().NowMs() + kMessageMs;
@@ -138,9 +162,25 @@ void SampleView::ShowLoadNotice(std::string text) {
 
 void SampleView::ShowLastingMessage(std::string text, bool told) {
   message_ = std::move(text);
+  messageTiedToZones_ = false;
   messageTold_ = told;
   messageGoesWithLoad_ = false;
   messageActions_ = Context().GetScene().Input().Actions();
+  SetDirty();
+}
+
+void SampleView::TieMessageToZones() {
+  if (!editing_ || message_.empty()) return;
+  messageZones_ = editing_->Zones().ZoneSnapshot();
+  messageTiedToZones_ = true;
+}
+
+void SampleView::EndMessageOfOtherZones() {
+  if (!messageTiedToZones_) return;
+  if (const auto now = editing_->Zones().ZoneSnapshot(); !message_.empty() && messageZones_.lock() == now) return;
+  messageTiedToZones_ = false;
+  if (message_.empty()) return;
+  message_.clear();
   SetDirty();
 }
 

@@ -25,6 +25,10 @@
 class InstrumentFiles;
 class SamplerEditing;
 
+namespace kvnode {
+struct ZoneSet;
+}
+
 namespace ui {
 struct Menu;
 }
@@ -55,6 +59,14 @@ ui::Rect MessageBox(const ui::Rect& view, std::size_t length);
 inline constexpr float kMessageLeastWidth = 140, kMessageCharWidth = 6.2f, kMessageHeight = 18;
 /// From the view's bottom to the box's: the view's inset of 4 px, the status line and a gap of 2 px.
 inline constexpr float kMessageAbove = 22;
+
+/// How the window's sample view was last zoomed, so that a rebuild of the page (a theme, a skin) shows the same part
+/// of the sample. A new window starts at the whole sample.
+struct SampleViewPlace {
+  bool kept = false;
+  SampleZoom zoom;
+  bool snap = false, spectrum = false;
+};
 
 /// The markers of the sample view, in the order of their parameters.
 enum class SampleMarker { Start, End, LoopStart, LoopEnd, None };
@@ -95,6 +107,8 @@ class SampleView : public Widget {
   void ShowLastingMessage(std::string text, bool told = true);
   /// A load landed: a line told before it is over.
   void EndToldMessage();
+  /// The line shown tells of the zones as they stand now: it goes once they change, as an undo changes them back.
+  void TieMessageToZones();
   const std::string& Message() const { return message_; }
   const SampleOutline& Outline() const { return outline_; }
   std::int64_t Playhead() const { return playhead_; }
@@ -184,6 +198,10 @@ class SampleView : public Widget {
 
   ui::Rect WaveArea() const;
   ui::Rect ScrollBar() const;
+  void RememberPlace();
+  void ReturnTo(const SampleViewPlace& place);
+  /// Ends a line tied to zones that are no longer those played.
+  void EndMessageOfOtherZones();
   /// A status line that tells of the load just started: it says no more than the loading bar.
   void ShowLoadNotice(std::string text);
   void ReadPieces();
@@ -236,6 +254,7 @@ class SampleView : public Widget {
   ui::KeptPixels keptWave_;
   std::vector<std::pair<int, int>> pieces_;
   SampleZoom zoom_;
+  SampleViewPlace& place_;
   bool snap_ = false;
   int selectedPiece_ = -1;
   bool pieceDragging_ = false;      ///< A pressed piece is carried towards a key.
@@ -273,6 +292,8 @@ class SampleView : public Widget {
   std::optional<std::uint64_t> messageActions_;  ///< For a lasting line, the user's actions when it came.
   bool messageTold_ = false;                     ///< Told by the plug-in: ends when a later load lands.
   bool messageGoesWithLoad_ = false;             ///< Tells of a load under way: ends when the load does.
+  bool messageTiedToZones_ = false;              ///< Tells of the zones in `messageZones_`: ends when they change.
+  std::weak_ptr<const kvnode::ZoneSet> messageZones_;
 };
 
 }  // namespace editor

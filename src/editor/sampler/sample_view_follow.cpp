@@ -15,6 +15,7 @@
 namespace editor {
 
 void SampleView::Tick() {
+  RememberPlace();
   // A zone chosen in the zone matrix is shown; compared as it stands, for testing it against the zones costs more.
   if (const ZoneSelection& chosen = Context().State<ZoneSelection>();
       std::exchange(seenSelection_, {chosen.zone, chosen.version}) != std::pair{chosen.zone, chosen.version})

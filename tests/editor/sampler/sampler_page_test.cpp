@@ -1,4 +1,5 @@
-// The SAMPLER page in a whole editor, driven through the scene's own event path.
+// The SAMPLER page in a whole editor, driven through the scene's own event
+// path.
 
 #include <gtest/gtest.h>
 
@@ -67,7 +68,8 @@ using editor::PageKind;
 using editor::SampleMarker;
 using editor::SampleSection;
 
-/// Four decaying tones, half a second apart after a short silence: a small drum loop of 2.2 s.
+/// Four decaying tones, half a second apart after a short silence: a small drum
+/// loop of 2.2 s.
 DecodedAudio Loop() {
   DecodedAudio audio;
   audio.sampleRate = 44100;
@@ -172,24 +174,28 @@ class SamplerPage : public test::LibraryFixture {
     throw std::logic_error("no sample section");
   }
   editor::SampleView& View() { return *Section().View(); }
-  /// Drops the loop on the view and cuts it into `pieces` with a toolbar button and an item of its menu.
+  /// Drops the loop on the view and cuts it into `pieces` with a toolbar button
+  /// and an item of its menu.
   void DropAndCut(std::string_view tool, const std::string& item, int pieces) {
     user.Drop({WriteLoop()}, View().Bounds().Centre());
     Settle();
     Tool(tool, {item});
-    // The pieces come in with an idle tick after the cutting thread is done, which a slow machine may not have run yet.
+    // The pieces come in with an idle tick after the cutting thread is done,
+    // which a slow machine may not have run yet.
     for (int i = 0; i < 200 && Synth().Editing().Slices().SliceCount() != pieces; ++i) {
       Settle();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     ASSERT_EQ(Synth().Editing().Slices().SliceCount(), pieces);
   }
-  /// Writes the instrument `text` as `name`, drops it on the view and waits until it has loaded.
+  /// Writes the instrument `text` as `name`, drops it on the view and waits
+  /// until it has loaded.
   void DropInstrument(const std::string& name, const std::string& text) {
     user.Drop({folder.Write(name, text)}, View().Bounds().Centre());
     Settle();
   }
-  /// Presses a button of the toolbar, and chooses `item` from its menu when it opens one.
+  /// Presses a button of the toolbar, and chooses `item` from its menu when it
+  /// opens one.
   void Tool(std::string_view label, const std::vector<std::string>& item = {}) {
     editor::SampleToolbar& toolbar = *Section().Toolbar();
     const std::span<const editor::ToolSpec> tools = editor::ToolSpecs();
@@ -198,7 +204,8 @@ class SamplerPage : public test::LibraryFixture {
     user.Click(toolbar.Cells()[found - tools.begin()].Centre());
     if (!item.empty()) user.ChooseMenuItem(item);
   }
-  /// Runs the idle ticks and frames until the loads have ended and the window has heard of them.
+  /// Runs the idle ticks and frames until the loads have ended and the window
+  /// has heard of them.
   void Settle() {
     for (int i = 0; i < 400; ++i) {
       host.Context().FireTimers();
@@ -209,7 +216,8 @@ class SamplerPage : public test::LibraryFixture {
     host.Context().FireTimers();
     user.Frame();
   }
-  /// Holds the loading thread on a job of its own while `actions` run, so that each meets the others queued.
+  /// Holds the loading thread on a job of its own while `actions` run, so that
+  /// each meets the others queued.
   void WithJobsHeld(const std::function<void()>& actions) {
     std::promise<void> go;
     Synth().Sound().Jobs().Start(LoadTarget::Export, [waited = go.get_future().share()](const JobRunner::Ticket&) {
@@ -229,7 +237,8 @@ class SamplerPage : public test::LibraryFixture {
       ASSERT_TRUE(WriteWavFile(folder / name, tone, WavDepth::Int16));
     }
   }
-  /// Draws until the view has the outline of what it shows, which the streaming thread reads for a streamed zone.
+  /// Draws until the view has the outline of what it shows, which the streaming
+  /// thread reads for a streamed zone.
   void WaitForOutline() {
     for (int i = 0; i < 400 && View().Outline().Empty(); ++i) {
       user.Frame(editor::SampleView::kOverviewPollMs);
@@ -242,7 +251,8 @@ class SamplerPage : public test::LibraryFixture {
     return path;
   }
 
-  // Before the host, so that it goes after it, once nothing holds its files open.
+  // Before the host, so that it goes after it, once nothing holds its files
+  // open.
   test::TempFolder folder;
   test::TestHost host{MakePlug};
   std::unique_ptr<Editor> editor = std::make_unique<Editor>(Synth());
@@ -264,7 +274,8 @@ TEST(SamplerFrame, TheAreasOfBothModesFollowTheirFormulas) {
     };
     expectRect(f.panel, {x0, y0, xm, yb}, "panel");
     expectRect(f.view, {xi + 106, ys, xi + wi - 106, ys + jd}, "view");
-    // The side columns' slots share the view's height with 5 px gaps; their items are at most 30 high.
+    // The side columns' slots share the view's height with 5 px gaps; their
+    // items are at most 30 high.
     for (const auto& [cells, left, slot] :
          {std::tuple{std::span<const ui::Rect>(f.left), xi, (jd - 20) / 5},
           std::tuple{std::span<const ui::Rect>(f.right), xi + wi - 100, (jd - 15) / 4}})
@@ -276,7 +287,8 @@ TEST(SamplerFrame, TheAreasOfBothModesFollowTheirFormulas) {
     expectRect(f.rangeBox, {xi, yh, xi + wh, yh + hh}, "RANGE / LOOP");
     expectRect(f.masterBox, {xi + wh + 8, yh, xi + wi, yh + hh}, "MASTER");
     EXPECT_NEAR(f.sectionTop, yh + hh + 22, 0.01);
-    // The band of zones spans the 1590 px editor, the buttons in the strip at its left.
+    // The band of zones spans the 1590 px editor, the buttons in the strip at
+    // its left.
     expectRect(f.zoneBand, {1, yb + 6, 1589, page.bottom - 8}, "zone band");
     expectRect(f.inspector, {70, yb + 19, 1587, yb + 49}, "inspector");
     expectRect(f.zoneMatrix, {70, yb + 51, 1587, page.bottom - 10}, "zone matrix");
@@ -302,7 +314,8 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
       EXPECT_EQ(scene.ControlAt(shown[i]->Bounds().Centre()), shown[i]) << mode << ": " << i;
       for (std::size_t j = i + 1; j < shown.size(); ++j) {
         const ui::Control &a = *shown[i], &b = *shown[j];
-        // The browser's top row has room beside its own buttons, where the page puts its streaming switch.
+        // The browser's top row has room beside its own buttons, where the page
+        // puts its streaming switch.
         const auto* browser = dynamic_cast<const editor::InstrumentBrowser*>(&a);
         if (!browser) browser = dynamic_cast<const editor::InstrumentBrowser*>(&b);
         if (browser) {
@@ -323,8 +336,9 @@ TEST_F(SamplerPage, NoTwoControlsOverlapAndEachTakesItsOwnClickInBothModes) {
   }
 }
 
-// Pressure reaches the sound only in MPE mode, the priority only in a legato mode, and the interval scale and dip only
-// a performed legato that takes time, also when a route gives it that time.
+// Pressure reaches the sound only in MPE mode, the priority only in a legato
+// mode, and the interval scale and dip only a performed legato that takes time,
+// also when a route gives it that time.
 TEST_F(SamplerPage, ExpressionControlsGreyWhileTheyHaveNothingToShape) {
   auto& page = editor->Controls().pages.Page(PageKind::Sampler);
   ModRouteList& routes = *editor->Context().Links().routes;
@@ -358,7 +372,8 @@ TEST_F(SamplerPage, ExpressionControlsGreyWhileTheyHaveNothingToShape) {
   }
 }
 
-// The sampler's cutoff and all that moves it light while the sampler's filter or a zone's own filter is on.
+// The sampler's cutoff and all that moves it light while the sampler's filter
+// or a zone's own filter is on.
 TEST_F(SamplerPage, TheFilterControlsGreyWhileNoZoneIsFiltered) {
   auto& page = editor->Controls().pages.Page(PageKind::Sampler);
   const auto greyed = [&](ParamId id) { return page.FindByParam(id)->IsInactive(); };
@@ -387,7 +402,8 @@ TEST_F(SamplerPage, TheFilterControlsGreyWhileNoZoneIsFiltered) {
   EXPECT_FALSE(greyed(kMwCut));
 }
 
-/// A zone of a 0.2 s tone whose key is let go after 0.05 s, with the play mode and drum switch given: what plays.
+/// A zone of a 0.2 s tone whose key is let go after 0.05 s, with the play mode
+/// and drum switch given: what plays.
 test::StereoAudio ShortKeyPlayed(int playMode, bool drum) {
   test::TestHost fresh(MakePlug);
   std::vector<float> tone(9600);
@@ -407,8 +423,9 @@ test::StereoAudio ShortKeyPlayed(int playMode, bool drum) {
   return fresh.Render(14400);
 }
 
-// The One-Shot play mode plays each sample to its end as drum mode does: the drum switch then changes nothing and
-// greys, and lights again under every other mode, where it lets a released key play on.
+// The One-Shot play mode plays each sample to its end as drum mode does: the
+// drum switch then changes nothing and greys, and lights again under every
+// other mode, where it lets a released key play on.
 TEST_F(SamplerPage, TheDrumSwitchGreysUnderTheOneShotPlayModeWhereItChangesNothing) {
   constexpr int kOff = 0, kOneShot = 2;
   ASSERT_GT(test::Rms(ShortKeyPlayed(kOneShot, false).left), 0.01);
@@ -442,12 +459,14 @@ TEST_F(SamplerPage, TheRootKnobLightsWhileTheSamplerHoldsOneZone) {
   EXPECT_TRUE(root->IsInactive()) << "two zones";
 }
 
-// A zone that brings its own loop plays it whatever "Loop Start" and "Loop End" say: they grey while the view shows
-// such a zone, chosen in the zone matrix, and light again for one that loops on the sampler's points.
+// A zone that brings its own loop plays it whatever "Loop Start" and "Loop End"
+// say: they grey while the view shows such a zone, chosen in the zone matrix,
+// and light again for one that loops on the sampler's points.
 TEST_F(SamplerPage, TheLoopPointsGreyWhileTheShownZoneBringsItsOwnLoop) {
   WriteTones("low.wav", "high.wav");
   DropInstrument("two.sfz",
-                 "<region> sample=low.wav lokey=0 hikey=59 loop_mode=loop_continuous loop_start=1000 "
+                 "<region> sample=low.wav lokey=0 hikey=59 "
+                 "loop_mode=loop_continuous loop_start=1000 "
                  "loop_end=5000\n"
                  "<region> sample=high.wav lokey=60 hikey=127\n");
   auto& page = editor->Controls().pages.Page(PageKind::Sampler);
@@ -496,7 +515,8 @@ TEST_F(SamplerPage, TheBrowsersRowHoldsTheSwitchBetweenDiskAndMemory) {
 }
 
 TEST_F(SamplerPage, TheFoldedChoosersOfTheSideColumnStayReadableInPerform) {
-  // PERFORM keeps a short view and so short side cells; their text keeps a size that reads.
+  // PERFORM keeps a short view and so short side cells; their text keeps a size
+  // that reads.
   user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kPerform).Centre());
   int checks = 0;
   for (const auto& child : editor->Controls().pages.Page(PageKind::Sampler).Children())
@@ -591,7 +611,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Name(), "loop.wav");
   EXPECT_TRUE(Synth().Params().GetBool(kSamplerOn)) << "a loaded sample is heard";
 
-  // The start marker sits at the left edge; dragged to the middle it moves "Samp Start" there.
+  // The start marker sits at the left edge; dragged to the middle it moves
+  // "Samp Start" there.
   const float startX = View().MarkerX(SampleMarker::Start);
   const float middle = View().Bounds().Centre().x;
   const float y = View().Bounds().Centre().y;
@@ -603,7 +624,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   Tool("Undo");
   EXPECT_EQ(View().Message(), "Nothing to undo");
 
-  // While a load replaces the zones the view shows that, and nothing can be edited.
+  // While a load replaces the zones the view shows that, and nothing can be
+  // edited.
   HeldJobs held(Synth().Sound().Jobs(), LoadTarget::Sampler);
   user.Frame();
   EXPECT_TRUE(View().ShowsLoading());
@@ -614,13 +636,15 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   user.Click(*Section().PlayControl(0));
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
-  View().Actions().StartLiveChop();  // as the view's menu, opened before the load began, asks
+  View().Actions().StartLiveChop();  // as the view's menu, opened before the
+                                     // load began, asks
   EXPECT_EQ(View().Message(), "A load is under way: try again in a moment");
   held.Release();
   Settle();
   EXPECT_FALSE(View().ShowsLoading());
 
-  // The wheel zooms about the pointer: the point of the sample under it stays, and the markers follow the view.
+  // The wheel zooms about the pointer: the point of the sample under it stays,
+  // and the markers follow the view.
   const float at = View().Bounds().left + 0.25f * View().Bounds().Width();
   const float startBefore = View().MarkerX(SampleMarker::Start);
   user.Wheel({at, y}, 1);
@@ -650,7 +674,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   editor::SamplePlayControl& play = *Section().PlayControl(0);
   user.Click(play);
   host.RenderSeconds(0.3);
-  // The line moves at the pace of live displays: a whole period of it passes, wherever the waits above left the clock.
+  // The line moves at the pace of live displays: a whole period of it passes,
+  // wherever the waits above left the clock.
   user.Wait(editor::SampleView::kPlayheadMs);
   EXPECT_GT(View().Playhead(), 0);
   user.Click(play);
@@ -663,7 +688,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
   user.Click(modes.Segment(2).Centre());
   EXPECT_EQ(Synth().Params().GetInt(kSampPlayMode), 2);
   {
-    // The segment under the pointer lights up a little; its unchosen neighbour does not.
+    // The segment under the pointer lights up a little; its unchosen neighbour
+    // does not.
     user.MoveTo(modes.Segment(4).Centre());
     const ui::Image image = user.Screenshot();
     const auto face = [&](int segment) {
@@ -674,7 +700,8 @@ TEST_F(SamplerPage, ADroppedSampleShowsAndItsMarkersAreDraggedOntoTheirParameter
     EXPECT_GT(face(4), face(5) + 20);
     user.MoveTo(View().Bounds().Centre());
   }
-  // The loop's markers show and move only while the sample loops, and inside what plays.
+  // The loop's markers show and move only while the sample loops, and inside
+  // what plays.
   host.Set({{kSampStart, 0}, {kSampEnd, 1}, {kLoopEnd, 0.5}});
   host.Flush();
   user.Frame();
@@ -711,10 +738,35 @@ TEST_F(SamplerPage, ALoopingPreviewStopsWhenPerformHidesItsButton) {
   }
 }
 
-// The spectrum over the view draws a new picture at most every 66 ms: while it moves, and as it falls after the sound,
-// each frame the view asks for shows something new in it.
-// The wave is a stroke for each column of the view: a frame that draws the window again with the wave as it was, as a
-// preset loaded over the sample does, shows the pixels it left and looks as before; a wave drawn otherwise is drawn.
+TEST_F(SamplerPage, ARebuildKeepsThePartOfTheSampleInView) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  Tool("+");
+  Tool("+");
+  const ui::Rect bounds = View().Bounds();
+  user.Drag({bounds.left + 10, bounds.bottom - 4 - 16 - 3}, {bounds.right - 5, bounds.bottom - 4 - 16 - 3});
+  user.Wheel(View().Bounds().Centre(), 1, ui::kCtrl);
+  user.Click(View().SpectrumBox().Centre());
+  const editor::SampleZoom before = View().Zoom();
+  ASSERT_NEAR(before.zoom, 4, 1e-9);
+  ASSERT_GT(before.scroll, 0.5);
+  user.Frame();
+  const editor::SampleView* old = &View();
+  ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 3));
+  user.Wait(1300);
+  ASSERT_NE(&View(), old) << "no rebuild";
+  EXPECT_EQ(View().Zoom().zoom, before.zoom);
+  EXPECT_EQ(View().Zoom().scroll, before.scroll);
+  EXPECT_TRUE(View().SnapsToZeroCrossings());
+  EXPECT_TRUE(View().ShowsSpectrum());
+}
+
+// The spectrum over the view draws a new picture at most every 66 ms: while it
+// moves, and as it falls after the sound, each frame the view asks for shows
+// something new in it. The wave is a stroke for each column of the view: a
+// frame that draws the window again with the wave as it was, as a preset loaded
+// over the sample does, shows the pixels it left and looks as before; a wave
+// drawn otherwise is drawn.
 TEST_F(SamplerPage, TheWaveDrawnAgainAsItWasShowsThePixelsItLeft) {
   user.Drop({WriteLoop()}, View().Bounds().Centre());
   Settle();
@@ -735,8 +787,9 @@ TEST_F(SamplerPage, TheWaveDrawnAgainAsItWasShowsThePixelsItLeft) {
   EXPECT_GT(strokesOfAWholeFrame().first, again + columns) << "the played part moved";
 }
 
-// A forward loop shows its crossfade as a band at each of its ends, as wide as the crossfade's share of the loop: the
-// host widening it, and a sound restored with the narrow one, change the bands as the view drawn whole shows them.
+// A forward loop shows its crossfade as a band at each of its ends, as wide as
+// the crossfade's share of the loop: the host widening it, and a sound restored
+// with the narrow one, change the bands as the view drawn whole shows them.
 TEST_F(SamplerPage, TheLoopShowsTheCrossfadeOfANewSoundOrTheHost) {
   constexpr double kForwardLoop = 1;
   user.Drop({WriteLoop()}, View().Bounds().Centre());
@@ -815,8 +868,9 @@ TEST_F(SamplerPage, ZoomedInAtTheEndTheZoomsLabelStaysClearOfTheMarkersTags) {
   EXPECT_LE(gain.bottom, area.bottom - 16 - editor::SampleView::kScrollBarHeight);
 }
 
-// The loading bar stands for a load that replaces the zones. A slice that cuts the sample into pieces on the keys,
-// and a job for another part of the sound queued behind it, leave the waveform and its name in view.
+// The loading bar stands for a load that replaces the zones. A slice that cuts
+// the sample into pieces on the keys, and a job for another part of the sound
+// queued behind it, leave the waveform and its name in view.
 TEST_F(SamplerPage, OnlyALoadOfTheZonesShowsTheLoadingBar) {
   user.Drop({WriteLoop()}, View().Bounds().Centre());
   Settle();
@@ -877,7 +931,8 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
     EXPECT_NEAR(test::StrongestHz(host.Play(36 + piece, 0.2).left), heard[piece], 3) << piece;
     host.RenderSeconds(2);
   }
-  // Slicing turned "SLICE" on: the view shows the pieces, and a click plays the one under it.
+  // Slicing turned "SLICE" on: the view shows the pieces, and a click plays the
+  // one under it.
   EXPECT_TRUE(Synth().Params().GetBool(kSampSliceMode));
   user.Frame();
   ASSERT_TRUE(View().ShowsPieces());
@@ -905,7 +960,8 @@ TEST_F(SamplerPage, EditsAndSlicesRunFromTheButtonsAndClearEmptiesTheSampler) {
   for (float x = keys->Bounds().left; x < keys->Bounds().right && key72.x == 0; x += 2)
     if (keys->KeyAt({x, keys->Bounds().bottom - 5}) == 72) key72 = {x + 3, keys->Bounds().bottom - 5};
   ASSERT_NE(key72.x, 0);
-  // On its way the key under it is marked, as the zone matrix marks where it lands.
+  // On its way the key under it is marked, as the zone matrix marks where it
+  // lands.
   const auto marked = [&](ui::Point at) {
     const ui::Color pixel = user.Screenshot().At(static_cast<int>(at.x), static_cast<int>(at.y));
     return pixel.r == 120 && pixel.g == 230 && pixel.b == 180;
@@ -987,7 +1043,8 @@ TEST_F(SamplerPage, TrimMovesTheMarkersToTheEndsWithoutAnUndoStepOfItsOwn) {
   EXPECT_LT(View().Outline().frames, 97020 * 3 / 4);
   EXPECT_EQ(Synth().Params().GetNormalized(kSampStart), 0);
   EXPECT_EQ(Synth().Params().GetNormalized(kSampEnd), 1);
-  // The header's undo does not put the markers back on audio that is no longer there.
+  // The header's undo does not put the markers back on audio that is no longer
+  // there.
   EXPECT_EQ(Synth().History().Cursor(), cursor) << Synth().History().UndoLabelAt(Synth().History().Cursor());
 }
 
@@ -1002,7 +1059,8 @@ TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
   ASSERT_EQ(zones().size(), 1u);
   EXPECT_EQ(std::pair(zones()[0].lowKey, zones()[0].highKey), std::pair(0, 127));
   EXPECT_EQ(editor->Context().State<editor::ZoneSelection>().Valid(&Synth().Editing()), 0);
-  // With "SLICE" off the piece chosen before is out of sight, and the whole sample goes.
+  // With "SLICE" off the piece chosen before is out of sight, and the whole
+  // sample goes.
   Synth().EditParam(kSampSliceMode, 0, ParamSource::Host);
   user.Frame();
   Tool("KEY/B");
@@ -1016,11 +1074,27 @@ TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
   EXPECT_EQ(zones()[0].sampleStart, -1);
 }
 
+TEST_F(SamplerPage, TheKeyBNoticeGoesWhenCtrlZUndoesWhatItAnnounced) {
+  DropAndCut("Slice", "Slice", 4);
+  Tool("KEY/B");
+  const std::string said = "KEY/B: the whole sample now plays on every key (Ctrl+Z to undo)";
+  ASSERT_EQ(View().Message(), said);
+  // The mapping's own news of the zones leaves it.
+  Settle();
+  EXPECT_EQ(View().Message(), said);
+  ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 1u);
+  EXPECT_TRUE(user.PressKey(ui::Key('z'), ui::kCtrl));
+  Settle();
+  ASSERT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 4u) << "the pieces are back";
+  EXPECT_EQ(View().Message(), "");
+}
+
 TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
   ASSERT_NO_FATAL_FAILURE(DropAndCut("Equal", "Chop into 8 equal pieces", 8));
   user.Click(*Section().Button("Clear Kbd"));
   Settle();
-  // The view hears of the cleared zones at a later tick, which a slow machine may not have run yet.
+  // The view hears of the cleared zones at a later tick, which a slow machine
+  // may not have run yet.
   for (int i = 0; i < 200 && View().Outline().Empty(); ++i) {
     Settle();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -1076,7 +1150,8 @@ TEST_F(SamplerPage, PlaysEachKindOfInstrumentDroppedOnTheView) {
   } files[] = {
       {"kit.sfz", "<region> sample=loop.wav lokey=0 hikey=127 pitch_keycenter=60\n"},
       {"kit.dspreset",
-       "<DecentSampler><groups><group><sample path=\"loop.wav\" rootNote=\"60\" loNote=\"0\" hiNote=\"127\"/>"
+       "<DecentSampler><groups><group><sample path=\"loop.wav\" "
+       "rootNote=\"60\" loNote=\"0\" hiNote=\"127\"/>"
        "</group></groups></DecentSampler>"},
       {"kit.sf2", test::SoundFont()},
   };
@@ -1098,8 +1173,9 @@ TEST_F(SamplerPage, ALoadChoosesTheModeItsResultIsWorkedInAndAnUndecidedModeFoll
   const auto mode = [&] { return editor::SamplerTabsFor(editor->Context()).mode; };
   const std::string wav = WriteLoop();
   WriteTones("low.wav", "high.wav");
-  const std::string kit = folder.Write(
-      "kit.sfz", "<region> sample=low.wav lokey=0 hikey=59\n<region> sample=high.wav lokey=60 hikey=127\n");
+  const std::string kit = folder.Write("kit.sfz",
+                                       "<region> sample=low.wav lokey=0 hikey=59\n<region> "
+                                       "sample=high.wav lokey=60 hikey=127\n");
   const struct {
     std::vector<std::string> dropped;
     int mode;
@@ -1113,7 +1189,8 @@ TEST_F(SamplerPage, ALoadChoosesTheModeItsResultIsWorkedInAndAnUndecidedModeFoll
     // The page is laid out for it: the toolbar shows only in EDIT.
     EXPECT_EQ(Section().Toolbar()->IsHidden(), load.mode == editor::SamplerTabs::kPerform) << load.dropped.front();
   }
-  // Until it is decided, the mode follows what the sampler holds: the two files mapped above are an instrument.
+  // Until it is decided, the mode follows what the sampler holds: the two files
+  // mapped above are an instrument.
   for (const bool empty : {false, true}) {
     if (empty) {
       ASSERT_TRUE(Synth().Instruments().ClearSampler());
@@ -1129,7 +1206,8 @@ TEST_F(SamplerPage, ASampleDroppedOnAKeyPlaysThereOnlyAndSoundsBesideWhatTheKeyH
   WriteTones("low.wav", "high.wav");
   const std::string kit = folder.Write("kit.sfz",
                                        "<region> sample=low.wav lokey=0 hikey=127 seq_length=2 seq_position=1\n"
-                                       "<region> sample=high.wav lokey=0 hikey=127 seq_length=2 seq_position=2\n");
+                                       "<region> sample=high.wav lokey=0 hikey=127 seq_length=2 "
+                                       "seq_position=2\n");
   user.Drop({kit}, View().Bounds().Centre());
   Settle();
   auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
@@ -1146,14 +1224,16 @@ TEST_F(SamplerPage, ASampleDroppedOnAKeyPlaysThereOnlyAndSoundsBesideWhatTheKeyH
   const kvnode::Zone& dropped = zones.back();
   EXPECT_EQ(dropped.name, folder / "loop.wav");
   EXPECT_EQ(std::tuple(dropped.lowKey, dropped.highKey, dropped.rootKey), std::tuple(62, 62, 62));
-  // It stands in for no other key, and takes a round-robin group of its own, so that it does not take turns with the
-  // kit's zones on its key but sounds with them.
+  // It stands in for no other key, and takes a round-robin group of its own, so
+  // that it does not take turns with the kit's zones on its key but sounds with
+  // them.
   EXPECT_TRUE(dropped.noExtend);
   EXPECT_GT(dropped.rrGroup, std::max(zones[0].rrGroup, zones[1].rrGroup));
 }
 
-// A sound dropped on a key loads beside the other loads: none of them, nor another key's, cancels it, and it cancels
-// none. Only a sound that is restored replaces it. The loads wait behind a job that holds the runner, so that each
+// A sound dropped on a key loads beside the other loads: none of them, nor
+// another key's, cancels it, and it cancels none. Only a sound that is restored
+// replaces it. The loads wait behind a job that holds the runner, so that each
 // meets the others still under way.
 TEST_F(SamplerPage, ASoundDroppedOnAKeyLoadsBesideOtherLoadsAndOnlyARestoredSoundDropsIt) {
   WriteTones("low.wav", "high.wav");
@@ -1213,7 +1293,8 @@ TEST_F(SamplerPage, ASoundDroppedOnAKeyLoadsBesideOtherLoadsAndOnlyARestoredSoun
     EXPECT_TRUE(host.Restore(saved));
   });
   EXPECT_EQ(zones(), (Names{"low.wav@0", "high.wav@60", "loop.wav@60", "loop.wav@62", "loop.wav@64"}))
-      << "the sounds on keys are the user's own, saved beside the instrument; the one still decoding is dropped";
+      << "the sounds on keys are the user's own, saved beside the instrument; "
+         "the one still decoding is dropped";
   EXPECT_NE(View().Message().find("\" on " + MidiNoteName(66) + " was dropped"), std::string::npos) << View().Message();
 }
 
@@ -1221,14 +1302,16 @@ TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStar
   WriteTones("low.wav", "high.wav");
   const auto zones = [&] { return Synth().Engine().Inputs().sampler.Snapshot()->zones.size(); };
 
-  // Files dropped together are read for their pitch first; their zones follow in a load of its own.
+  // Files dropped together are read for their pitch first; their zones follow
+  // in a load of its own.
   WithJobsHeld([&] {
     user.Drop({folder / "low.wav", folder / "high.wav"}, View().Bounds().Centre());
     user.Click(*Section().Button("Clear Kbd"));
   });
   EXPECT_EQ(zones(), 0u) << "the keyboard is cleared after the dropped files landed";
 
-  // A newer load leaves a Clear Kbd that waits be: when that load fails, the keyboard is still cleared.
+  // A newer load leaves a Clear Kbd that waits be: when that load fails, the
+  // keyboard is still cleared.
   const std::string torn = folder.Write("torn.wav", "RIFF, but no sound");
   WithJobsHeld([&] { user.Drop({folder / "low.wav", folder / "high.wav"}, View().Bounds().Centre()); });
   ASSERT_EQ(zones(), 2u);
@@ -1255,9 +1338,11 @@ TEST_F(SamplerPage, WhatTheUserDoesAfterALoadIsNotDroppedByTheLoadThatItsJobStar
     user.Drop({folder / "low.wav", folder / "high.wav"}, View().Bounds().Centre());
     EXPECT_TRUE(host.Restore(saved));
   });
-  EXPECT_EQ(zones(), 1u) << "a restored sound still drops the load before it, with what that load would start";
+  EXPECT_EQ(zones(), 1u) << "a restored sound still drops the load before it, "
+                            "with what that load would start";
 
-  // A restored sound drops a Clear Kbd that waits, which would empty it, and says so.
+  // A restored sound drops a Clear Kbd that waits, which would empty it, and
+  // says so.
   WithJobsHeld([&] {
     user.Click(*Section().Button("Clear Kbd"));
     EXPECT_TRUE(host.Restore(saved));
@@ -1288,8 +1373,9 @@ TEST_F(SamplerPage, AnEditThatARestoredSoundReplacedTheSampleOfSaysItWasDropped)
     user.Drop({WriteLoop()}, View().Bounds().Centre());
     Settle();
     ASSERT_EQ(frames(), 97020) << c.sound;
-    // The job held first stands for the edit's own time: the button is pressed as though nothing ran, and the host
-    // restores its sound while the edit is under way.
+    // The job held first stands for the edit's own time: the button is pressed
+    // as though nothing ran, and the host restores its sound while the edit is
+    // under way.
     WithJobsHeld([&] {
       Synth().Audio().Conditions().samplesLoading = false;
       Tool("Normalize");
@@ -1325,7 +1411,9 @@ TEST_F(SamplerPage, ATuningDroppedOnTheViewTunesTheInstrument) {
 TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething) {
   folder.Write("a.ogg", "OggS\0\2 not decoded");
   DropInstrument("ogg.sfz", "<region> sample=a.ogg");
-  const std::string told = "None of the instrument's samples could be loaded. Ogg files are not read: a.ogg.";
+  const std::string told =
+      "None of the instrument's samples could be loaded. "
+      "Ogg files are not read: a.ogg.";
   EXPECT_EQ(View().Message(), told);
   user.Frame(3 * editor::SampleView::kMessageMs);
   EXPECT_EQ(View().Message(), told);
@@ -1337,8 +1425,9 @@ TEST_F(SamplerPage, WhatALoadCouldNotPlayStaysOnTheViewUntilTheUserDoesSomething
   EXPECT_EQ(View().Message(), "");
 }
 
-// A preset chosen in the browser that covers the page says what it could not find where the user sees it: above the
-// browser, and not on the view under it, whose line the click that closes the browser would take away unread.
+// A preset chosen in the browser that covers the page says what it could not
+// find where the user sees it: above the browser, and not on the view under it,
+// whose line the click that closes the browser would take away unread.
 TEST_F(SamplerPage, APresetWhoseSamplesHaveMovedSaysSoOverTheBrowser) {
   WriteTones("low.wav", "high.wav");
   DropInstrument("two.sfz", "<region> sample=low.wav hikey=60 <region> sample=high.wav lokey=61");
@@ -1351,7 +1440,8 @@ TEST_F(SamplerPage, APresetWhoseSamplesHaveMovedSaysSoOverTheBrowser) {
   ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::LoadPreset, *preset, "Moved"));
   Settle();
   const std::string told =
-      "None of the instrument's samples could be loaded. Missing samples: low.wav, high.wav. "
+      "None of the instrument's samples could be loaded. "
+      "Missing samples: low.wav, high.wav. "
       "Looked for in " +
       FolderOf(folder / "low.wav") + ".";
   const std::string* shown = editor->Notices().Current(editor->GetScene().NowMs());
@@ -1368,7 +1458,9 @@ TEST_F(SamplerPage, FilesDroppedTogetherThatMakeNoZoneAreNamed) {
   Settle();
   EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 2u);
   const std::string told = View().Message();
-  EXPECT_EQ(told, "Left out: The WAV file is cut short: a.wav. This is not a WAV, AIFF, FLAC or MP3 file: b.wav.");
+  EXPECT_EQ(told,
+            "Left out: The WAV file is cut short: a.wav. This is not a "
+            "WAV, AIFF, FLAC or MP3 file: b.wav.");
   user.Frame(3 * editor::SampleView::kMessageMs);
   EXPECT_EQ(View().Message(), told) << "until the user does something";
 }
@@ -1431,8 +1523,9 @@ TEST_F(SamplerPage, SlicingAnInstrumentAsksFirstAndACancelKeepsItsZones) {
   Settle();
 }
 
-// What the view says of a load or a slice is true while it shows and sits clear of what the view itself shows: the
-// loading notice goes as the drawn waveform arrives, and the notice of a slice does not cover the pieces' hint.
+// What the view says of a load or a slice is true while it shows and sits clear
+// of what the view itself shows: the loading notice goes as the drawn waveform
+// arrives, and the notice of a slice does not cover the pieces' hint.
 TEST_F(SamplerPage, TheViewsNoticesGoWithTheirLoadAndLeaveThePiecesHintClear) {
   WriteTones("low.wav", "high.wav");
   const struct {
@@ -1570,7 +1663,8 @@ TEST_F(SamplerPage, AZoneStreamedFromDiskShowsWholeOnceItsOutlineIsRead) {
 TEST_F(SamplerPage, GrainsShowOverTheSampleWhileTheSamplerPlaysThemAndTheFftFollowsThePreview) {
   user.Drop({WriteLoop()}, View().Bounds().Centre());
   Settle();
-  // The overview of the output moves while P/B plays, which sounds past the engine.
+  // The overview of the output moves while P/B plays, which sounds past the
+  // engine.
   user.Click(View().SpectrumBox().Centre());
   ASSERT_TRUE(View().ShowsSpectrum());
   user.Click(*Section().PlayControl(0));
@@ -1651,7 +1745,8 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
   EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 3u);
   editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
   user.Frame();
-  // Nor under the preset browser over the page, where the computer keyboard plays.
+  // Nor under the preset browser over the page, where the computer keyboard
+  // plays.
   editor::KVPresetBrowser& browser = *editor->Controls().overlays.browser;
   browser.Open();
   user.Frame();
@@ -1663,7 +1758,8 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
   host.RenderSeconds(0.1);
   EXPECT_TRUE(user.PressKey(ui::Key('a')));
   EXPECT_EQ(Synth().Editing().Chop().Taps().size(), 4u);
-  // Each cut shows as a line with a tag that hangs below the banner, not over or above its line of text.
+  // Each cut shows as a line with a tag that hangs below the banner, not over
+  // or above its line of text.
   user.Frame();
   const ui::Image shot = user.Screenshot("live-chop");
   const ui::Rect area = View().Bounds().Inset(4);
@@ -1731,7 +1827,8 @@ TEST_F(SamplerPage, LoadsAnImpulseResponseForTheSamplerFromPerform) {
   user.ChoosePath(folder.Write("junk.wav", "not a sound"));
   Settle();
   EXPECT_EQ(Synth().Engine().Inputs().samplerImpulse.Stored(), nullptr);
-  // A file that cannot be read leaves the convolution as it was, and nothing to undo.
+  // A file that cannot be read leaves the convolution as it was, and nothing to
+  // undo.
   EXPECT_FALSE(Synth().Params().GetBool(kIr));
   EXPECT_EQ(Synth().History().Count(), steps);
 
@@ -1793,8 +1890,8 @@ TEST_F(SamplerPage, SavingAPresetOrAKitSaysWhatHappenedAndAFailureWritesNothing)
   EXPECT_FALSE(std::filesystem::exists(platform::ToPath(folder / "plain/lost.sfz")));
 }
 
-// A sound saves an instrument of the sampler library by its place in the library; back again, it is named by its file
-// as it was when it was loaded.
+// A sound saves an instrument of the sampler library by its place in the
+// library; back again, it is named by its file as it was when it was loaded.
 TEST_F(SamplerPage, AnInstrumentOfTheLibraryIsNamedByItsFileWhenTheSoundComesBack) {
   const std::string keys = library / "Sampler Library/Keys";
   std::filesystem::create_directories(platform::ToPath(keys));
@@ -1821,8 +1918,9 @@ TEST_F(SamplerPage, AnInstrumentOfTheLibraryIsNamedByItsFileWhenTheSoundComesBac
   EXPECT_EQ(Synth().Editing().Exports().LoadedSourceStem(), "One");
 }
 
-// A cleared keyboard keeps the sample that the view shows, and its edits: one maps it to the keys again. Undo and
-// Redo belong to the sample they were made on, and are not offered for another that is loaded after it.
+// A cleared keyboard keeps the sample that the view shows, and its edits: one
+// maps it to the keys again. Undo and Redo belong to the sample they were made
+// on, and are not offered for another that is loaded after it.
 TEST_F(SamplerPage, AfterClearKbdTheShownSampleIsEditedAndUndoFollowsTheSampleLoaded) {
   DecodedAudio stereo = Loop();
   for (const float x : stereo.left) stereo.right.push_back(-0.5f * x);
@@ -1873,7 +1971,8 @@ TEST_F(SamplerPage, AfterClearKbdTheShownSampleIsEditedAndUndoFollowsTheSampleLo
   EXPECT_EQ(zone().first, 8000u);
 }
 
-// With an orchestral library, the line names the articulation's file of the section that plays, and the view too.
+// With an orchestral library, the line names the articulation's file of the
+// section that plays, and the view too.
 TEST_F(SamplerPage, AnOrchestralLibraryIsNamedByTheSectionThatPlays) {
   WriteLoop();
   const std::string region = "<region> sample=../../loop.wav lokey=0 hikey=127 pitch_keycenter=";
@@ -1918,7 +2017,8 @@ TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
   EXPECT_EQ(label->Name(), "loop.wav");
 }
 
-// The chart shows the section chosen and those soloed and muted of the sound as it is, whoever changed them.
+// The chart shows the section chosen and those soloed and muted of the sound as
+// it is, whoever changed them.
 TEST_F(SamplerPage, TheSeatingChartShowsTheSectionsOfANewSound) {
   user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kPerform).Centre());
   const auto charts = editor->GetScene().Root().All<editor::OrchestraSeating>();
@@ -1953,7 +2053,8 @@ TEST_F(SamplerPage, TheSeatingChartShowsTheSectionsOfANewSound) {
     const char* how;
     std::function<void()> act;
     std::tuple<int, std::uint32_t, std::uint32_t> seats;
-    const ui::Image* shows;  // what the chart showed with these seats, if it did; else it shows other than seated
+    const ui::Image* shows;  // what the chart showed with these seats, if it
+                             // did; else it shows other than seated
   } steps[] = {
       {"Init",
        [&] { (void)Synth().Presets().RequestFileAction(FileAction::Init, {}, "Init"); },
@@ -1994,10 +2095,12 @@ TEST_F(SamplerPage, TheSeatingChartShowsTheSectionsOfANewSound) {
   }
 }
 
-// The keyboard greys the keys that no zone plays. A new mapping draws again only the keys whose grey it changes, with
-// the glow's reach around them: a key's zones erased by its right click, the erase undone and done again, none of
-// which draws the whole window, which then shows as drawn whole; an instrument that maps every key and an empty sampler
-// grey none, and the one after the other draws no key.
+// The keyboard greys the keys that no zone plays. A new mapping draws again
+// only the keys whose grey it changes, with the glow's reach around them: a
+// key's zones erased by its right click, the erase undone and done again, none
+// of which draws the whole window, which then shows as drawn whole; an
+// instrument that maps every key and an empty sampler grey none, and the one
+// after the other draws no key.
 TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
   WriteTones("low.wav", "high.wav");
   std::string regions;
@@ -2007,7 +2110,8 @@ TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
       dynamic_cast<MiniKeys*>(editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::MiniKeys)));
   ASSERT_NE(keys, nullptr);
   const std::vector<PianoKey> laid = LayOutKeys(keys->Bounds(), keys->Range().first, keys->Range().end);
-  // The keys that the controls marked to be drawn again since the last repaint, the scene's own marks left out.
+  // The keys that the controls marked to be drawn again since the last repaint,
+  // the scene's own marks left out.
   const auto marked = [&] {
     std::set<int> notes;
     const ui::DirtyRegion dirt = editor->GetScene().DirtyBeside(&editor->GetScene().Root());
@@ -2026,7 +2130,8 @@ TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
     ADD_FAILURE() << "no key " << note;
     return ui::Point{};
   };
-  // The window marked whole by the scene itself, as for a new look, rather than by the controls that the step changes.
+  // The window marked whole by the scene itself, as for a new look, rather than
+  // by the controls that the step changes.
   const auto markedWhole = [&] { return !editor->GetScene().DirtyBeside(nullptr).Rects().empty(); };
   const ui::Rect window = editor->GetScene().Bounds();
   const auto named = [](const std::set<int>& notes) {
@@ -2073,8 +2178,10 @@ TEST_F(SamplerPage, ANewMappingDrawsAgainOnlyTheKeysItGreysOrBringsBack) {
   EXPECT_TRUE(notes.empty()) << "cleared:" << named(notes);
 }
 
-// A row of the browser whose file went away after it was listed: the load fails, says so, and leaves the page as it
-// was, in its mode and with the pieces cut, and the sampler with its sample. A file that loads then chooses the mode.
+// A row of the browser whose file went away after it was listed: the load
+// fails, says so, and leaves the page as it was, in its mode and with the
+// pieces cut, and the sampler with its sample. A file that loads then chooses
+// the mode.
 TEST_F(SamplerPage, ABrowserRowWhoseFileIsGoneKeepsTheModeAndThePieces) {
   ASSERT_NO_FATAL_FAILURE(DropAndCut("Equal", "Chop into 8 equal pieces", 8));
   const auto mode = [&] { return editor::SamplerTabsFor(editor->Context()).mode; };
@@ -2113,7 +2220,8 @@ TEST_F(SamplerPage, ABrowserRowWhoseFileIsGoneKeepsTheModeAndThePieces) {
   EXPECT_EQ(zones(), zonesBefore);
   EXPECT_NE(View().Message().find("Gone.sfz"), std::string::npos) << View().Message();
 
-  // Dropped on the view, an instrument that cannot be played leaves the page as it was too.
+  // Dropped on the view, an instrument that cannot be played leaves the page as
+  // it was too.
   user.Drop({folder.Write("Empty.sfz", "<region> lokey=60\n")}, View().Bounds().Centre());
   Settle();
   user.Frame(300);
@@ -2130,8 +2238,9 @@ TEST_F(SamplerPage, ABrowserRowWhoseFileIsGoneKeepsTheModeAndThePieces) {
   EXPECT_TRUE(Section().Toolbar()->IsHidden());
 }
 
-// Files that come as files of their own, dropped on a key or on the view as a list, are named by the line and the
-// view while the keys play them, whether the pieces are shown or not; undone, nothing is named.
+// Files that come as files of their own, dropped on a key or on the view as a
+// list, are named by the line and the view while the keys play them, whether
+// the pieces are shown or not; undone, nothing is named.
 TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThemAndSavedUnderThatName) {
   auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
       editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
@@ -2164,7 +2273,8 @@ TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThemAndSa
     ASSERT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
     EXPECT_EQ(names(), (Names{"(no sample)", "(no sample)"})) << "pieces shown: " << slices;
   }
-  // The keyboard cleared, the lone file it played is the sample that stays on the view, and keeps its name.
+  // The keyboard cleared, the lone file it played is the sample that stays on
+  // the view, and keeps its name.
   user.Drop({WriteLoop()}, onKey);
   Settle();
   user.Click(*Section().Button("Clear Kbd"));
