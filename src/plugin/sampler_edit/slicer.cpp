@@ -70,8 +70,12 @@ void Slicer::Slice(const SliceSettings& settings) {
   Source source;
   std::optional<EditedSample> sample;
   std::shared_ptr<const void> identity;
+  // Files dropped on keys or loaded as a list have no instrument or sample path: the first zone's file names the
+  // pieces cut from it.
+  std::string origin;
   if (!set->zones.empty()) {
     const kvnode::Zone& first = set->zones[0];
+    if (parts_.sound.Sampler().SourcePath().empty()) origin = first.name;
     identity = SampleIdentity(first);
     sample = WholeSampleOf(first);
     source = {first.IsStreamed() ? nullptr : first.sample, UsableRate(first.sampleRate)};
@@ -99,7 +103,7 @@ void Slicer::Slice(const SliceSettings& settings) {
   });
   if (!installed) return void(result_ = -3);
   const auto count = static_cast<int>(pieces.size());
-  parts_.sound.Sampler().AdoptSample(source.block, source.sampleRate, std::move(pieces));
+  parts_.sound.Sampler().AdoptSample(source.block, source.sampleRate, std::move(pieces), std::move(origin));
   result_ = count;
 }
 

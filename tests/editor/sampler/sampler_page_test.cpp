@@ -2290,3 +2290,23 @@ TEST_F(SamplerPage, FilesDroppedOnKeysOrAsAListAreNamedWhileTheKeysPlayThemAndSa
   EXPECT_EQ(names(), (Names{"one.wav", "one.wav"}));
   EXPECT_EQ(proposed(), "one.kvp");
 }
+TEST_F(SamplerPage, PiecesCutFromAFileDroppedOnAKeyAreNamedByIt) {
+  auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
+      editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
+  ASSERT_NE(matrix, nullptr);
+  ui::Point key60 = matrix->Bounds().Centre();
+  for (float x = matrix->Bounds().left; x < matrix->Bounds().right; x += 1)
+    if (matrix->KeyAtX(x) == 60) key60 = {x + 1, matrix->Bounds().CentreY()};
+  user.Drop({WriteLoop()}, key60);
+  Settle();
+  ASSERT_EQ(View().Name(), "loop.wav");
+  user.Click(Section().Tabs().TabCell(editor::SamplerTabs::kEdit).Centre());
+  ASSERT_NO_FATAL_FAILURE(Tool("Slice", {"Slice"}));
+  for (int i = 0; i < 200 && Synth().Editing().Slices().SliceCount() != 4; ++i) {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  Settle();
+  EXPECT_EQ(View().Name(), "loop.wav");
+}
