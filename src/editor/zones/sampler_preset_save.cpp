@@ -25,7 +25,11 @@ void SaveSamplerPreset(ui::Control& owner, const PageLinks& links, std::function
   SamplerEditing* sampler = links.sampler;
   if (!files) return done("Failed to save preset.", false);
   if (sampler && sampler->Zones().IsBusy()) return done("A load is under way: save once it has finished", false);
-  if (!sampler || !sampler->Zones().MappedKeys()) return done("No sample loaded — load WAV/SFZ first", false);
+  if (!sampler || !sampler->Zones().MappedKeys()) {
+    // A cleared keyboard keeps the sample on the view, to be mapped again: it is not missing, only unplayed.
+    const bool kept = links.samplerStore && links.samplerStore->Own().sample;
+    return done(kept ? kKeyboardEmptyText : "No sample loaded — load WAV/SFZ first", false);
+  }
   // Zones that came as files of their own have no source: the name the sampler shows for them stands in.
   std::string source = links.samplerStore ? links.samplerStore->SourcePath() : std::string();
   if (source.empty()) source = PlayingInstrumentName(links);

@@ -15,6 +15,10 @@ struct PageLinks;
 /// extension, or "SamplerPreset.kvp" when that leaves nothing.
 std::string ProposedSamplerPresetName(const std::string& source);
 
+/// What the save says while the keys play nothing but the sample stays to be mapped again, as after "Clear Kbd".
+inline constexpr const char* kKeyboardEmptyText =
+    "The keyboard is empty - map the sample to it first (KEY/B or To Pads)";
+
 /// Saves what the sampler holds as a sampler preset in a file the user chooses, starting in the sampler presets'
 /// library folder, under a name proposed from the loaded file or, where there is none, the name the sampler shows.
 /// `done` hears what happened and whether nothing failed: a cancelled choice is "Save canceled".

@@ -35,6 +35,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/orchestra_panels.h"
 #include "editor/zones/sampler_mini_panels.h"
+#include "editor/zones/sampler_preset_save.h"
 #include "editor/zones/zone_matrix.h"
 #include "editor/zones/zone_selection.h"
 #include "files/audio/audio_file.h"
@@ -1102,6 +1103,10 @@ TEST_F(SamplerPage, ClearKbdKeepsTheSampleAndTweakAndShowPadsOpenTheirPanels) {
   EXPECT_TRUE(Synth().Engine().Inputs().sampler.Snapshot()->zones.empty());
   EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 8) << "the pieces stay, to be mapped again";
   EXPECT_FALSE(View().Outline().Empty());
+  // The save does not deny the sample the view shows: it says the keys have nothing to play.
+  user.Click(*Section().Button("Save"));
+  EXPECT_FALSE(user.OpenChooser());
+  EXPECT_EQ(View().Message(), editor::kKeyboardEmptyText);
   Tool("To Pads");
   EXPECT_EQ(Synth().Engine().Inputs().sampler.Snapshot()->zones.size(), 8u);
 
