@@ -309,6 +309,34 @@ TEST(Arpeggiator, SwitchedOffWithEveryKeyUpKeepsItsPlaceInTheRhythm) {
     }
 }
 
+// Under X-Morph's Step Strum the fader plays the step under it as it moves. Moved while the arpeggiator was switched
+// off or paused, it has moved by the time the arpeggiator plays again, which then plays the step that is under it now.
+TEST(Arpeggiator, AStrumFaderMovedWhileTheArpeggiatorWasOffPlaysItsStepOnceOn) {
+  enum class Away { SwitchedOff, Paused };
+  for (const Away away : {Away::SwitchedOff, Away::Paused}) {
+    PluginRig rig;
+    SwitchArpOn(rig);
+    rig.Set({{kArpGate, 0.5}, {kArpPlay, 1}, {kArpXMorphTarget, 5}, {kArpXMorph, 0.05}});
+    ArpTrack& track = rig.Player().Arps().arp[0];
+    track.bank.slots[0].pattern.SetLength(8);
+    for (int step = 0; step < 8; ++step) track.bank.slots[0].pattern.SetStep(step, {.pitch = step});
+    // The chord that "Play" keeps.
+    rig.NoteOn(60);
+    rig.NoteOff(60, 100);
+    rig.Render(512);
+    rig.Set(kArpXMorph, 0.3);
+    ASSERT_EQ(StartedNotes(rig, 2048), "62");
+    if (away == Away::SwitchedOff) rig.Set(kArpOn, 0);
+    if (away == Away::Paused) track.transport.paused = true;
+    rig.Render(2048);
+    rig.Set(kArpXMorph, 0.55);
+    rig.Render(2048);
+    if (away == Away::SwitchedOff) rig.Set(kArpOn, 1);
+    if (away == Away::Paused) track.transport.paused = false;
+    EXPECT_EQ(StartedNotes(rig, 2048), "64") << static_cast<int>(away);
+  }
+}
+
 TEST(Arpeggiator, KeySwitchIsLearnedAndThenSelectsItsPatternInSilence) {
   PluginRig rig;
   ArpTrack& track = rig.Player().Arps().arp[1];

@@ -46,9 +46,9 @@ void Arpeggiator::LetGo() {
   list_.Rebuild(keys_, {});
 }
 
-/// Switched off, it ends its notes; its place in the pattern, chain or song, its note order and its random draws wait
-/// for it, as under Pause. When it still held keys or notes, it lets go of them and its clock and rhythm start again
-/// with the next phrase; when every key was already up they wait with the rest.
+/// Switched off, it ends its notes; its place in the pattern, chain or song, its note order, its random draws and the
+/// step under the strum fader wait for it, as under Pause. When it still held keys or notes, it lets go of them and its
+/// clock and rhythm start again with the next phrase; when every key was already up they wait with the rest.
 void Arpeggiator::SwitchOff() {
   const bool notesRemain = keys_.Any() || HasNotes();
   LetGo();
@@ -57,7 +57,6 @@ void Arpeggiator::SwitchOff() {
     run_.rhythm = {};
   }
   run_.phraseBegins = run_.firstKeyWentDown = run_.rateChanged = false;
-  run_.strumStep.reset();
   run_.strumIsDue = false;
 }
 

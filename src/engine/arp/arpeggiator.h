@@ -58,7 +58,7 @@ class Arpeggiator {
   bool HasNotes() const { return !list_.IsEmpty(); }
   const ArpPattern& CurrentPattern() const;
   /// The step under the fader while X-Morph strums.
-  std::optional<int> StrumStep() const { return run_.strumStep; }
+  std::optional<int> StrumStep() const { return settings_.enabled ? run_.strumStep : std::nullopt; }
 
  private:
   /// What a reset takes back to its first values.

@@ -96,6 +96,8 @@ bool AudioInputStage::AfterRender(StereoSpan output) {
   if (rendered) {
     RenderMode(choice, output);
   } else {
+    // The next mode starts at the gains set then, under its fade from silence: one that glided from the last mode's
+    // volume would be heard, a volume turned down 24 dB meanwhile as a burst 19 dB too loud for 10 ms.
     inputGain_.Reset();
     masterGain_.Reset();
   }

@@ -76,6 +76,9 @@ class Effect {
   /// lands a little away from one that slept while on, by a distance that grows as the square root of the time: at 1 Hz
   /// and full jitter about 0.006 of a cycle (root mean square) after a second.
   virtual void CatchUp(const FxParams&, const FxContext&, double /*seconds*/) {}
+  /// The effect is switched in again while it does not run, the bus awake or asleep. The clocks keep time through
+  /// this; what else decides the sound to come starts afresh, as after a rest.
+  virtual void SwitchIn() {}
 
   // Audio thread: for an effect that needs to know the signal from before its start.
 

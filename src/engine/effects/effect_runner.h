@@ -29,6 +29,10 @@ class EffectRunner {
   }
   /// Lets a chunk of sleep pass. The clocks of an effect that is `in` and enabled move on.
   void Sleep(const FxParams& params, const FxContext& context, int frames, bool in);
+  /// The slot is switched in again. An effect caught fading out goes on as it was, without a jump.
+  void SwitchIn() {
+    if (!running_) effect_->SwitchIn();
+  }
   /// A further chunk of sleep for an effect that is out and slept through the last one.
   void SleepOut(int frames) { missedSamples_ += frames; }
   /// Stops the effect; its next start also restarts its modulation.

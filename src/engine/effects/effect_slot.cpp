@@ -28,6 +28,12 @@ void EffectSlot::Prepare(double sampleRate, int maxBlockFrames) {
   Clear();
 }
 
+void EffectSlot::SetBypassed(bool bypassed) {
+  if (bypassed_ && !bypassed)
+    for (EffectRunner& runner : runners_) runner.SwitchIn();
+  bypassed_ = bypassed;
+}
+
 int EffectSlot::MaxLatency() const {
   int samples = 0;
   for (const EffectRunner& runner : runners_) samples += runner.Module().MaxLatency();

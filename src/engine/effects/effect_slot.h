@@ -24,7 +24,7 @@ class EffectSlot {
   int MaxLatency() const;
 
   // Audio thread. Audio comes in finite and in chunks.
-  void SetBypassed(bool bypassed) { bypassed_ = bypassed; }
+  void SetBypassed(bool bypassed);
   bool IsBypassed() const { return bypassed_; }
 
   /// With FxStart::Instant, which is only for a stopped slot, every fade is skipped.

@@ -62,6 +62,25 @@ TEST(AudioInput, MixAddsAndReplaceReplacesAtTheInputAndMasterGains) {
   }
 }
 
+// A volume turned while no mode renders is the level at which the next mode starts, under its fade from silence,
+// rather than one that glides there from the volume the last mode had: turned down 24 dB, that glide would be heard
+// as a burst 19 dB too loud for the first 10 ms.
+TEST(AudioInput, AModeStartsAtTheVolumeTurnedWhileNoneRendered) {
+  const Signal tone = Sine(1000, 4800, 0.2);
+  for (const Mode mode : {kMix, kReplace}) {
+    InputRig rig(mode, {{kVolume, 7}});
+    rig.Through(tone);
+    rig.Set(kAudioInMode, kOff);
+    rig.Through(tone);
+    rig.Set(kVolume, 1.75);
+    rig.Through(tone);
+    rig.Set(kAudioInMode, mode);
+    const Signal output = rig.Through(tone);
+    EXPECT_NEAR(Peak(Between(output, 0.06, 0.1)), 0.2 / 16, 1e-4) << mode;
+    EXPECT_LT(Peak(Between(output, 0, 0.04)), 1.01 * 0.2 / 16) << mode;
+  }
+}
+
 TEST(AudioInput, ASourceOnOneChannelIsHeardOnBothAndLimited) {
   InputRig rig(kReplace, {{kLimMix, 1}, {kLimCeiling, -6}});
   const StereoAudio output = rig.Render(9600, Sine(200, 9600, 4), Signal(9600));

@@ -189,5 +189,40 @@ TEST(SwitchedAwayAndBack, GranularComesBackFromBypassPlanningItsGrainsAfresh) {
   EXPECT_LT(Differs(cameBack, afterComingBack(false)), 1e-4);
 }
 
+// The same while the master bus sleeps under a note turned silent: switched out and back in during the sleep, the
+// granular effect plans its grains afresh once the note is heard again. Its grains stay beside the write head, so
+// what the two recordings hold further back does not matter.
+TEST(SwitchedAwayAndBack, GranularSwitchedOutAndInWhileItsBusSleepsPlansItsGrainsAfresh) {
+  const FxSendInfo& granular = *FindFxSends(FxId::Granular);
+  const Patch patch =
+      ThroughEffect(
+          FxId::Granular,
+          {{kGranMix, 0.5}, {kGranSize, 40}, {kGranSpawn, 1}, {kGranSpray, 0.5}, {kGranPos, 0}, {kGranJitter, 0}}) +
+      With({{kOsc2Level, 0}, {kOsc3Level, 0}});
+  enum class Switch { OnAlong, OutAndIn, InOnlyThen };
+  const auto afterTheSleep = [&](Switch granularSwitch) {
+    PluginRig rig({.offline = true});
+    for (const Setting& setting : patch.settings) rig.Set(setting.id, setting.value);
+    rig.Set(granular.onSwitch, granularSwitch != Switch::InOnlyThen);
+    rig.Flush();
+    rig.Idle();
+    const double level = rig.Plug().Params().Get(kOsc1Level);
+    rig.NoteOn(60, 100);
+    rig.RenderSeconds(0.5);
+    rig.Set(kOsc1Level, 0);
+    // Longer than the granular effect's tail, after which the bus sleeps while the note goes on.
+    rig.RenderSeconds(6.5);
+    if (granularSwitch == Switch::OutAndIn) rig.Set(granular.onSwitch, 0);
+    rig.RenderSeconds(0.1);
+    rig.Set(granular.onSwitch, 1);
+    rig.RenderSeconds(0.1);
+    rig.Set(kOsc1Level, level);
+    return rig.RenderSeconds(1).left;
+  };
+  const Signal switched = afterTheSleep(Switch::OutAndIn);
+  EXPECT_GT(Differs(switched, afterTheSleep(Switch::OnAlong)), 0.05) << "the grains go on as planned before";
+  EXPECT_LT(Differs(switched, afterTheSleep(Switch::InOnlyThen)), 1e-4);
+}
+
 }  // namespace
 }  // namespace test
