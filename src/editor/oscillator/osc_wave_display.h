@@ -46,6 +46,8 @@ class OscWaveDisplay : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  /// Makes the flat view's wave picture ahead of the frame, as a newly laid-out view asks of its displays.
+  bool Prepare(ui::Canvas& canvas) const override;
   /// Its opaque ground, which hides what lies beneath it.
   ui::Rect OpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
@@ -70,6 +72,7 @@ class OscWaveDisplay : public Widget {
   /// Oscillator 1's button that opens the drawn-wave pop-up; empty for the others.
   ui::Rect DrawButton() const;
   ui::Rect Body() const;
+  GLWaveLine::Inputs WaveLineInputs() const;
   /// Turns the frames of the table one behind the other on and off.
   ui::Rect ViewButton() const;
   bool Shows3D() const;

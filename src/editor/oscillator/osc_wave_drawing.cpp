@@ -44,6 +44,19 @@ ui::Rect OscWaveDisplay::OpaqueArea() const {
   return OpaqueInside(Bounds(), 8, Skin(SkinRole::Display, ui::Rgb(10, 10, 10)));
 }
 
+GLWaveLine::Inputs OscWaveDisplay::WaveLineInputs() const {
+  return {.samples = curve_,
+          .waveColor = Pal(kWaveColours[osc_]),
+          .displayBackground = Skin(SkinRole::Display, GLWaveLine::kTunedGround)};
+}
+
+bool OscWaveDisplay::Prepare(ui::Canvas& canvas) const {
+  // Hidden, its curve has not followed the sound since it last showed: its drawing ahead makes the picture instead.
+  const ui::Rect body = Body();
+  if (!IsVisible() || body.Width() < 4 || body.Height() < 4 || Shows3D()) return false;
+  return waveLine_.Prepare(canvas, body, WaveLineInputs());
+}
+
 void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   const ui::Color colour = Pal(kWaveColours[osc_]);
@@ -95,10 +108,7 @@ void OscWaveDisplay::Draw(ui::Canvas& canvas) const {
         waterfall_.Draw(canvas, body, inputs);
       } else {
         // The waveform pass draws its own ground, middle line, filled area and line.
-        waveLine_.Draw(canvas, body,
-                       {.samples = curve_,
-                        .waveColor = colour,
-                        .displayBackground = Skin(SkinRole::Display, GLWaveLine::kTunedGround)});
+        waveLine_.Draw(canvas, body, WaveLineInputs());
         if (sampleView_) DrawSampleMarkers(canvas);
       }
       if (sampleView_) DrawGrains(canvas);

@@ -66,11 +66,15 @@ using WaveLineProgram = PassProgram<kFragment>;
 
 }  // namespace
 
-void GLWaveLine::Draw(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& inputs) const {
+ui::GlPassSetup GLWaveLine::Setup(const Inputs& inputs) {
   // Of every sample: one left out of the key would be drawn as the picture before when only it changes.
   PassHash hash;
   hash.AddEvery(inputs.samples, 1).Add(inputs.waveColor).Add(inputs.displayBackground);
-  surface_.Draw(canvas, rect, {.supersampling = kSupersampling, .key = hash.Value()}, [&](int, int) {
+  return {.supersampling = kSupersampling, .key = hash.Value()};
+}
+
+ui::GlSurface::Render GLWaveLine::Renderer(ui::Canvas& canvas, const Inputs& inputs) {
+  return [&canvas, &inputs](int, int) {
     const auto& program = ui::SharedGlObject<WaveLineProgram>(canvas);
     if (!program.Use()) return;
     ui::gl::glUniform4fv(program.Location("uSamples"), kSamples / 4, inputs.samples.data());
@@ -80,5 +84,13 @@ void GLWaveLine::Draw(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& in
     program.Set("uBg", channel(bg.r, GLWaveLine::kTunedGround.r, 0.105f),
                 channel(bg.g, GLWaveLine::kTunedGround.g, 0.11f), channel(bg.b, GLWaveLine::kTunedGround.b, 0.13f));
     program.Draw();
-  });
+  };
+}
+
+void GLWaveLine::Draw(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& inputs) const {
+  surface_.Draw(canvas, rect, Setup(inputs), Renderer(canvas, inputs));
+}
+
+bool GLWaveLine::Prepare(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& inputs) const {
+  return surface_.Prepare(canvas, rect, Setup(inputs), Renderer(canvas, inputs));
 }

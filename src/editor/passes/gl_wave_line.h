@@ -19,7 +19,12 @@ class GLWaveLine {
   };
 
   void Draw(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& inputs) const;
+  /// Makes the picture that `Draw` would show, without showing it: true when it was made.
+  bool Prepare(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& inputs) const;
 
  private:
+  static ui::GlPassSetup Setup(const Inputs& inputs);
+  static ui::GlSurface::Render Renderer(ui::Canvas& canvas, const Inputs& inputs);
+
   ui::GlSurface surface_;
 };

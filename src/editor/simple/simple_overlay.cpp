@@ -45,6 +45,7 @@ KVSimpleOverlay::KVSimpleOverlay(EditorContext& context, const ui::Rect& bounds,
     : Widget(context, bounds), plugin_(plugin), factory_(std::move(factory)), home_(bounds) {
   SetTag(kTag);
   SetHidden(true);
+  SetOpaqueGround(true);
 }
 
 KVSimpleOverlay::~KVSimpleOverlay() = default;
@@ -266,8 +267,10 @@ void KVSimpleOverlay::LayOut() {
   GetScene().InvalidateAllButKept();
 }
 
-void KVSimpleOverlay::Draw(ui::Canvas& canvas) const {
-  canvas.FillRect(Bounds(), Skin(SkinRole::Display, ui::Argb(255, 12, 14, 20)));
-}
+ui::Color KVSimpleOverlay::Ground() const { return Skin(SkinRole::Display, ui::Argb(255, 12, 14, 20)); }
+
+ui::Rect KVSimpleOverlay::OpaqueArea() const { return Ground().a == 255 ? Bounds() : ui::Rect(); }
+
+void KVSimpleOverlay::Draw(ui::Canvas& canvas) const { canvas.FillRect(Bounds(), Ground()); }
 
 }  // namespace editor

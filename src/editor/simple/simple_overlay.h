@@ -59,8 +59,10 @@ class KVSimpleOverlay final : public Widget {
   void OnResize() override { ClearLayout(); }
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  ui::Rect OpaqueArea() const override;
 
  private:
+  ui::Color Ground() const;
   void Evaluate();
   std::function<int()> ChoiceCount(int param) const;
   std::function<int()> ShownChoice(int param) const;
