@@ -68,7 +68,9 @@ void Control::Remove() {
   const auto place = std::ranges::find(siblings, this, &std::unique_ptr<Control>::get);
   std::unique_ptr<Control> self = std::move(*place);
   siblings.erase(place);
-  Scene* scene = std::exchange(parent_, nullptr)->scene_;
+  Scene* scene = parent_->scene_;
+  if (scene && attached_ && parent_ == &scene->popups_ && !hidden_) scene->Input().NotePopupClosed();
+  parent_ = nullptr;
   if (scene) scene->removed_.push_back(std::move(self));
   Detach();
 }
@@ -122,6 +124,7 @@ void Control::SetHidden(bool hidden) {
   switching.reset();
   // A page that follows as if shown while it is drawn ahead stays hidden for all else.
   if (IsVisible() != wasVisible && !(attached_ && scene_->followingAhead_)) AnnounceVisibility(!wasVisible);
+  if (hidden && attached_ && parent_ == &scene_->popups_) scene_->Input().NotePopupClosed();
   if (hidden && preparedWhileHidden_ && attached_) scene_->DrawAheadAgain(*this);
 }
 

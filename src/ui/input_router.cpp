@@ -103,6 +103,18 @@ void InputRouter::NotePanelPress() {
   if (handlingPress_ && mouse_.IsLeft()) panelPress_ = press_;
 }
 
+void InputRouter::NotePopupClosed() {
+  const std::optional<uint32_t> systemMs = handlingPress_ ? mouse_.pressSystemMs : std::nullopt;
+  popupClosed_ = Click{nullptr, mouse_.pos, scene_.NowMs(), systemMs};
+}
+
+bool InputRouter::PopupClosedWithinDoubleClick() const {
+  if (!popupClosed_) return false;
+  const Click& closed = *popupClosed_;
+  const int64_t since = handlingPress_ ? MsSince(closed, scene_.NowMs()) : scene_.NowMs() - closed.timeMs;
+  return since < scene_.GetDesktop().DoubleClickMs();
+}
+
 // By the system's times where both presses have one: a window that was slow to draw after the first press hands the
 // second one over late, though the user pressed it in time.
 int64_t InputRouter::MsSince(const Click& click, int64_t nowMs) const {

@@ -63,6 +63,12 @@ class InputRouter {
   /// land on what the first laid over or bared, so it goes to nobody. A press that closes a pop-up of the scene counts
   /// without this. Outside the handling of a press it does nothing.
   void NotePanelPress();
+  /// A pop-up went away: one of the scene's pop-ups, or a panel that lies over the controls as one does, however it
+  /// closed. The press that closed it may be the first of a double click whose second lands on a control beneath.
+  void NotePopupClosed();
+  /// Whether a pop-up went away less than the system's double-click time before the press now handled (or now, outside
+  /// the handling of a press).
+  bool PopupClosedWithinDoubleClick() const;
 
  private:
   struct Click {
@@ -101,8 +107,9 @@ class InputRouter {
   ControlRef popupAtPress_;
   GestureSet pressGestures_;
   Click lastClick_;
-  Click press_;                      // the latest left press
-  std::optional<Click> panelPress_;  // the left press that opened or closed a pop-up or panel
+  Click press_;                       // the latest left press
+  std::optional<Click> panelPress_;   // the left press that opened or closed a pop-up or panel
+  std::optional<Click> popupClosed_;  // when a pop-up last went away
   Cursor cursor_ = Cursor::Arrow;
 };
 

@@ -15,6 +15,7 @@ constexpr float kSpectrumShare = 0.46f;
 constexpr GLSpectrum::Plot kSpectrumPlot{.left = 0.01f, .right = 0.99f, .top = 0.05f, .bottom = 0.95f};
 constexpr float kBarFall = 0.018f, kPeakFall = 0.003f, kRestingPeakFall = 0.006f;
 constexpr int kRefreshFrames = 8;
+constexpr float kWaveFade = 0.9f;  // of the wave, a draw without new blocks
 constexpr float kWaveFill = 0.55f, kMostWaveGain = 10, kWaveGainFollow = 0.08f;
 constexpr float kLevelSeconds = 0.3f, kHoldSeconds = 1, kLongestStep = 0.5f;
 // The shares of the level bars' length below which the RMS and the peak are not drawn.
@@ -117,9 +118,18 @@ void OutputScope::Tick() {
     return;
   }
   if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
+  const int draws = DrawsSince(nowMs);
   lastTickMs_ = nowMs;
-  if (active_ && !hostStopped) Animate(fresh, seconds > kLongestStep ? 0 : seconds);
+  if (active_ && !hostStopped) Animate(fresh, seconds > kLongestStep ? 0 : seconds, draws);
   if (TakeShown(nowMs)) SetDirty();
+}
+
+// A cover paces the scope's ticks more slowly than its own pace: its bars fall by the draws its pace would have made
+// meanwhile, so that it comes to rest beneath a cover when it would in sight, and a cover's going shows the present.
+int OutputScope::DrawsSince(int64_t nowMs) const {
+  if (lastTickMs_ < 0 || nowMs - lastTickMs_ > kLongestStep * 1000) return 1;
+  const int64_t periods = nowMs / kLiveDisplayPeriodMs - lastTickMs_ / kLiveDisplayPeriodMs;
+  return static_cast<int>(std::max<int64_t>(periods, 1));
 }
 
 // The spectrum draws a new picture only at its own pace, and its last falling bars, the levels' and the wave's last
@@ -205,24 +215,30 @@ bool OutputScope::Receive(float seconds) {
   return true;
 }
 
-void OutputScope::Animate(bool fresh, float seconds) {
-  framesSinceMessage_ = fresh ? 0 : std::min(framesSinceMessage_ + 1, 1000);
+void OutputScope::Animate(bool fresh, float seconds, int draws) {
   kvnode::FxMeters* master = Context().Links().rackMeters.back();
-  if (framesSinceMessage_ < kRefreshFrames && master) {
+  float n = static_cast<float>(draws);  // the draws that fall
+  for (int draw = 0; draw < draws; ++draw) {
+    framesSinceMessage_ = fresh && draw == 0 ? 0 : std::min(framesSinceMessage_ + 1, 1000);
+    if (framesSinceMessage_ >= kRefreshFrames || !master) break;
     for (int i = 0; i < GLSpectrum::kBins; ++i) {
       const float v = std::clamp((20 * std::log10(std::max(master->spectrum.Read(i), 1e-4f)) + 60) / 60, 0.0f, 1.0f);
       bars_[i] = std::max(v, bars_[i] - kBarFall);
       peaks_[i] = std::max(v, peaks_[i] - kPeakFall);
     }
-  } else {
+    n = static_cast<float>(draws - draw - 1);
+  }
+  if (n > 0) {
+    framesSinceMessage_ = std::min(framesSinceMessage_ + static_cast<int>(n) - 1, 1000);
     for (int i = 0; i < GLSpectrum::kBins; ++i) {
-      bars_[i] = std::max(bars_[i] - kBarFall, 0.0f);
-      peaks_[i] = std::max(peaks_[i] - kRestingPeakFall, 0.0f);
+      bars_[i] = std::max(bars_[i] - n * kBarFall, 0.0f);
+      peaks_[i] = std::max(peaks_[i] - n * kRestingPeakFall, 0.0f);
     }
-    levels_.Decay(seconds);
+    levels_.Decay(seconds * n / static_cast<float>(draws));
+    const float fade = std::pow(kWaveFade, n);
     for (int i = 0; i < kFrames; ++i) {
-      left_[i] *= 0.9f;
-      right_[i] *= 0.9f;
+      left_[i] *= fade;
+      right_[i] *= fade;
     }
     float most = 0, wave = 0;
     for (int i = 0; i < GLSpectrum::kBins; ++i) most = std::max({most, bars_[i], peaks_[i]});
@@ -234,7 +250,8 @@ void OutputScope::Animate(bool fresh, float seconds) {
   SmoothSpectrumBins(peaks_, smoothPeaks_);
   float loudest = 0.001f;
   for (int i = 0; i < kFrames; ++i) loudest = std::max(loudest, std::abs((left_[i] + right_[i]) / 2));
-  gain_ = (1 - kWaveGainFollow) * gain_ + kWaveGainFollow * std::clamp(kWaveFill / loudest, 1.0f, kMostWaveGain);
+  const float follow = 1 - std::pow(1 - kWaveGainFollow, static_cast<float>(draws));
+  gain_ += follow * (std::clamp(kWaveFill / loudest, 1.0f, kMostWaveGain) - gain_);
 }
 
 void OutputScope::OnMouseDown(const ui::MouseEvent& event) {

@@ -181,6 +181,7 @@ void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
   const ui::Point at = event.pos;
   if (CloseBox().Contains(at)) {
     GetScene().Input().NotePanelPress();
+    GetScene().Input().NotePopupClosed();
     return Hide();
   }
   if (at.y < b.top + kTitleHeight) {

@@ -139,6 +139,7 @@ void WaveBrowser::Open(int osc, const ui::Rect& anchor) {
 void WaveBrowser::Close() {
   if (!open_) return;
   GetScene().Input().NotePanelPress();
+  GetScene().Input().NotePopupClosed();
   if (PreviewingId() >= 0 && Context().Links().preview) Context().Links().preview->Stop();
   audition_ = nullptr;
   auditionId_ = -1;

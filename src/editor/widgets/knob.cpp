@@ -508,6 +508,8 @@ void Knob::OnMouseUp(const ui::MouseEvent& event) {
 }
 
 void Knob::OnDoubleClick(const ui::MouseEvent& event) {
+  // Its first press may have been the one that closed a pop-up elsewhere, meant for what lay there.
+  if (GetScene().Input().PopupClosedWithinDoubleClick()) return;
   if (event.IsRight() || (sourceHandle_.Source() != 0 && LabelStrip().Contains(event.pos))) return OnMouseDown(event);
   if (Param() != ui::kNoParam && HasParamFacts()) ResetToDefault();
 }

@@ -262,6 +262,7 @@ void TweakPortal::Toggle() {
   // Showing or hiding it marks where it lies, and only that: the pages drawn ahead, which do not show it, keep their
   // pictures.
   SetHidden(!open_);
+  if (!open_) GetScene().Input().NotePopupClosed();
 }
 
 void TweakPortal::Place() {

@@ -26,8 +26,10 @@
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/dropdown.h"
+#include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/switches.h"
+#include "model/params/param_info.h"
 #include "platform/files.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
@@ -587,6 +589,74 @@ TEST_F(OverlayKeys, TheWaveBrowserLeavesSpaceAndEnterToTheHostWithNoCardToAnswer
   Act([] { test::TapKey('\r'); });
   EXPECT_EQ(host.KeyPresses(), hostKeys) << "Space or Enter for the card under the pointer went on to the host";
   EXPECT_FALSE(waves->IsOpen()) << "Enter did not choose the card under the pointer";
+}
+
+// A knob ignores a double click that comes within the system's double-click time after a pop-up closed, wherever it
+// closed: the press that closed it may have been the first of the two. Later, a double click resets the knob. Each
+// pop-up is opened, closed by a press beside it and the knob double-clicked at once, with the real pointer.
+TEST_F(OverlayKeys, AKnobIgnoresADoubleClickRightAfterAPopUpClosed) {
+  ui::Scene& scene = editor->GetScene();
+  std::vector<editor::Knob*> knobs;
+  for (ui::Control* c : Controls().pages.Page(0).All())
+    if (auto* knob = dynamic_cast<editor::Knob*>(c); knob && knob->IsVisible() && !knob->IsStepped() &&
+                                                     knob->Param() != ui::kNoParam &&
+                                                     scene.ControlAt(knob->Bounds().Centre()) == knob)
+      knobs.push_back(knob);
+  ASSERT_GE(knobs.size(), 2u);
+  editor::Knob& knob = *knobs.front();
+  const auto param = static_cast<ParamId>(knob.Param());
+  const ParamInfo& info = GetParamInfo(param);
+  const double turned = info.FromNormalized(info.DefaultNormalized() < 0.5 ? 0.9 : 0.1);
+  const editor::Dropdown* field = nullptr;
+  for (const ui::Control* c : Controls().pages.Page(0).All())
+    if (auto* dropdown = dynamic_cast<const editor::Dropdown*>(c);
+        !field && dropdown && dropdown->IsVisible() && scene.ControlAt(c->Bounds().Centre()) == c)
+      field = dropdown;
+  ASSERT_TRUE(field);
+  const ui::Point beside{800, 384};  // the MACROS heading
+  const auto onScreen = [](ui::Point scene) {
+    return std::pair{kLeft + static_cast<int>(scene.x), kTop + static_cast<int>(scene.y)};
+  };
+  const struct {
+    const char* popup;
+    std::function<void()> open;
+  } cases[] = {
+      {"a drop-down list", [&] { ClickAt(field->Bounds().Centre()); }},
+      {"another knob's menu",
+       [&] {
+         const auto [x, y] = onScreen(knobs.back()->Bounds().Centre());
+         Act([=] { test::MovePointer(x, y); });
+         Act([] {
+           test::SetRightButton(true);
+           test::SetRightButton(false);
+         });
+       }},
+  };
+  for (const auto& c : cases) {
+    Synth().EditParam(param, turned, ParamSource::Host);
+    Settle();
+    c.open();
+    ASSERT_TRUE(scene.TopPopup()) << c.popup << " did not open";
+    if (const auto* list = dynamic_cast<const editor::DropdownList*>(scene.TopPopup())) {
+      ASSERT_FALSE(list->Box().Contains(beside));
+    }
+    const auto [bx, by] = onScreen(beside);
+    const auto [kx, ky] = onScreen(knob.Bounds().Centre());
+    // One go, so that the double click comes well inside the double-click time after the press that closed it.
+    Act([=] {
+      test::MovePointer(bx, by);
+      test::SetLeftButton(true);
+      test::SetLeftButton(false);
+      test::MovePointer(kx, ky);
+      test::DoubleClickLeft();
+    });
+    EXPECT_FALSE(scene.TopPopup()) << c.popup << " stayed open";
+    EXPECT_DOUBLE_EQ(Synth().Params().Get(param), turned) << c.popup << ": the double click right after reset the knob";
+    std::this_thread::sleep_for(std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs() + 100));
+    Act(test::DoubleClickLeft);
+    EXPECT_DOUBLE_EQ(Synth().Params().Get(param), info.defaultValue)
+        << c.popup << ": a double click later did not reset";
+  }
 }
 
 // An open drop-down list, and the routing check list, are chosen from as a menu is: undo does not change the sound

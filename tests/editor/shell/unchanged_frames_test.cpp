@@ -153,6 +153,16 @@ class UnchangedFrames : public test::EditorRig {
     EXPECT_EQ(unlike, 0) << step << ": " << Differences(shown, whole, editor->GetScene().Bounds());
   }
 
+  /// Closes what covers the window and, in the first picture after, finds it as drawn whole: what moved beneath the
+  /// cover has come to rest there as it would have in sight, and comes back as it now stands.
+  void CloseAndExpectAsDrawnWholeAtOnce(const std::string& where, const std::function<void()>& close) {
+    ExpectNoUnchangedFrame(where, [&] {
+      close();
+      (void)Over(1);
+      ExpectLikeDrawnWhole(where + ", at once");
+    });
+  }
+
   /// Where two pictures of one size differ inside an area of the editor: the box round the pixels that do, their
   /// count, and what is drawn there; empty where none does.
   std::string Differences(const ui::Image& before, const ui::Image& after, const ui::Rect& area) {
@@ -546,20 +556,27 @@ TEST_F(UnchangedFrames, ANoteBeneathTheWavetableEditorPutsOutNoPictureThatShowsN
 // go beneath them on each page, its playheads and meters moving there, puts out no picture that shows nothing new.
 TEST_F(UnchangedFrames, ANoteBeneathTheAboutViewOrThePreferencesPutsOutNoPictureThatShowsNothingNew) {
   ModalOverlay* const overlays[] = {editor->Controls().overlays.about, editor->Controls().overlays.preferences};
-  for (const int page : {0, 1, 2, 3}) {
-    ClickPage(page);
+  const struct {
+    int page;
+    float scale;
+  } places[] = {{0, 1}, {1, 1}, {2, 1}, {3, 1}, {0, 0.7f}, {0, 1.56f}};
+  for (const auto& place : places) {
+    editor->GetScene().SetDrawScale(place.scale);
+    (void)Over(40);
+    ClickPage(place.page);
     for (ModalOverlay* overlay : overlays) {
       Settle();
-      const std::string where =
-          "page " + std::to_string(page) + (overlay == overlays[0] ? ", the about view" : ", the preferences");
+      const std::string where = "page " + std::to_string(place.page) + " at " + std::to_string(place.scale) +
+                                (overlay == overlays[0] ? ", the about view" : ", the preferences");
       ExpectNoUnchangedFrame(where + " opened", [&] { overlay->Show(); });
       ExpectNoUnchangedFrameAsANoteSounds(where);
-      ExpectNoUnchangedFrame(where + " closed", [&] { overlay->Close(); });
+      CloseAndExpectAsDrawnWholeAtOnce(where + " closed", [&] { overlay->Close(); });
       // What changed beneath the panel while it showed comes back with the window kept beneath it.
       Settle();
       ExpectLikeDrawnWhole(where + " closed");
     }
   }
+  editor->GetScene().SetDrawScale(1.0f);
 }
 
 // The about view or the preferences over the open wavetable editor or preset browser hide what both lie over: a note
@@ -593,11 +610,11 @@ TEST_F(UnchangedFrames, ANoteBeneathTwoCoversPutsOutNoPictureThatShowsNothingNew
             ExpectNoUnchangedFrameAsANoteSounds(where);
             const auto closeFirst = upperFirst ? std::function<void()>([&] { upper->Close(); }) : lower.close;
             const auto closeLast = upperFirst ? lower.close : std::function<void()>([&] { upper->Close(); });
-            ExpectNoUnchangedFrame(where + ", the first closed", closeFirst);
+            CloseAndExpectAsDrawnWholeAtOnce(where + ", the first closed", closeFirst);
             Settle();
-            if (upperFirst) ExpectLikeDrawnWhole(where + ", the first closed");
+            ExpectLikeDrawnWhole(where + ", the first closed");
             ExpectNoUnchangedFrameAsANoteSounds(where + ", the first closed");
-            ExpectNoUnchangedFrame(where + ", the second closed", closeLast);
+            CloseAndExpectAsDrawnWholeAtOnce(where + ", the second closed", closeLast);
             Settle();
             ExpectLikeDrawnWhole(where + ", both closed");
           }

@@ -7,6 +7,7 @@ namespace test {
 void MovePointer(int x, int y);
 void MovePointerBy(int dx, int dy);
 void SetLeftButton(bool down);
+void SetRightButton(bool down);
 /// Two clicks of the left button, as quick as a person's double click.
 void DoubleClickLeft();
 void TurnWheelUp();

@@ -26,6 +26,8 @@ void MovePointerBy(int dx, int dy) {
 
 void SetLeftButton(bool down) { Xdotool(down ? "mousedown 1" : "mouseup 1"); }
 
+void SetRightButton(bool down) { Xdotool(down ? "mousedown 3" : "mouseup 3"); }
+
 void DoubleClickLeft() { Xdotool("click --repeat 2 --delay 60 1"); }
 
 void TurnWheelUp() { Xdotool("click 4"); }

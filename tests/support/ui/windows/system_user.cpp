@@ -16,6 +16,8 @@ void MovePointerBy(int dx, int dy) {
 
 void SetLeftButton(bool down) { mouse_event(down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP, 0, 0, 0, 0); }
 
+void SetRightButton(bool down) { mouse_event(down ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_RIGHTUP, 0, 0, 0, 0); }
+
 void DoubleClickLeft() {
   constexpr DWORD kGapMs = 60;
   for (int click = 0; click < 2; ++click) {
