@@ -63,9 +63,11 @@ class Effect {
   /// The effect comes to rest: its meters should fall to zero.
   virtual void Stop() {}
 
-  // Audio thread: modulation clocks (LFO phases and random generators), which keep time while the bus sleeps.
+  // Audio thread: modulation clocks (LFO phases and random generators), which keep time while the bus sleeps, unless
+  // the effect is switched out and back in meanwhile.
 
-  /// Returns the clocks to their origin. It precedes every Start but one that ends a sleep.
+  /// Returns the clocks to their origin. It precedes every Start but one that ends a sleep, and is the restart of an
+  /// effect switched in during one.
   virtual void RestartModulation() {}
   /// Moves the clocks of an enabled effect by 1 to kFxChunkSize samples of sleep.
   virtual void Advance(const FxParams&, const FxContext&, int /*count*/) {}
@@ -76,9 +78,6 @@ class Effect {
   /// lands a little away from one that slept while on, by a distance that grows as the square root of the time: at 1 Hz
   /// and full jitter about 0.006 of a cycle (root mean square) after a second.
   virtual void CatchUp(const FxParams&, const FxContext&, double /*seconds*/) {}
-  /// The effect is switched in again while it does not run, the bus awake or asleep. The clocks keep time through
-  /// this; what else decides the sound to come starts afresh, as after a rest.
-  virtual void SwitchIn() {}
 
   // Audio thread: for an effect that needs to know the signal from before its start.
 

@@ -29,9 +29,12 @@ class EffectRunner {
   }
   /// Lets a chunk of sleep pass. The clocks of an effect that is `in` and enabled move on.
   void Sleep(const FxParams& params, const FxContext& context, int frames, bool in);
-  /// The slot is switched in again. An effect caught fading out goes on as it was, without a jump.
+  /// The slot is switched in again. Its effect starts from the origin of its clocks, as one switched in awake does;
+  /// while the bus sleeps they then keep time from here. An effect caught fading out goes on as it was, without a jump.
   void SwitchIn() {
-    if (!running_) effect_->SwitchIn();
+    if (running_ || !clocksValid_) return;
+    effect_->RestartModulation();
+    missedSamples_ = 0;
   }
   /// A further chunk of sleep for an effect that is out and slept through the last one.
   void SleepOut(int frames) { missedSamples_ += frames; }

@@ -303,14 +303,29 @@ TEST(EffectSlot, ModulationKeepsTimeThroughSleepAndRestartsAfterARest) {
   }
 }
 
-TEST(EffectSlot, AnEffectThatSleepsOutCatchesUpWithEverySleep) {
-  ProbeSlot rig;
-  rig.Run(100);
-  rig.slot.SetBypassed(true);
-  for (int chunk = 0; chunk < 3; ++chunk) rig.slot.Sleep(rig.params, rig.context, 64);
-  rig.slot.SetBypassed(false);
-  rig.Run(10);
-  EXPECT_NEAR(rig.probe->clock, 100 + 3 * 64 + 10, 1e-6);
+// Turned down through two chunks of sleep and up again for a third, an effect catches up with every chunk. Switched
+// out and back in instead, it starts afresh at the switch, as one switched in awake does, and keeps time from there.
+TEST(EffectSlot, AnEffectThatSleepsOutCatchesUpWithEverySleepUnlessSwitchedBackIn) {
+  const struct {
+    bool switchedOut;
+    double clock;
+  } cases[] = {{false, 100 + 3 * 64 + 10}, {true, 64 + 10}};
+  for (const auto& c : cases) {
+    ProbeSlot rig;
+    rig.Run(100);
+    if (c.switchedOut) {
+      rig.slot.SetBypassed(true);
+    } else {
+      rig.params.chorus.mix = 0;
+    }
+    for (int chunk = 0; chunk < 3; ++chunk) {
+      if (chunk == 2 && c.switchedOut) rig.slot.SetBypassed(false);
+      if (chunk == 2 && !c.switchedOut) rig.params.chorus.mix = 1;
+      rig.slot.Sleep(rig.params, rig.context, 64);
+    }
+    rig.Run(10);
+    EXPECT_NEAR(rig.probe->clock, c.clock, 1e-6) << c.switchedOut;
+  }
 }
 
 TEST(EffectSlot, OnsetPassesTheStartOfAPhraseDry) {

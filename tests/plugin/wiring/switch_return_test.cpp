@@ -189,39 +189,51 @@ TEST(SwitchedAwayAndBack, GranularComesBackFromBypassPlanningItsGrainsAfresh) {
   EXPECT_LT(Differs(cameBack, afterComingBack(false)), 1e-4);
 }
 
-// The same while the master bus sleeps under a note turned silent: switched out and back in during the sleep, the
-// granular effect plans its grains afresh once the note is heard again. Its grains stay beside the write head, so
-// what the two recordings hold further back does not matter.
-TEST(SwitchedAwayAndBack, GranularSwitchedOutAndInWhileItsBusSleepsPlansItsGrainsAfresh) {
-  const FxSendInfo& granular = *FindFxSends(FxId::Granular);
-  const Patch patch =
-      ThroughEffect(
-          FxId::Granular,
-          {{kGranMix, 0.5}, {kGranSize, 40}, {kGranSpawn, 1}, {kGranSpray, 0.5}, {kGranPos, 0}, {kGranJitter, 0}}) +
-      With({{kOsc2Level, 0}, {kOsc3Level, 0}});
-  enum class Switch { OnAlong, OutAndIn, InOnlyThen };
-  const auto afterTheSleep = [&](Switch granularSwitch) {
-    PluginRig rig({.offline = true});
-    for (const Setting& setting : patch.settings) rig.Set(setting.id, setting.value);
-    rig.Set(granular.onSwitch, granularSwitch != Switch::InOnlyThen);
-    rig.Flush();
-    rig.Idle();
-    const double level = rig.Plug().Params().Get(kOsc1Level);
-    rig.NoteOn(60, 100);
-    rig.RenderSeconds(0.5);
-    rig.Set(kOsc1Level, 0);
-    // Longer than the granular effect's tail, after which the bus sleeps while the note goes on.
-    rig.RenderSeconds(6.5);
-    if (granularSwitch == Switch::OutAndIn) rig.Set(granular.onSwitch, 0);
-    rig.RenderSeconds(0.1);
-    rig.Set(granular.onSwitch, 1);
-    rig.RenderSeconds(0.1);
-    rig.Set(kOsc1Level, level);
-    return rig.RenderSeconds(1).left;
+// The same for every effect with clocks of its own, while the master bus sleeps under a note turned silent: switched
+// out and back in during the sleep, the effect starts from the origin of its clocks at the switch, as one switched in
+// only then does, and not where they would stand had it stayed in (as a sleep alone keeps them). The granular effect
+// plans its grains afresh; they stay beside its write head, so what the recordings hold further back does not matter.
+TEST(SwitchedAwayAndBack, AnEffectSwitchedOutAndInWhileItsBusSleepsStartsAfresh) {
+  const struct {
+    FxId effect;
+    std::vector<Setting> settings;
+  } cases[] = {
+      {FxId::Granular,
+       {{kGranMix, 0.5}, {kGranSize, 40}, {kGranSpawn, 1}, {kGranSpray, 0.5}, {kGranPos, 0}, {kGranJitter, 0}}},
+      {FxId::Chorus, {{kChorusMix, 0.5}, {kChorusRate, 0.37}, {kChorusDepth, 1}}},
+      {FxId::Delay, {{kPiDelay, 0.5}, {kDelayTime, 40}, {kDelayFeedback, 0.2}, {kDelayFlutter, 1}}},
+      {FxId::Reverb, {{kFibReverb, 0.5}, {kRevSize, 0.2}, {kReverbMod, 1}}},
+      {FxId::Flanger, {{kFlangerMix, 0.5}, {kFlangerDepth, 1}}},
+      {FxId::Phaser, {{kPhaserMix, 0.5}, {kPhaserDepth, 1}}},
+      {FxId::RingMod, {{kRingMix, 0.5}, {kRingFreq, 101.3}}},
   };
-  const Signal switched = afterTheSleep(Switch::OutAndIn);
-  EXPECT_GT(Differs(switched, afterTheSleep(Switch::OnAlong)), 0.05) << "the grains go on as planned before";
-  EXPECT_LT(Differs(switched, afterTheSleep(Switch::InOnlyThen)), 1e-4);
+  enum class Switch { OnAlong, OutAndIn, InOnlyThen };
+  for (const auto& c : cases) {
+    const FxSendInfo& fx = *FindFxSends(c.effect);
+    const Patch patch = ThroughEffect(c.effect, c.settings) + With({{kOsc2Level, 0}, {kOsc3Level, 0}});
+    const auto afterTheSleep = [&](Switch effectSwitch) {
+      PluginRig rig({.offline = true});
+      for (const Setting& setting : patch.settings) rig.Set(setting.id, setting.value);
+      rig.Set(fx.onSwitch, effectSwitch != Switch::InOnlyThen);
+      rig.Flush();
+      rig.Idle();
+      const double level = rig.Plug().Params().Get(kOsc1Level);
+      rig.NoteOn(60, 100);
+      rig.RenderSeconds(0.5);
+      rig.Set(kOsc1Level, 0);
+      // Longer than any of these tails, after which the bus sleeps while the note goes on.
+      rig.RenderSeconds(6.5);
+      if (effectSwitch == Switch::OutAndIn) rig.Set(fx.onSwitch, 0);
+      rig.RenderSeconds(0.1);
+      rig.Set(fx.onSwitch, 1);
+      rig.RenderSeconds(0.1);
+      rig.Set(kOsc1Level, level);
+      return rig.RenderSeconds(1).left;
+    };
+    const Signal switched = afterTheSleep(Switch::OutAndIn);
+    EXPECT_GT(Differs(switched, afterTheSleep(Switch::OnAlong)), 0.05) << fx.title << ": its clocks are heard";
+    EXPECT_LT(Differs(switched, afterTheSleep(Switch::InOnlyThen)), 1e-4) << fx.title;
+  }
 }
 
 }  // namespace

@@ -27,8 +27,6 @@ class Granular final : public Effect {
   void Stop() override { display_.activeSlots = 0; }
 
   void RestartModulation() override { planner_.Restart(); }
-  /// The grains are planned afresh also where the bus sleeps through the switch: a sleep keeps no time for them.
-  void SwitchIn() override { planner_.Restart(); }
 
   void Listen(const FxParams& params, StereoSpan input) override;
   bool Listens() const override { return true; }
