@@ -396,6 +396,49 @@ TEST_F(InstrumentBrowserTest, AnAudioFileDraggedOntoTheZoneMatrixLandsOnTheKeyUn
   EXPECT_TRUE(after.empty());
 }
 
+// A sound carried onto a key of the matrix joins the instrument that plays; with slicing off the drag is a click
+// and loads the file as the whole instrument.
+TEST_F(InstrumentBrowserTest, AnAudioFileDraggedOntoAKeyJoinsTheInstrumentOnlyWhileSlicingIsOn) {
+  auto* matrix = Display(DisplayKind::ZoneMatrix, 0, {100, 400, 580, 600});  // 5 px a key
+  ASSERT_NE(matrix, nullptr);
+  const ui::Point onKey60{100 + (60 - 12) * 5 + 2, 500};
+  using Ranges = std::vector<std::pair<int, int>>;
+  const auto ranges = [](const std::vector<kvnode::Zone>& zones) {
+    Ranges found;
+    for (const kvnode::Zone& zone : zones) found.emplace_back(zone.lowKey, zone.highKey);
+    return found;
+  };
+  const auto rangesOnceSettled = [&](const Ranges& expected) {
+    std::vector<kvnode::Zone> zones;
+    for (int i = 0; i < 400; ++i) {
+      host.Idle();
+      user.Frame(5);
+      if (Synth().Editing().Zones().TryCopyZones(zones) && ranges(zones) == expected) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return ranges(zones);
+  };
+  const struct {
+    bool slicing;
+    Ranges expected;
+  } cases[] = {{true, {{40, 50}, {60, 60}}}, {false, {{0, 127}}}};
+  for (const auto& c : cases) {
+    browser->List().OpenFolder(folder / "Strings");
+    Settle();
+    user.Click(RowPoint(0));
+    ASSERT_EQ(rangesOnceSettled({{40, 50}}), (Ranges{{40, 50}})) << "the violin plays first";
+    browser->List().OpenFolder(folder.Path());
+    Settle();
+    Set(kSampSliceMode, c.slicing ? 1 : 0);
+    user.Frame();
+    user.Press(RowPoint(1));
+    user.MoveTo({RowPoint(1).x - 300, 450});
+    user.MoveTo(onKey60);
+    user.Release();
+    EXPECT_EQ(rangesOnceSettled(c.expected), c.expected) << "slicing " << c.slicing;
+  }
+}
+
 // A file carried from the browser marks the zone matrix, where its marker comes, moves and goes, and not the whole
 // window, which shows as drawn whole at each move and after the drop.
 TEST_F(InstrumentBrowserTest, AFileCarriedToTheZoneMatrixDrawsOnlyItsMarkerAgain) {
