@@ -15,9 +15,9 @@ struct PageLinks;
 /// extension, or "SamplerPreset.kvp" when that leaves nothing.
 std::string ProposedSamplerPresetName(const std::string& source);
 
-/// What the save says while the keys play nothing but the sample stays to be mapped again, as after "Clear Kbd".
-inline constexpr const char* kKeyboardEmptyText =
-    "The keyboard is empty - map the sample to it first (KEY/B or To Pads)";
+/// What the save says while the keys play nothing but the sample stays to be mapped again, as after "Clear Kbd": the
+/// kit export's text for an empty keyboard, which reads as a failure as it begins.
+inline constexpr const char* kKeyboardEmptyText = "Empty: keyboard has no samples";
 
 /// Saves what the sampler holds as a sampler preset in a file the user chooses, starting in the sampler presets'
 /// library folder, under a name proposed from the loaded file or, where there is none, the name the sampler shows.
