@@ -75,10 +75,10 @@ SamplerState SamplerStore::Capture() const {
   if (const auto zone = std::ranges::find_if(set->zones, playsSample); zone != set->zones.end()) {
     CopyFrames(*zone->sample, sampler.sample);
     sampler.sample.sampleRate = zone->sampleRate;
-  } else if (sample_ && (!sampler.sampleZones.empty() || !sampler.instrument.path.empty())) {
+  } else if (sample_) {
+    // Kept with no zone to play it, as after Clear Kbd: it comes back mapped on every key, and its pieces with it.
     CopyFrames(*sample_, sampler.sample);
   } else {
-    // A sample that is saved without zones would come back with one.
     sampler.sample.sampleRate = 0;
   }
   return sampler;

@@ -298,6 +298,38 @@ TEST(SlicingInPlugin, ExportedPiecesAreNamedAfterTheLoadedFile) {
   EXPECT_FALSE(DecodeAudioFile(folder / "Break Beat_005.wav"));
 }
 
+// Clear Kbd keeps the sample, its name and its pieces; a project saved then brings them all back, the sample mapped
+// on every key as a saved sampler sample always returns, and the pieces cut from it again.
+TEST(SlicingInPlugin, TheSampleKeptByClearKbdComesBackWithAProject) {
+  SliceRig rig;
+  const TempFolder folder;
+  ASSERT_TRUE(WriteWavFile(folder / "Break Beat.wav", {Hits(2.2, kFourHits), {}, kRate, {}}, WavDepth::Int24));
+  rig.Plug().Sound().Sampler().LoadInstrument(folder / "Break Beat.wav");
+  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  ASSERT_EQ(rig.Slice(0.6, 35), 4);
+  rig.Plug().Instruments().ClearKeyboard();
+  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  ASSERT_TRUE(rig.Content().Snapshot()->zones.empty());
+  ASSERT_EQ(rig.Slices().SliceCount(), 4);
+
+  const auto chunk = rig.Plug().SerializeState();
+  ASSERT_TRUE(chunk);
+  SliceRig restored;
+  ASSERT_TRUE(restored.Plug().UnserializeState(*chunk));
+  while (restored.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  EXPECT_EQ(restored.Plug().Sound().Sampler().SourceName(), "Break Beat.wav");
+  EXPECT_EQ(restored.Slices().SliceCount(), 4);
+  const auto set = restored.Content().Snapshot();
+  ASSERT_EQ(set->zones.size(), 1u);
+  EXPECT_EQ(set->zones[0].lowKey, 0);
+  EXPECT_EQ(set->zones[0].highKey, 127);
+  EXPECT_EQ(set->zones[0].FrameCount(), static_cast<std::int64_t>(Hits(2.2, {}).size()));
+  EXPECT_GT(Peak(restored.Play(60, 0.2).left), 0.01);
+  // The pieces are cut from the sample that came back.
+  EXPECT_EQ(restored.Slices().MapPiecesToPads(), 4);
+  EXPECT_NEAR(StrongestHz(Between(restored.Play(Slicer::kFirstPadKey + 1, 0.2).left, 0.01, 0.2)), 660, 3);
+}
+
 TEST(SlicingInPlugin, ExportsEachPieceUnderASafeName) {
   SliceRig rig;
   rig.Load(Hits(2.2, kFourHits));
