@@ -122,6 +122,15 @@ struct SliceRig : PluginRig {
     zone.sampleRate = kRate;
     Content().AddZone(std::move(zone));
   }
+  /// Loads the four hits as the file a user would open.
+  void LoadFile(const std::string& path) {
+    ASSERT_TRUE(WriteWavFile(path, {Hits(2.2, kFourHits), {}, kRate, {}}, WavDepth::Int24));
+    Plug().Sound().Sampler().LoadInstrument(path);
+    WaitForJobs();
+  }
+  void WaitForJobs() {
+    while (Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  }
   int Slice(double sensitivity, double gapMs) {
     EXPECT_EQ(Slices().StartSliceJob(sensitivity, gapMs), 1);
     while (Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
@@ -285,9 +294,7 @@ TEST(SlicingInPlugin, MapsOnePieceOrTheWholeSampleToTheKeyboard) {
 TEST(SlicingInPlugin, ExportedPiecesAreNamedAfterTheLoadedFile) {
   SliceRig rig;
   const TempFolder folder;
-  ASSERT_TRUE(WriteWavFile(folder / "Break Beat.wav", {Hits(2.2, kFourHits), {}, kRate, {}}, WavDepth::Int24));
-  rig.Plug().Sound().Sampler().LoadInstrument(folder / "Break Beat.wav");
-  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  rig.LoadFile(folder / "Break Beat.wav");
   EXPECT_EQ(rig.Plug().Editing().Exports().LoadedSourceStem(), "Break Beat");
   EXPECT_EQ(rig.Plug().Editing().SubInstrumentCount(), 0);  // a plain sample holds no others
   EXPECT_EQ(rig.Plug().Editing().CurrentSubInstrument(), -1);
@@ -303,12 +310,10 @@ TEST(SlicingInPlugin, ExportedPiecesAreNamedAfterTheLoadedFile) {
 TEST(SlicingInPlugin, TheSampleKeptByClearKbdComesBackWithAProject) {
   SliceRig rig;
   const TempFolder folder;
-  ASSERT_TRUE(WriteWavFile(folder / "Break Beat.wav", {Hits(2.2, kFourHits), {}, kRate, {}}, WavDepth::Int24));
-  rig.Plug().Sound().Sampler().LoadInstrument(folder / "Break Beat.wav");
-  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  rig.LoadFile(folder / "Break Beat.wav");
   ASSERT_EQ(rig.Slice(0.6, 35), 4);
   rig.Plug().Instruments().ClearKeyboard();
-  while (rig.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  rig.WaitForJobs();
   ASSERT_TRUE(rig.Content().Snapshot()->zones.empty());
   ASSERT_EQ(rig.Slices().SliceCount(), 4);
 
@@ -316,7 +321,7 @@ TEST(SlicingInPlugin, TheSampleKeptByClearKbdComesBackWithAProject) {
   ASSERT_TRUE(chunk);
   SliceRig restored;
   ASSERT_TRUE(restored.Plug().UnserializeState(*chunk));
-  while (restored.Plug().Audio().Conditions().pendingLoadJobs.InUse()) std::this_thread::yield();
+  restored.WaitForJobs();
   EXPECT_EQ(restored.Plug().Sound().Sampler().SourceName(), "Break Beat.wav");
   EXPECT_EQ(restored.Slices().SliceCount(), 4);
   const auto set = restored.Content().Snapshot();
