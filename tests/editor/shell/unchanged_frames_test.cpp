@@ -32,6 +32,8 @@
 #include "editor/simple/simple_overlay.h"
 #include "editor/simple/simple_strip.h"
 #include "editor/skins/skin_store.h"
+#include "editor/theme/palette.h"
+#include "editor/theme/skin_roles.h"
 #include "editor/wavebrowser/wave_browser.h"
 #include "editor/wavetable/wt_editor.h"
 #include "editor/widgets/knob.h"
@@ -1385,6 +1387,50 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
       step.beneath();
       mode(editor::KVModeBtn::kFullTag);
       ExpectLikeDrawnWhole("the full view after " + at, kKnobLevels);
+    }
+  }
+}
+
+// The view's opaque ground leaves the window's background undrawn beneath it: the window shows what it shows with the
+// background drawn there too, in every theme and built-in skin, at each scale, with the keyboard shown and hidden.
+TEST_F(UnchangedFrames, TheSimpleViewsOpaqueGroundShowsWhatTheBackgroundBeneathItWouldHaveShown) {
+  ui::Scene& scene = editor->GetScene();
+  const auto overlay = [&] { return scene.Find<editor::KVSimpleOverlay>(editor::KVSimpleOverlay::kTag); };
+  const auto keyboard = [&] {
+    user.Click(*editor->Controls().header.menu);
+    user.ChooseMenuItem({"Hide Keyboard"});
+    (void)Over(60);
+  };
+  const auto expectAsWithTheBackground = [&](const std::string& step) {
+    const ui::Image shown = window_->Screenshot();
+    overlay()->SetOpaqueGround(false);
+    scene.InvalidateAll();
+    (void)Over(2);
+    const ui::Image beneath = window_->Screenshot();
+    overlay()->SetOpaqueGround(true);
+    scene.InvalidateAll();
+    (void)Over(2);
+    EXPECT_TRUE(shown.pixels == beneath.pixels) << step << ": " << Differences(shown, beneath, scene.Bounds());
+  };
+  user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
+  (void)Over(60);
+  const auto presets = editor::SkinPresets();
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    (void)Over(60);
+    for (int look = 0; look < editor::kThemeCount + static_cast<int>(presets.size()); ++look) {
+      auto& preferences = *editor->Context().Links().preferences;
+      if (look < editor::kThemeCount)
+        editor::ChooseTheme(preferences, look);
+      else
+        editor::ApplySkinPreset(preferences, presets[static_cast<size_t>(look - editor::kThemeCount)]);
+      (void)Over(60);
+      ASSERT_TRUE(overlay() && overlay()->IsVisible());
+      const std::string at = "look " + std::to_string(look) + " at " + std::to_string(scale);
+      expectAsWithTheBackground(at);
+      keyboard();
+      expectAsWithTheBackground(at + ", the keyboard hidden");
+      keyboard();
     }
   }
 }
