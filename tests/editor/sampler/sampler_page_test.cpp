@@ -967,6 +967,40 @@ TEST_F(SamplerPage, TrimMovesTheMarkersToTheEndsWithoutAnUndoStepOfItsOwn) {
   EXPECT_EQ(Synth().History().Cursor(), cursor) << Synth().History().UndoLabelAt(Synth().History().Cursor());
 }
 
+// A carried piece shows where it would land on the zone matrix only while the pointer is over the matrix: carried
+// elsewhere, it asks nothing of the matrix to be drawn again, and the matrix shows as drawn whole all the way.
+TEST_F(SamplerPage, ACarriedPieceDrawsTheZoneMatrixOnlyWhileOverIt) {
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Slice", "Slice", 4));
+  user.Frame();
+  ASSERT_TRUE(View().ShowsPieces());
+  const ui::Control* matrix = editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix));
+  ASSERT_NE(matrix, nullptr);
+  const ui::Rect over = matrix->Bounds();
+  const float above = over.top - 12, across = over.top + over.Height() / 2;
+  const ui::Point piece{View().FrameX(View().Pieces()[1].first + 3000.0), View().Bounds().Centre().y};
+  user.Press(piece);
+  user.MoveTo(piece + ui::Point{0, 30});
+  user.Frame();
+  const struct {
+    ui::Point to;
+    bool marked;
+    const char* where;
+  } moves[] = {{{piece.x, above}, false, "above the matrix"},
+               {{piece.x + 60, above}, false, "along above it"},
+               {{piece.x + 60, across}, true, "onto the matrix"},
+               {{piece.x + 120, across}, true, "along the matrix"},
+               {{piece.x + 120, above}, true, "off the matrix, its mark gone"},
+               {{piece.x + 180, above}, false, "on above it"}};
+  for (const auto& move : moves) {
+    (void)user.Screenshot();
+    user.MoveTo(move.to);
+    user.Frame();
+    EXPECT_EQ(user.Marked(*matrix), move.marked) << move.where;
+    EXPECT_EQ(user.PixelsOffDrawnWhole(over), 0) << move.where;
+  }
+  user.Release();
+}
+
 TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
   DropAndCut("Slice", "Slice", 4);
   const float y = View().Bounds().Centre().y;
