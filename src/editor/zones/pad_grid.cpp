@@ -175,9 +175,8 @@ void PadGrid::SelectZoneForPad(int note, int velocity) {
   ZoneEditor& zones = links_.sampler.Zones();
   if (zones.IsBusy()) return;
   const int zone = zones.FindZoneForNote(note, velocity);
-  if (zone < 0) return;
-  Context().State<ZoneSelection>().Select(&links_.sampler, zone);
-  GetScene().InvalidateAll();
+  // The views that show the choice follow it, as they follow a click in the zone matrix.
+  if (zone >= 0) Context().State<ZoneSelection>().Select(&links_.sampler, zone);
 }
 
 void PadGrid::OnMouseDrag(const ui::MouseEvent& event) {

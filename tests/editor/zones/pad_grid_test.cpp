@@ -232,6 +232,38 @@ TEST_F(PadGridTest, APadSelectsItsZoneAndTheTopVelocityFindsTheZoneThatReachesIt
   EXPECT_EQ(editor->Context().State<editor::ZoneSelection>().Valid(&Synth().Editing()), loud);
 }
 
+// A pad chosen selects its zone as a click in the zone matrix does: what shows the choice is drawn again (the pads, the
+// matrix, its line of the chosen zone's fields, the sample view), not the whole window, which then shows as drawn
+// whole.
+TEST_F(PadGridTest, ChoosingAPadsZoneDrawsOnlyWhatShowsTheChoice) {
+  ui::Scene& scene = editor->GetScene();
+  Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+  const int first = AddZone(36, 36), second = AddZone(37, 37);
+  for (int frame = 0; frame < 30; ++frame) user->Frame();
+  const auto area = [&](editor::ControlTag tag) {
+    const ui::Rect r = scene.Root().FindByTag(editor::TagOf(tag))->DrawArea();
+    return r.Width() * r.Height();
+  };
+  // The zone matrix's panel holds the matrix and the chosen zone's line above it.
+  const ui::Control* matrix = scene.Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix));
+  ASSERT_NE(matrix, nullptr);
+  const float allowed = area(editor::ControlTag::PadGrid) + area(editor::ControlTag::SampleView) +
+                        2 * area(editor::ControlTag::ZoneMatrix);
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    user->Wait(300);
+    for (const auto& [pad, zone] : {std::pair{1, second}, std::pair{0, first}}) {
+      const std::string step = std::to_string(scale) + ", pad " + std::to_string(pad);
+      (void)user->Screenshot();
+      user->Click(PadPoint(pad, 0.5f));
+      for (int frame = 0; frame < 3; ++frame) user->Frame();
+      EXPECT_EQ(editor->Context().State<editor::ZoneSelection>().Valid(&Synth().Editing()), zone) << step;
+      EXPECT_LE(user->MarkedArea(), allowed) << step;
+      EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
+    }
+  }
+}
+
 TEST_F(PadGridTest, DraggingAPadOutTakesItsSoundAsAWavFile) {
   AddZone(36, 36);
   Synth().Editing().Exports().GetPadExportFolder();
