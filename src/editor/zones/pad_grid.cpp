@@ -273,9 +273,9 @@ void PadGrid::ShowPadMenu(int pad, ui::Point at) {
     menu.Add("Export Pad as WAV...", [this, zone, name] { ExportPadWav(zone, name); });
     if (slices) menu.Add("Export All Pads...", [this] { ExportAllPads(); });
     ui::Menu copies;
+    // What the copy changes shows through the oscillators' and the mini sampler's own controls.
     const auto copied = [this](bool done) {
       if (!done) ui::ShowMessage(*this, kTitle, "This pad could not be copied.");
-      GetScene().InvalidateAll();
     };
     for (int osc = 0; osc < 3; ++osc)
       copies.Add("OSC " + std::to_string(osc + 1) + " (Sample)", [this, zone, osc, name, copied] {

@@ -120,6 +120,16 @@ class PadGridTest : public test::ShellRig {
     host.Idle();
     return index;
   }
+  /// A zone on `key` alone that plays a tone of about 440 Hz.
+  void AddToneZone(int key) {
+    std::vector<float> tone(4410);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0627f);
+    kvnode::Zone toned;
+    toned.sample = std::make_shared<const kvnode::SampleBlock>(tone);
+    toned.lowKey = toned.highKey = toned.rootKey = key;
+    Synth().Engine().Inputs().sampler.AddZone(toned);
+    host.Idle();
+  }
   float LastVelocity() { return Synth().GetPerformance().LastNote().velocity.Get(); }
 
   editor::PadGrid* pads = nullptr;
@@ -337,13 +347,7 @@ TEST_F(PadGridTest, APadCopiedToAnOscillatorOrTheMiniSamplerIsWhatItPlays) {
   silent.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4410, 0.0f));
   silent.lowKey = silent.highKey = silent.rootKey = 36;
   Synth().Engine().Inputs().sampler.AddZone(silent);
-  std::vector<float> tone(4410);
-  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0627f);
-  kvnode::Zone toned;
-  toned.sample = std::make_shared<const kvnode::SampleBlock>(tone);
-  toned.lowKey = toned.highKey = toned.rootKey = 37;
-  Synth().Engine().Inputs().sampler.AddZone(toned);
-  host.Idle();
+  AddToneZone(37);
   const auto copy = [&](int pad, const std::string& target) {
     user->RightClick(PadPoint(pad, 0.5f));
     user->ChooseMenuItem({"Copy Pad to", target});
@@ -364,6 +368,30 @@ TEST_F(PadGridTest, APadCopiedToAnOscillatorOrTheMiniSamplerIsWhatItPlays) {
   EXPECT_GT(heard(), 0.01);
   copy(1, "Mini Sampler");
   EXPECT_EQ(params.GetInt(kNoiseType), 11) << "Sample";
+}
+
+// A pad copied from the sampler page draws only the menu's place there, and the voice page then shows the copy as it
+// shows when drawn whole: the oscillator's source and wave, the mini sampler's noise type.
+TEST_F(PadGridTest, APadCopiedFromTheSamplerPageShowsOnTheVoicePageAsDrawnWhole) {
+  ui::Scene& scene = editor->GetScene();
+  AddToneZone(36);
+  const float window = scene.Bounds().Width() * scene.Bounds().Height();
+  for (const char* target : {"OSC 1 (Sample)", "OSC 2 (Wavetable)", "Mini Sampler"}) {
+    Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+    for (int frame = 0; frame < 30; ++frame) user->Frame();
+    user->RightClick(PadPoint(0, 0.5f));
+    (void)user->Screenshot();
+    user->ChooseMenuItem({"Copy Pad to", target});
+    while (Synth().Sound().Jobs().AnyPending()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    host.Idle();
+    for (int frame = 0; frame < 10; ++frame) user->Frame();
+    EXPECT_EQ(user->MessageText(), "") << target;
+    EXPECT_LT(user->MarkedArea(), window / 2) << target;
+    EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << target << " on the sampler page";
+    Controls().pages.Show(editor::PageIndex(editor::PageKind::Voice));
+    for (int frame = 0; frame < 30; ++frame) user->Frame();
+    EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << target << " on the voice page";
+  }
 }
 
 TEST_F(PadGridTest, APadHitHigherSoundsLouder) {
