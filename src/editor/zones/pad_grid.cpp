@@ -261,10 +261,11 @@ void PadGrid::ShowPadMenu(int pad, ui::Point at) {
   SamplerEditing& editing = links_.sampler;
   const bool slices = editing.Slices().HasSlices();
   if (slices)
+    // The zone displays follow the new zones, as they do for the sample view's "To Pads"; the pads show their pieces.
     menu.Add("Map Slices to Pads", [this] {
       links_.sampler.Slices().MapPiecesToPads();
       summariesVersion_ = -1;
-      GetScene().InvalidateAll();
+      SetDirty();
     });
   const int zone = pad >= 0 ? editing.Zones().FindZoneForNote(NoteOf(pad), kMenuVelocity) : -1;
   if (zone >= 0) {

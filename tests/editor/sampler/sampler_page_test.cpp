@@ -33,6 +33,7 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/orchestra_panels.h"
+#include "editor/zones/pad_grid.h"
 #include "editor/zones/sampler_mini_panels.h"
 #include "editor/zones/zone_matrix.h"
 #include "editor/zones/zone_selection.h"
@@ -999,6 +1000,31 @@ TEST_F(SamplerPage, ACarriedPieceDrawsTheZoneMatrixOnlyWhileOverIt) {
     EXPECT_EQ(user.PixelsOffDrawnWhole(over), 0) << move.where;
   }
   user.Release();
+}
+
+// "Map Slices to Pads" in the pads' menu puts the pieces back on the pads, as the sample view's "To Pads" does: what
+// shows the zones is drawn again, not the whole window, and the window then shows as drawn whole.
+TEST_F(SamplerPage, ThePadsMapTheSlicesDrawingWhatShowsThem) {
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Slice", "Slice", 4));
+  ASSERT_TRUE(Synth().Editing().Slices().PlaceSliceOnKey(0, 72));
+  ui::Scene& scene = editor->GetScene();
+  editor::ShowPadsOrKeys(scene.Root(), true);
+  Settle();
+  auto* pads = dynamic_cast<editor::PadGrid*>(scene.Root().FindByTag(editor::TagOf(editor::ControlTag::PadGrid)));
+  ASSERT_NE(pads, nullptr);
+  const auto onKey72 = [&] {
+    return std::ranges::any_of(Synth().Engine().Inputs().sampler.Snapshot()->zones,
+                               [](const kvnode::Zone& zone) { return zone.HoldsKey(72); });
+  };
+  ASSERT_TRUE(onKey72());
+  user.RightClick(pads->Geometry().Pad(0).Centre());
+  (void)user.Screenshot();
+  user.ChooseMenuItem({"Map Slices to Pads"});
+  Settle();
+  EXPECT_FALSE(onKey72());
+  EXPECT_LT(user.MarkedArea(), scene.Bounds().Width() * scene.Bounds().Height() / 2);
+  EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0);
+  editor::ShowPadsOrKeys(scene.Root(), false);
 }
 
 TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {
