@@ -15,7 +15,8 @@ its hovering draws is let reach the screen first.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
                        [--instrument FOLDER] [--only STEP]... [--wave-first [also|only]]
-                       [--renderer-threads N] [--cores LIST] [--scale S] [--more] [--sound] [--display :N]
+                       [--renderer-threads N] [--cores LIST] [--scale S] [--more] [--sound] [--drops [also|only]]
+                       [--display :N]
 
 The virtual screen takes the first free display, or the one --display gives; it shows no pointer.
 
@@ -38,6 +39,16 @@ start). Then, for each of three ways of loading a preset in the instrument's pla
 the preset: run each in a program of its own (--only), since a preset loaded before may lay the sampler page out
 otherwise. The screen's pixels are read from the virtual screen's own file, which also tells when the window shows
 its first frame.
+
+With --drops it then works the sampler page as one does with files and pads (--drops only: those steps alone, from a
+fresh start): a file dropped on the sample view from another program, which the bench plays itself through the
+window's drag-and-drop protocol from an X client of its own (a sample it writes: four noise hits in a second), the
+sample sliced at its hits, a piece carried onto a key of the keyboard strip and along the zone matrix (only the moves
+that show where it would land are timed, and the release), a file dropped on a key of the matrix, the pads shown, two
+pads chosen (each selects its zone), and each entry of the pads' menu that stays in the window (32 and 16 pads, the
+velocity by height on and off, Reset Notes, Map Slices to Pads, Copy Pad to OSC 1, Save Pad to Wavetable Library and
+its message, Show Keyboard), then three files dropped at once. A drop's input is its release; its step also says when
+the window last changed after it (the load shown whole).
 
 Needs Xvfb, xdotool and the X test and damage extensions' libraries (libXtst, libXdamage). The figures are of the machine they ran on: docs/performance.md gives them beside its build.
 """
