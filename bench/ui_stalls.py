@@ -988,7 +988,8 @@ SECOND_PAD, THIRD_PAD = (243, PAD_Y), (336, PAD_Y)
 PAD_MENU_X = 66
 PAD_MENU = {"16 Pads": 262, "32 Pads": 240, "Reset Notes": 187, "Velocity by Click Height": 165,
             "Map Slices to Pads": 143, "Copy Pad to": 69, "Save Pad to Wavetable Library": 46, "Show Keyboard": 15}
-# The "Copy Pad to" submenu's first entry, "OSC 1 (Sample)", from the click that opened the menu.
+# The "Copy Pad to" submenu's "OSC 1 (Wavetable)", from the click that opened the menu: the submenu, held inside the
+# window, opens upwards beside its entry.
 COPY_TO_OSC1 = (PAD_MENU_X + 200, -69)
 DROP_SAMPLE_FRAMES, DROP_HITS, DROP_RATE = 48000, 4, 48000
 
