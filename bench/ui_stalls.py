@@ -1541,6 +1541,8 @@ def main():
     parser.add_argument("--wave-first", nargs="?", const="also", choices=("also", "only"),
                         help="start the program again and open the wave browser first (also: after the full round)")
     args = parser.parse_args()
+    if args.drops == "only" and args.wave_first:
+        parser.error("--drops only runs the drops' steps alone, not the wave browser's")
     if args.instrument and os.path.isdir(args.instrument):
         found = sorted(name for name in os.listdir(args.instrument) if name.lower().endswith(".sfz"))
         if not found:
