@@ -15,7 +15,8 @@ its hovering draws is let reach the screen first.
 
     bench/ui_stalls.py [--program build/linux/Ostralune] [--bench build/linux/bench/bench] [--keep FOLDER]
                        [--instrument FOLDER] [--only STEP]... [--wave-first [also|only]]
-                       [--renderer-threads N] [--cores LIST] [--scale S] [--more] [--sound] [--display :N]
+                       [--renderer-threads N] [--cores LIST] [--scale S] [--more] [--sound] [--drops [also|only]]
+                       [--display :N]
 
 The virtual screen takes the first free display, or the one --display gives; it shows no pointer.
 
@@ -39,6 +40,16 @@ the preset: run each in a program of its own (--only), since a preset loaded bef
 otherwise. The screen's pixels are read from the virtual screen's own file, which also tells when the window shows
 its first frame.
 
+With --drops it then works the sampler page as one does with files and pads (--drops only: those steps alone, from a
+fresh start): a file dropped on the sample view from another program, which the bench plays itself through the
+window's drag-and-drop protocol from an X client of its own (a sample it writes: four noise hits in a second), the
+sample sliced at its hits, a piece carried onto a key of the keyboard strip and along the zone matrix (only the moves
+that show where it would land are timed, and the release), a file dropped on a key of the matrix, the pads shown, two
+pads chosen (each selects its zone), and each entry of the pads' menu that stays in the window (32 and 16 pads, the
+velocity by height on and off, Reset Notes, Map Slices to Pads, Copy Pad to OSC 1, Save Pad to Wavetable Library and
+its message, Show Keyboard), then three files dropped at once. A drop's input is its release; its step also says when
+the window last changed after it (the load shown whole).
+
 Needs Xvfb, xdotool and the X test and damage extensions' libraries (libXtst, libXdamage). The figures are of the machine they ran on: docs/performance.md gives them beside its build.
 """
 
@@ -57,6 +68,7 @@ import sys
 import tempfile
 import threading
 import time
+import urllib.parse
 import wave
 import zlib
 
@@ -361,6 +373,125 @@ class Hand:
     def take(self):
         sent, self.sent = self.sent, []
         return sent
+
+
+class FileDrop:
+    """Drops a file on the window as a file manager does, from an X client of its own: the drag-and-drop protocol's
+    source side (version 5), its window unmapped, the file offered as a text/uri-list through the XdndSelection."""
+
+    CLIENT_MESSAGE, SELECTION_REQUEST = 33, 30
+    ANSWER_S = 2  # the longest wait for the window's answer to a message
+
+    def __init__(self, display):
+        self.x11 = x11()
+        x = self.x11
+        x.XDefaultRootWindow.restype = ctypes.c_ulong
+        x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 + \
+            [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        x.XInternAtom.restype = ctypes.c_ulong
+        x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+        x.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+        x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+        x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                      ctypes.c_int, ctypes.c_char_p, ctypes.c_int]
+        x.XGetWindowProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_long,
+                                         ctypes.c_long, ctypes.c_int, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_ulong),
+                                         ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.c_void_p)]
+        x.XFree.argtypes = [ctypes.c_void_p]
+        x.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                                            ctypes.c_int, ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                            ctypes.POINTER(ctypes.c_ulong)]
+        x.XPending.argtypes = [ctypes.c_void_p]
+        x.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.display = x.XOpenDisplay(display.encode())
+        self.root = x.XDefaultRootWindow(self.display)
+        self.source = x.XCreateSimpleWindow(self.display, self.root, 0, 0, 1, 1, 0, 0, 0)
+        x.XFlush(self.display)
+
+    def atom(self, name):
+        return self.x11.XInternAtom(self.display, name.encode(), 0)
+
+    def word(self, window, name):
+        """The first 32-bit word of a window's property, or None."""
+        kind, form, count, left, data = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_ulong(), ctypes.c_ulong(), \
+            ctypes.c_void_p()
+        if self.x11.XGetWindowProperty(self.display, window, self.atom(name), 0, 1, 0, 0, ctypes.byref(kind),
+                                       ctypes.byref(form), ctypes.byref(count), ctypes.byref(left),
+                                       ctypes.byref(data)) != 0:
+            return None
+        found = ctypes.cast(data, ctypes.POINTER(ctypes.c_ulong))[0] if data.value and count.value else None
+        if data.value:
+            self.x11.XFree(data)
+        return found
+
+    def target_at(self, x, y):
+        """The innermost window at the point (root coordinates) that takes drops, and where its messages go."""
+        found, window, to_x, to_y, child = None, self.root, ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+        while self.x11.XTranslateCoordinates(self.display, self.root, window, x, y, ctypes.byref(to_x),
+                                             ctypes.byref(to_y), ctypes.byref(child)) and child.value:
+            window = child.value
+            receiver = self.word(window, "XdndProxy") or window
+            if self.word(receiver, "XdndAware") is not None:
+                found = window, receiver
+        if not found:
+            raise RuntimeError(f"no window takes drops at {x},{y}")
+        return found
+
+    def tell(self, receiver, window, kind, words):
+        event = ctypes.create_string_buffer(192)
+        struct.pack_into("i", event, 0, self.CLIENT_MESSAGE)
+        struct.pack_into("LLi", event, 32, window, self.atom(kind), 32)  # window, type, format 32
+        struct.pack_into("5l", event, 56, self.source, *words)
+        self.x11.XSendEvent(self.display, receiver, 0, 0, event)
+        self.x11.XFlush(self.display)
+
+    def next_event(self, until):
+        event = ctypes.create_string_buffer(192)
+        while time.monotonic() < until:
+            if self.x11.XPending(self.display):
+                self.x11.XNextEvent(self.display, event)
+                return event.raw
+            time.sleep(0.0005)
+        return None
+
+    def answer(self, uris, kind, until):
+        """Serves the file list to whoever asks for it, until a message of `kind` comes; its words, or None."""
+        while (event := self.next_event(until)) is not None:
+            kind_of = struct.unpack_from("i", event)[0]
+            if kind_of == self.CLIENT_MESSAGE and struct.unpack_from("L", event, 40)[0] == self.atom(kind):
+                return struct.unpack_from("5l", event, 56)
+            if kind_of == self.SELECTION_REQUEST:
+                requestor, selection, wanted, property = struct.unpack_from("4L", event, 40)
+                served = wanted == self.atom("text/uri-list")
+                if served:
+                    self.x11.XChangeProperty(self.display, requestor, property, wanted, 8, 0, uris, len(uris))
+                notice = ctypes.create_string_buffer(192)
+                struct.pack_into("i", notice, 0, 31)  # SelectionNotify
+                struct.pack_into("5L", notice, 32, requestor, selection, wanted, property if served else 0,
+                                 struct.unpack_from("L", event, 72)[0])
+                self.x11.XSendEvent(self.display, requestor, 0, 0, notice)
+                self.x11.XFlush(self.display)
+        return None
+
+    def hover(self, paths, x, y):
+        """Brings the files over the point (root coordinates) and waits for the window to say it takes them."""
+        self.uris = "".join("file://" + urllib.parse.quote(os.path.abspath(path)) + "\r\n" for path in paths).encode()
+        self.x11.XSetSelectionOwner(self.display, self.atom("XdndSelection"), self.source, 0)
+        self.window, self.receiver = self.target_at(x, y)
+        self.tell(self.receiver, self.window, "XdndEnter", [5 << 24, self.atom("text/uri-list"), 0, 0])
+        self.tell(self.receiver, self.window, "XdndPosition", [0, x << 16 | y, 0, self.atom("XdndActionCopy")])
+        status = self.answer(self.uris, "XdndStatus", time.monotonic() + self.ANSWER_S)
+        if not status or not status[1] & 1:
+            raise RuntimeError("the window did not take the files")
+
+    def drop(self):
+        """Lets go of the files; true when the window said it took them."""
+        self.tell(self.receiver, self.window, "XdndDrop", [0, 0, 0, 0])
+        finished = self.answer(self.uris, "XdndFinished", time.monotonic() + self.ANSWER_S)
+        return bool(finished and finished[1] & 1)
 
 
 def window_rows(screen):
@@ -841,6 +972,26 @@ LOAD_BAR_FILL, LOAD_BAR_REST = (110, 200, 240), (35, 37, 42)
 # matrix's plot, where its zones lie over the keys.
 INSTRUMENT_NAME, ZONE_PLOT = (360, 91, 760, 106), (72, 742, 1585, 846)
 LOADED_SETTLE_S = 2  # how long the page stays the same after its last change for the load to count as shown
+# The steps of --drops, on the sampler page: the middle of its sample view, its Slice menu and that menu's entry that
+# cuts at the hits; the second piece of the bench's sample where the pieces view shows it, a key's column of the zone
+# matrix where a file lands, and the height above the matrix where a carried piece shows nowhere; the pads' row, its second and third pads
+# (low in their pads, so that a bank of 32 shows the same pads there).
+SAMPLE_VIEW_MIDDLE, SLICE_MENU, SLICE_BY_HITS = (576, 239), (655, 394), (675, 420)
+SECOND_PIECE, MATRIX_KEY, ABOVE_MATRIX_Y = (456, 200), (1110, 799), 735
+# A carried piece's ways, each move showing something new: along the zone matrix, where its mark follows; or across
+# it and then over the keyboard strip's white keys, a key a move, where the key under it is lit.
+ALONG_THE_MATRIX = [(960 + 30 * i, 799) for i in range(1, 13)]
+ONTO_A_KEY = [(600 + 20 * i, 750 + 30 * i) for i in range(1, 4)] + [(660 + 27.3 * i, 915) for i in range(1, 10)]
+PAD_Y = 915
+SECOND_PAD, THIRD_PAD = (243, PAD_Y), (336, PAD_Y)
+# The pads' menu opens upwards from its right click: each entry by its height above the click, and its left.
+PAD_MENU_X = 66
+PAD_MENU = {"16 Pads": 262, "32 Pads": 240, "Reset Notes": 187, "Velocity by Click Height": 165,
+            "Map Slices to Pads": 143, "Copy Pad to": 69, "Save Pad to Wavetable Library": 46, "Show Keyboard": 15}
+# The "Copy Pad to" submenu's "OSC 1 (Wavetable)", from the click that opened the menu: the submenu, held inside the
+# window, opens upwards beside its entry.
+COPY_TO_OSC1 = (PAD_MENU_X + 200, -69)
+DROP_SAMPLE_FRAMES, DROP_HITS, DROP_RATE = 48000, 4, 48000
 
 
 def steps(p, screen, watch, args):
@@ -998,10 +1149,112 @@ def steps(p, screen, watch, args):
             ("open the sampler page", page("sampler")), ("search the instruments", search_instruments),
             ("open the effects page", page("fx")), ("open the matrix page", page("matrix")),
             ("back to the voice page", page("voice"))] + more * bool(args.more) + tail + \
+        (drop_steps(p, os.path.join(p.env["HOME"], "drops")) if args.drops == "also" else []) + \
         ([("load the instrument", lambda: load_instrument(p, screen, watch, args.instrument))] + [
             (name, preset_over_instrument(p, screen, watch, args.instrument, way)) for name, way in (
                 ("a preset over it, by the browser", "browser"), ("the next preset over it, by >", ">"),
                 ("the one before over it, by <", "<"))]) * bool(args.instrument)
+
+
+def write_drop_samples(folder):
+    """The files that --drops drops, in `folder`: a second of four noise hits that decay (slicing finds four pieces),
+    and three short tones for a drop of several files."""
+    os.makedirs(folder, exist_ok=True)
+
+    def write(name, sample):
+        path = os.path.join(folder, name)
+        with wave.open(path, "wb") as w:
+            w.setnchannels(1)
+            w.setsampwidth(2)
+            w.setframerate(DROP_RATE)
+            w.writeframes(b"".join(struct.pack("<h", int(max(-1, min(1, sample(n))) * 30000))
+                                   for n in range(DROP_SAMPLE_FRAMES)))
+        return path
+
+    noise = [math.sin(n * 12.9898 + math.sin(n * 78.233) * 43758.5453) for n in range(DROP_SAMPLE_FRAMES)]
+    hit = DROP_SAMPLE_FRAMES // DROP_HITS
+    hits = write("hits.wav", lambda n: 0.7 * noise[n] * math.exp(-40 * (n % hit) / DROP_RATE))
+    tones = [write(f"tone {i + 1}.wav", lambda n, f=220 * (i + 2): 0.5 * math.sin(2 * math.pi * f * n / DROP_RATE) *
+                   math.exp(-3 * n / DROP_RATE)) for i in range(3)]
+    return hits, tones
+
+
+def drop_steps(p, folder):
+    """The sampler's drops and pads, from the voice page and back to it: a file dropped from outside on the sample view
+    and on a key, the sample sliced, its pieces dragged onto a key of the keyboard strip and of the zone matrix, the
+    pads shown, chosen, and their menu's entries, then several files dropped at once."""
+    hits, tones = write_drop_samples(folder)
+    files = FileDrop(p.env["DISPLAY"])
+
+    def drop(paths, at):
+        """The files brought over the point from another program, and let go there: the drop is the input."""
+        def step():
+            p.move(*at)
+            files.hover(paths, *at_scale(*at))
+            p.screen_watch.wait_still()
+            dropped = time.monotonic()
+            p.hand.sent.append(dropped)
+            if not files.drop():
+                raise RuntimeError("the window refused the files")
+            time.sleep(2)
+            last = p.screen_watch.last_change()
+            return f"{'  the drop to the last change':34} {1000 * (last - dropped):8.0f} ms" if last > dropped else None
+        return step
+
+    def drag_piece(path, lead=6):
+        """The second piece pressed in the pieces view and carried, `lead` moves a frame apart, to above the zone matrix,
+        where nothing shows it yet (not timed), then along `path`, each move showing where it would land, and let go at
+        its end."""
+        def step():
+            p.move(*SECOND_PIECE)
+            p.hand.press(1)
+            above = (path[0][0], ABOVE_MATRIX_Y)
+            for i in range(1, lead + 1):
+                time.sleep(0.016)
+                p.hand.move(*at_scale(SECOND_PIECE[0] + (above[0] - SECOND_PIECE[0]) * i / lead,
+                                      SECOND_PIECE[1] + (above[1] - SECOND_PIECE[1]) * i / lead))
+            time.sleep(0.2)  # what the piece's lifting drew reaches the screen first
+            for to in path:
+                time.sleep(0.016)
+                p.hand.drag(*at_scale(*to))
+            time.sleep(0.1)
+            p.hand.release(1)
+            p.hand.sent.append(time.monotonic())  # the drop places the piece: an input to time
+        return step
+
+    def click(place, button=1):
+        return lambda: p.click(*place, button=button)
+
+    def pad_menu():
+        p.click(*SECOND_PAD, button=3)
+
+    def entry(name):
+        return lambda: p.click(SECOND_PAD[0] + PAD_MENU_X, SECOND_PAD[1] - PAD_MENU[name])
+
+    def copy_to_osc1():
+        p.move(SECOND_PAD[0] + PAD_MENU_X, SECOND_PAD[1] - PAD_MENU["Copy Pad to"])  # opens the submenu
+        p.click(SECOND_PAD[0] + COPY_TO_OSC1[0], SECOND_PAD[1] + COPY_TO_OSC1[1])
+
+    menu = [("open the pads' menu", pad_menu)]
+    return [("to the sampler page for the drops", lambda: p.show_page("sampler")),
+            ("drop a file on the sample view", drop([hits], SAMPLE_VIEW_MIDDLE)),
+            ("open the slice menu", click(SLICE_MENU)), ("slice it at its hits", click(SLICE_BY_HITS)),
+            ("drag a piece onto a key", drag_piece(ONTO_A_KEY)),
+            ("drag a piece onto the zone matrix", drag_piece(ALONG_THE_MATRIX)),
+            ("drop a file on a key of the matrix", drop([tones[0]], MATRIX_KEY)),
+            ("show the pads for the drops", click(SHOW_PADS)),
+            ("choose a pad's zone", click(SECOND_PAD)), ("choose another pad's zone", click(THIRD_PAD))] + \
+        menu + [("choose 32 pads", entry("32 Pads"))] + menu + [("choose 16 pads", entry("16 Pads"))] + \
+        menu + [("velocity by click height", entry("Velocity by Click Height"))] + \
+        menu + [("and back", entry("Velocity by Click Height"))] + \
+        menu + [("reset the pads' notes", entry("Reset Notes"))] + \
+        menu + [("map the slices to the pads", entry("Map Slices to Pads"))] + \
+        menu + [("copy a pad to oscillator 1", copy_to_osc1)] + \
+        menu + [("save a pad to the wavetables", entry("Save Pad to Wavetable Library")),
+                ("close its message", lambda: p.keys("Return"))] + \
+        menu + [("show the keyboard from the pads", entry("Show Keyboard")),
+                ("drop three files on the sample view", drop(tones, SAMPLE_VIEW_MIDDLE)),
+                ("back to the voice page after the drops", lambda: p.show_page("voice"))]
 
 
 def preset_over_instrument(p, screen, watch, instrument, way):
@@ -1201,6 +1454,8 @@ def run(args, library, home, wave_first=False):
     p.screen_watch = screen_watch = ScreenWatch(screen, lambda: sum(clock.read()), p.aside)
     frame_watch = FrameWatch(args.display, screen, aside=p.aside)
     chosen = steps(p, screen, watch, args)
+    if args.drops == "only":
+        chosen = drop_steps(p, os.path.join(home, "drops"))
     if wave_first:
         # The wave browser's four steps alone: its first opening draws more than later ones, and the full round opens
         # it only after the preset browser.
@@ -1281,9 +1536,13 @@ def main():
                         help="the editor's scale, 0.7 to 1.6 (the program takes the largest that fits the screen)")
     parser.add_argument("--cores", help="the cores the program may run on, as taskset takes them (\"2,3\")")
     parser.add_argument("--display", help="the virtual screen's display (\":61\"); by default the first free one")
+    parser.add_argument("--drops", nargs="?", const="also", choices=("also", "only"),
+                        help="the sampler's drops and pads after the round (only: those steps alone)")
     parser.add_argument("--wave-first", nargs="?", const="also", choices=("also", "only"),
                         help="start the program again and open the wave browser first (also: after the full round)")
     args = parser.parse_args()
+    if args.drops == "only" and args.wave_first:
+        parser.error("--drops only runs the drops' steps alone, not the wave browser's")
     if args.instrument and os.path.isdir(args.instrument):
         found = sorted(name for name in os.listdir(args.instrument) if name.lower().endswith(".sfz"))
         if not found:

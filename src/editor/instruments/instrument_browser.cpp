@@ -280,9 +280,8 @@ void InstrumentBrowser::OnMouseDrag(const ui::MouseEvent& event) {
     const bool shown = std::exchange(drag_.active, true);
     drag_.landsOnKeys = false;
     drag_.label = pressedName_;
-    // The zone matrix shows where it would land, and only while the pointer is over it: nothing else changes.
-    if (ui::Control* matrix = GetScene().Root().FindByTag(TagOf(ControlTag::ZoneMatrix)))
-      if (matrix->Bounds().Contains(event.pos) || (shown && matrix->Bounds().Contains(was))) matrix->SetDirty();
+    MarkCarriedMove(GetScene().Root().FindByTag(TagOf(ControlTag::ZoneMatrix)),
+                    shown ? std::optional(was) : std::nullopt, event.pos);
   }
 }
 

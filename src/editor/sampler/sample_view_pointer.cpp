@@ -161,12 +161,12 @@ int SampleView::KeyUnderPointer(ui::Point pos) const {
 
 void SampleView::MarkCarriedPiece(std::optional<ui::Point> pos) {
   BrowserDrag& carried = Context().State<BrowserDrag>();
+  const std::optional<ui::Point> was = carried.active ? std::optional(carried.pos) : std::nullopt;
   carried.active = pos.has_value();
   carried.landsOnKeys = true;
   carried.label = Format("Piece #%d", selectedPiece_ + 1);
   if (pos) carried.pos = *pos;
-  if (auto* matrix = dynamic_cast<ZoneMatrix*>(GetScene().Root().FindByTag(TagOf(ControlTag::ZoneMatrix))))
-    matrix->SetDirty();
+  MarkCarriedMove(GetScene().Root().FindByTag(TagOf(ControlTag::ZoneMatrix)), was, pos);
 }
 
 void SampleView::DropPiece(ui::Point pos) {

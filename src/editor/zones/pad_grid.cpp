@@ -175,9 +175,8 @@ void PadGrid::SelectZoneForPad(int note, int velocity) {
   ZoneEditor& zones = links_.sampler.Zones();
   if (zones.IsBusy()) return;
   const int zone = zones.FindZoneForNote(note, velocity);
-  if (zone < 0) return;
-  Context().State<ZoneSelection>().Select(&links_.sampler, zone);
-  GetScene().InvalidateAll();
+  // The views that show the choice follow it, as they follow a click in the zone matrix.
+  if (zone >= 0) Context().State<ZoneSelection>().Select(&links_.sampler, zone);
 }
 
 void PadGrid::OnMouseDrag(const ui::MouseEvent& event) {
@@ -262,10 +261,11 @@ void PadGrid::ShowPadMenu(int pad, ui::Point at) {
   SamplerEditing& editing = links_.sampler;
   const bool slices = editing.Slices().HasSlices();
   if (slices)
+    // The zone displays follow the new zones, as they do for the sample view's "To Pads"; the pads show their pieces.
     menu.Add("Map Slices to Pads", [this] {
       links_.sampler.Slices().MapPiecesToPads();
       summariesVersion_ = -1;
-      GetScene().InvalidateAll();
+      SetDirty();
     });
   const int zone = pad >= 0 ? editing.Zones().FindZoneForNote(NoteOf(pad), kMenuVelocity) : -1;
   if (zone >= 0) {
@@ -274,9 +274,9 @@ void PadGrid::ShowPadMenu(int pad, ui::Point at) {
     menu.Add("Export Pad as WAV...", [this, zone, name] { ExportPadWav(zone, name); });
     if (slices) menu.Add("Export All Pads...", [this] { ExportAllPads(); });
     ui::Menu copies;
+    // What the copy changes shows through the oscillators' and the mini sampler's own controls.
     const auto copied = [this](bool done) {
       if (!done) ui::ShowMessage(*this, kTitle, "This pad could not be copied.");
-      GetScene().InvalidateAll();
     };
     for (int osc = 0; osc < 3; ++osc)
       copies.Add("OSC " + std::to_string(osc + 1) + " (Sample)", [this, zone, osc, name, copied] {

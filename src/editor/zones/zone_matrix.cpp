@@ -168,6 +168,11 @@ void ZoneSelection::Select(SamplerEditing* sampler, int n) {
   version = sampler ? sampler->Zones().ListVersion() : 0;
 }
 
+void MarkCarriedMove(ui::Control* matrix, std::optional<ui::Point> was, std::optional<ui::Point> now) {
+  const auto over = [matrix](std::optional<ui::Point> at) { return at && matrix->Bounds().Contains(*at); };
+  if (matrix && (over(was) || over(now))) matrix->SetDirty();
+}
+
 int ZoneMatrix::SelectedZone() const { return selection_.Valid(sampler_); }
 
 void ZoneMatrix::SelectZone(int zone) {

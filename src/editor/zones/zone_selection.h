@@ -1,10 +1,15 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "ui/geometry.h"
 
 class SamplerEditing;
+
+namespace ui {
+class Control;
+}
 
 namespace editor {
 
@@ -37,5 +42,9 @@ struct BrowserDrag {
   /// A carried piece lands on the on-screen keys too, which then mark the key under it; a file only on the matrix.
   bool landsOnKeys = false;
 };
+
+/// Asks the zone matrix to be drawn again for a file or piece carried from `was` to `now` (each empty where none was
+/// carried then): it shows its mark only while the pointer is over it, and nothing else of it changes.
+void MarkCarriedMove(ui::Control* matrix, std::optional<ui::Point> was, std::optional<ui::Point> now);
 
 }  // namespace editor

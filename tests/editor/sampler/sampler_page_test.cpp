@@ -34,6 +34,7 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/orchestra_panels.h"
+#include "editor/zones/pad_grid.h"
 #include "editor/zones/sampler_mini_panels.h"
 #include "editor/zones/sampler_preset_save.h"
 #include "editor/zones/zone_matrix.h"
@@ -1047,6 +1048,65 @@ TEST_F(SamplerPage, TrimMovesTheMarkersToTheEndsWithoutAnUndoStepOfItsOwn) {
   // The header's undo does not put the markers back on audio that is no longer
   // there.
   EXPECT_EQ(Synth().History().Cursor(), cursor) << Synth().History().UndoLabelAt(Synth().History().Cursor());
+}
+
+// A carried piece shows where it would land on the zone matrix only while the pointer is over the matrix: carried
+// elsewhere, it asks nothing of the matrix to be drawn again, and the matrix shows as drawn whole all the way.
+TEST_F(SamplerPage, ACarriedPieceDrawsTheZoneMatrixOnlyWhileOverIt) {
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Slice", "Slice", 4));
+  user.Frame();
+  ASSERT_TRUE(View().ShowsPieces());
+  const ui::Control* matrix = editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix));
+  ASSERT_NE(matrix, nullptr);
+  const ui::Rect over = matrix->Bounds();
+  const float above = over.top - 12, across = over.top + over.Height() / 2;
+  const ui::Point piece{View().FrameX(View().Pieces()[1].first + 3000.0), View().Bounds().Centre().y};
+  user.Press(piece);
+  user.MoveTo(piece + ui::Point{0, 30});
+  user.Frame();
+  const struct {
+    ui::Point to;
+    bool marked;
+    const char* where;
+  } moves[] = {{{piece.x, above}, false, "above the matrix"},
+               {{piece.x + 60, above}, false, "along above it"},
+               {{piece.x + 60, across}, true, "onto the matrix"},
+               {{piece.x + 120, across}, true, "along the matrix"},
+               {{piece.x + 120, above}, true, "off the matrix, its mark gone"},
+               {{piece.x + 180, above}, false, "on above it"}};
+  for (const auto& move : moves) {
+    (void)user.Screenshot();
+    user.MoveTo(move.to);
+    user.Frame();
+    EXPECT_EQ(user.Marked(*matrix), move.marked) << move.where;
+    EXPECT_EQ(user.PixelsOffDrawnWhole(over), 0) << move.where;
+  }
+  user.Release();
+}
+
+// "Map Slices to Pads" in the pads' menu puts the pieces back on the pads, as the sample view's "To Pads" does: what
+// shows the zones is drawn again, not the whole window, and the window then shows as drawn whole.
+TEST_F(SamplerPage, ThePadsMapTheSlicesDrawingWhatShowsThem) {
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Slice", "Slice", 4));
+  ASSERT_TRUE(Synth().Editing().Slices().PlaceSliceOnKey(0, 72));
+  ui::Scene& scene = editor->GetScene();
+  editor::ShowPadsOrKeys(scene.Root(), true);
+  Settle();
+  auto* pads = dynamic_cast<editor::PadGrid*>(scene.Root().FindByTag(editor::TagOf(editor::ControlTag::PadGrid)));
+  ASSERT_NE(pads, nullptr);
+  const auto onKey72 = [&] {
+    return std::ranges::any_of(Synth().Engine().Inputs().sampler.Snapshot()->zones,
+                               [](const kvnode::Zone& zone) { return zone.HoldsKey(72); });
+  };
+  ASSERT_TRUE(onKey72());
+  user.RightClick(pads->Geometry().Pad(0).Centre());
+  (void)user.Screenshot();
+  user.ChooseMenuItem({"Map Slices to Pads"});
+  Settle();
+  EXPECT_FALSE(onKey72());
+  EXPECT_LT(user.MarkedArea(), scene.Bounds().Width() * scene.Bounds().Height() / 2);
+  EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0);
+  editor::ShowPadsOrKeys(scene.Root(), false);
 }
 
 TEST_F(SamplerPage, KeyBPutsAPieceOrTheWholeSampleOnEveryKeyAndSaysWhich) {

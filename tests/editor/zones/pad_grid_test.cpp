@@ -120,6 +120,16 @@ class PadGridTest : public test::ShellRig {
     host.Idle();
     return index;
   }
+  /// A zone on `key` alone that plays a tone of about 440 Hz.
+  void AddToneZone(int key) {
+    std::vector<float> tone(4410);
+    for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0627f);
+    kvnode::Zone toned;
+    toned.sample = std::make_shared<const kvnode::SampleBlock>(tone);
+    toned.lowKey = toned.highKey = toned.rootKey = key;
+    Synth().Engine().Inputs().sampler.AddZone(toned);
+    host.Idle();
+  }
   float LastVelocity() { return Synth().GetPerformance().LastNote().velocity.Get(); }
 
   editor::PadGrid* pads = nullptr;
@@ -232,6 +242,38 @@ TEST_F(PadGridTest, APadSelectsItsZoneAndTheTopVelocityFindsTheZoneThatReachesIt
   EXPECT_EQ(editor->Context().State<editor::ZoneSelection>().Valid(&Synth().Editing()), loud);
 }
 
+// A pad chosen selects its zone as a click in the zone matrix does: what shows the choice is drawn again (the pads, the
+// matrix, its line of the chosen zone's fields, the sample view), not the whole window, which then shows as drawn
+// whole.
+TEST_F(PadGridTest, ChoosingAPadsZoneDrawsOnlyWhatShowsTheChoice) {
+  ui::Scene& scene = editor->GetScene();
+  Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+  const int first = AddZone(36, 36), second = AddZone(37, 37);
+  for (int frame = 0; frame < 30; ++frame) user->Frame();
+  const auto area = [&](editor::ControlTag tag) {
+    const ui::Rect r = scene.Root().FindByTag(editor::TagOf(tag))->DrawArea();
+    return r.Width() * r.Height();
+  };
+  // The zone matrix's panel holds the matrix and the chosen zone's line above it.
+  const ui::Control* matrix = scene.Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix));
+  ASSERT_NE(matrix, nullptr);
+  const float allowed = area(editor::ControlTag::PadGrid) + area(editor::ControlTag::SampleView) +
+                        2 * area(editor::ControlTag::ZoneMatrix);
+  for (const float scale : {1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    user->Wait(300);
+    for (const auto& [pad, zone] : {std::pair{1, second}, std::pair{0, first}}) {
+      const std::string step = std::to_string(scale) + ", pad " + std::to_string(pad);
+      (void)user->Screenshot();
+      user->Click(PadPoint(pad, 0.5f));
+      for (int frame = 0; frame < 3; ++frame) user->Frame();
+      EXPECT_EQ(editor->Context().State<editor::ZoneSelection>().Valid(&Synth().Editing()), zone) << step;
+      EXPECT_LE(user->MarkedArea(), allowed) << step;
+      EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << step;
+    }
+  }
+}
+
 TEST_F(PadGridTest, DraggingAPadOutTakesItsSoundAsAWavFile) {
   AddZone(36, 36);
   Synth().Editing().Exports().GetPadExportFolder();
@@ -305,13 +347,7 @@ TEST_F(PadGridTest, APadCopiedToAnOscillatorOrTheMiniSamplerIsWhatItPlays) {
   silent.sample = std::make_shared<const kvnode::SampleBlock>(std::vector<float>(4410, 0.0f));
   silent.lowKey = silent.highKey = silent.rootKey = 36;
   Synth().Engine().Inputs().sampler.AddZone(silent);
-  std::vector<float> tone(4410);
-  for (std::size_t i = 0; i < tone.size(); ++i) tone[i] = 0.5f * std::sin(static_cast<float>(i) * 0.0627f);
-  kvnode::Zone toned;
-  toned.sample = std::make_shared<const kvnode::SampleBlock>(tone);
-  toned.lowKey = toned.highKey = toned.rootKey = 37;
-  Synth().Engine().Inputs().sampler.AddZone(toned);
-  host.Idle();
+  AddToneZone(37);
   const auto copy = [&](int pad, const std::string& target) {
     user->RightClick(PadPoint(pad, 0.5f));
     user->ChooseMenuItem({"Copy Pad to", target});
@@ -332,6 +368,30 @@ TEST_F(PadGridTest, APadCopiedToAnOscillatorOrTheMiniSamplerIsWhatItPlays) {
   EXPECT_GT(heard(), 0.01);
   copy(1, "Mini Sampler");
   EXPECT_EQ(params.GetInt(kNoiseType), 11) << "Sample";
+}
+
+// A pad copied from the sampler page draws only the menu's place there, and the voice page then shows the copy as it
+// shows when drawn whole: the oscillator's source and wave, the mini sampler's noise type.
+TEST_F(PadGridTest, APadCopiedFromTheSamplerPageShowsOnTheVoicePageAsDrawnWhole) {
+  ui::Scene& scene = editor->GetScene();
+  AddToneZone(36);
+  const float window = scene.Bounds().Width() * scene.Bounds().Height();
+  for (const char* target : {"OSC 1 (Sample)", "OSC 2 (Wavetable)", "Mini Sampler"}) {
+    Controls().pages.Show(editor::PageIndex(editor::PageKind::Sampler));
+    for (int frame = 0; frame < 30; ++frame) user->Frame();
+    user->RightClick(PadPoint(0, 0.5f));
+    (void)user->Screenshot();
+    user->ChooseMenuItem({"Copy Pad to", target});
+    while (Synth().Sound().Jobs().AnyPending()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    host.Idle();
+    for (int frame = 0; frame < 10; ++frame) user->Frame();
+    EXPECT_EQ(user->MessageText(), "") << target;
+    EXPECT_LT(user->MarkedArea(), window / 2) << target;
+    EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << target << " on the sampler page";
+    Controls().pages.Show(editor::PageIndex(editor::PageKind::Voice));
+    for (int frame = 0; frame < 30; ++frame) user->Frame();
+    EXPECT_EQ(user->PixelsOffDrawnWhole(scene.Bounds()), 0) << target << " on the voice page";
+  }
 }
 
 TEST_F(PadGridTest, APadHitHigherSoundsLouder) {
