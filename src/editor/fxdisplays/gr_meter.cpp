@@ -11,6 +11,8 @@ namespace {
 
 constexpr float kFullScaleDb = 20, kFallPerFrame = 0.015f, kHoldFallPerFrame = 0.01f;
 constexpr int kHoldFrames = 36;
+// A tick this long after the last one follows a rest, not a slowed pace: it moves the meter by one draw.
+constexpr int64_t kLongestGapMs = 500;
 constexpr float kBandGap = 3;
 // The shares of the scale below which a band's fill and its hold line are not drawn.
 constexpr float kLeastLevel = 0.004f, kLeastHold = 0.01f;
@@ -48,6 +50,13 @@ std::array<int, 2> DrawnEnds(const GrBand& band, float height) {
 
 bool Due(Widget& widget) { return widget.Context().Hooks().AnimTickDue(widget, kLiveDisplayPeriodMs); }
 
+/// The draws that a due tick stands for, from the last tick's time, which it then becomes. The meters fall and scroll
+/// by the draw: beneath a cover, which paces them more slowly, they move by the draws they would have made in sight.
+int DrawsNow(Widget& widget, int64_t& lastTickMs) {
+  const int64_t nowMs = widget.Context().GetScene().NowMs();
+  return PacedDrawsSince(std::exchange(lastTickMs, nowMs), nowMs, kLiveDisplayPeriodMs, kLongestGapMs);
+}
+
 /// What a source reduces now. An effect that falls silent stops metering and leaves its last reduction published, so
 /// once the engine sounds no more the meters take none and fall to rest.
 float ReductionDb(Widget& widget, const GrSource& source) {
@@ -77,11 +86,17 @@ GrMeter::GrMeter(EditorContext& context, const ui::Rect& bounds, GrSource source
 void GrMeter::Tick() {
   if (!IsVisible()) return;
   const float db = ReductionDb(*this, source_);
-  if (db <= 0.01f && band_.Resting() && historyMost_ <= 0.001f) return;
+  if (db <= 0.01f && band_.Resting() && historyMost_ <= 0.001f) {
+    lastTickMs_ = -1;
+    return;
+  }
   if (!Due(*this)) return;
-  band_.Step(db);
-  history_[written_] = GrBand::Share(db);
-  written_ = (written_ + 1) % kHistory;
+  const int draws = DrawsNow(*this, lastTickMs_);
+  for (int draw = 0; draw < draws; ++draw) band_.Step(db);
+  for (int draw = 0; draw < std::min(draws, kHistory); ++draw) {
+    history_[written_] = GrBand::Share(db);
+    written_ = (written_ + 1) % kHistory;
+  }
   historyMost_ = *std::max_element(history_.begin(), history_.end());
   // A steady reduction moves the fill and the trace by less than they draw.
   if (const uint64_t drawn = Drawn(); std::exchange(drawn_, drawn) != drawn) SetDirty();
@@ -137,6 +152,7 @@ GrMeter3Band::GrMeter3Band(EditorContext& context, const ui::Rect& bounds, std::
 void GrMeter::OnVisibilityChanged(bool visible) {
   if (!visible) return;
   band_ = {};
+  lastTickMs_ = -1;
   history_.fill(0);
   historyMost_ = 0;
   drawn_ = Drawn();
@@ -146,6 +162,7 @@ void GrMeter::OnVisibilityChanged(bool visible) {
 void GrMeter3Band::OnVisibilityChanged(bool visible) {
   if (!visible) return;
   bands_ = {};
+  lastTickMs_ = -1;
   SetDirty();
 }
 
@@ -157,8 +174,16 @@ void GrMeter3Band::Tick() {
     SetDirty();
   }
   const bool resting = std::all_of(bands_.begin(), bands_.end(), [](const GrBand& band) { return band.Resting(); });
-  if ((resting && !Context().Live().EngineAudible()) || !Due(*this)) return;
-  for (int band = 0; band < bandCount_; ++band) bands_[band].Step(ReductionDb(*this, sources_[band]));
+  if (resting && !Context().Live().EngineAudible()) {
+    lastTickMs_ = -1;
+    return;
+  }
+  if (!Due(*this)) return;
+  const int draws = DrawsNow(*this, lastTickMs_);
+  for (int band = 0; band < bandCount_; ++band) {
+    const float db = ReductionDb(*this, sources_[band]);
+    for (int draw = 0; draw < draws; ++draw) bands_[band].Step(db);
+  }
   // Their fills fall and their holds wait frame by frame, often by less than they draw, and rest at nothing.
   Ends ends;
   ends.fill(-1);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -8,8 +9,9 @@
 
 namespace editor {
 
-/// One band of a gain-reduction meter, 0 dB at the top and 20 dB filling it. It moves once per drawn frame: the fill
-/// falls 0.015 of the scale a frame, and the hold waits 36 frames and then falls 0.01 a frame.
+/// One band of a gain-reduction meter, 0 dB at the top and 20 dB filling it. It moves once per drawn frame (33 ms, also
+/// beneath a cover that draws it less often): the fill falls 0.015 of the scale a frame, and the hold waits 36 frames
+/// and then falls 0.01 a frame.
 class GrBand {
  public:
   /// A share of the scale, from a reduction in dB.
@@ -54,6 +56,7 @@ class GrMeter : public Widget {
   int written_ = 0;
   float historyMost_ = 0;
   uint64_t drawn_ = 0;  // when the meter last marked itself
+  int64_t lastTickMs_ = -1;
 };
 
 /// One to three meters side by side, for the band-split processors: one while `bands` says so.
@@ -79,6 +82,7 @@ class GrMeter3Band : public Widget {
   std::array<GrBand, 3> bands_;
   Ends shownEnds_{-1, -1, -1, -1, -1, -1};
   int bandCount_ = 3;
+  int64_t lastTickMs_ = -1;
 };
 
 }  // namespace editor

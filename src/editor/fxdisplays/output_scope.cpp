@@ -18,6 +18,7 @@ constexpr int kRefreshFrames = 8;
 constexpr float kWaveFade = 0.9f;  // of the wave, a draw without new blocks
 constexpr float kWaveFill = 0.55f, kMostWaveGain = 10, kWaveGainFollow = 0.08f;
 constexpr float kLevelSeconds = 0.3f, kHoldSeconds = 1, kLongestStep = 0.5f;
+constexpr auto kLongestStepMs = static_cast<int64_t>(kLongestStep * 1000);
 // The shares of the level bars' length below which the RMS and the peak are not drawn.
 constexpr float kLeastRmsShown = 0.004f, kLeastPeakShown = 0.01f;
 
@@ -118,18 +119,10 @@ void OutputScope::Tick() {
     return;
   }
   if (!Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) return;
-  const int draws = DrawsSince(nowMs);
+  const int draws = PacedDrawsSince(lastTickMs_, nowMs, kLiveDisplayPeriodMs, kLongestStepMs);
   lastTickMs_ = nowMs;
   if (active_ && !hostStopped) Animate(fresh, seconds > kLongestStep ? 0 : seconds, draws);
   if (TakeShown(nowMs)) SetDirty();
-}
-
-// A cover paces the scope's ticks more slowly than its own pace: its bars fall by the draws its pace would have made
-// meanwhile, so that it comes to rest beneath a cover when it would in sight, and a cover's going shows the present.
-int OutputScope::DrawsSince(int64_t nowMs) const {
-  if (lastTickMs_ < 0 || nowMs - lastTickMs_ > kLongestStep * 1000) return 1;
-  const int64_t periods = nowMs / kLiveDisplayPeriodMs - lastTickMs_ / kLiveDisplayPeriodMs;
-  return static_cast<int>(std::max<int64_t>(periods, 1));
 }
 
 // The spectrum draws a new picture only at its own pace, and its last falling bars, the levels' and the wave's last

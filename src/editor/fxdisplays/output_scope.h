@@ -53,7 +53,6 @@ class OutputScope : public Widget {
   bool Receive(float seconds);
   /// `draws` is how many of its paced draws the time since the last tick holds.
   void Animate(bool fresh, float seconds, int draws);
-  int DrawsSince(int64_t nowMs) const;
   /// Takes what the tick found for drawing where it would change the picture; true when it did.
   bool TakeShown(int64_t nowMs);
   Look LookOf(const ScopeLevels& levels, const std::array<float, kFrames>& wave) const;

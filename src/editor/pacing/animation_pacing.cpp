@@ -9,6 +9,12 @@ bool StoreTickBucket(int64_t& bucket, int periodMs, int64_t nowMs) {
   return true;
 }
 
+int PacedDrawsSince(int64_t lastMs, int64_t nowMs, int periodMs, int64_t longestMs) {
+  if (lastMs < 0 || nowMs - lastMs > longestMs) return 1;
+  const int64_t period = std::max(periodMs, 1);
+  return static_cast<int>(std::max<int64_t>(nowMs / period - lastMs / period, 1));
+}
+
 bool AnimationPacer::AnimTickDue(const void* control, int periodMs, int64_t nowMs, bool covered) {
   if (buckets_.size() > kMaxControls) buckets_.clear();
   Buckets& buckets = buckets_.try_emplace(control).first->second;

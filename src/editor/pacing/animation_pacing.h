@@ -21,6 +21,12 @@ inline bool FrameTickDue(int64_t& bucket, int64_t nowMs) {
   return StoreTickBucket(bucket, kLiveDisplayPeriodMs, nowMs);
 }
 
+/// How many draws of `periodMs` lie between a display's last tick at `lastMs` and `nowMs`, at least 1. A cover paces a
+/// display more slowly than its own period: one that moves by the draw moves by these, so that it comes to rest beneath
+/// the cover when it would in sight. A first tick (`lastMs` below 0), or one more than `longestMs` after the last,
+/// counts as one draw.
+int PacedDrawsSince(int64_t lastMs, int64_t nowMs, int periodMs, int64_t longestMs);
+
 /// The tick buckets of one window's displays, by control.
 class AnimationPacer {
  public:

@@ -65,6 +65,8 @@ void ModalOverlay::Close() {
   SetRegistered(false);
   if (!IsAttached()) return;
   GetScene().InvalidateAll();
+  // The press that closed it may be the first of a double click whose second lands on a control beneath.
+  if (wasShown) GetScene().Input().NotePopupClosed();
   // Back to what held the keys before, as a browser stepped by its arrows, unless it has gone or hides since.
   if (ui::Control* before = std::exchange(focusBefore_, {}).Get(); wasShown && before && before != this)
     before->TakeFocus();

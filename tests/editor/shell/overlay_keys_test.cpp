@@ -617,11 +617,16 @@ TEST_F(OverlayKeys, AKnobIgnoresADoubleClickRightAfterAPopUpClosed) {
   const auto onScreen = [](ui::Point scene) {
     return std::pair{kLeft + static_cast<int>(scene.x), kTop + static_cast<int>(scene.y)};
   };
+  const auto preferences = Controls().overlays.preferences;
   const struct {
     const char* popup;
     std::function<void()> open;
+    std::function<bool()> shown;  // a pop-up of the scene without it
+    std::optional<ui::Point> closeAt;
   } cases[] = {
       {"a drop-down list", [&] { ClickAt(field->Bounds().Centre()); }},
+      {"the preferences, closed by a press outside its panel", [=] { preferences->Show(); },
+       [=] { return preferences->IsShown(); }, ui::Point{preferences->PanelRect().left - 20, beside.y}},
       {"another knob's menu",
        [&] {
          const auto [x, y] = onScreen(knobs.back()->Bounds().Centre());
@@ -636,11 +641,12 @@ TEST_F(OverlayKeys, AKnobIgnoresADoubleClickRightAfterAPopUpClosed) {
     Synth().EditParam(param, turned, ParamSource::Host);
     Settle();
     c.open();
-    ASSERT_TRUE(scene.TopPopup()) << c.popup << " did not open";
+    const auto open = [&] { return c.shown ? c.shown() : scene.TopPopup() != nullptr; };
+    ASSERT_TRUE(open()) << c.popup << " did not open";
     if (const auto* list = dynamic_cast<const editor::DropdownList*>(scene.TopPopup())) {
       ASSERT_FALSE(list->Box().Contains(beside));
     }
-    const auto [bx, by] = onScreen(beside);
+    const auto [bx, by] = onScreen(c.closeAt.value_or(beside));
     const auto [kx, ky] = onScreen(knob.Bounds().Centre());
     // One go, so that the double click comes well inside the double-click time after the press that closed it.
     Act([=] {
@@ -650,7 +656,7 @@ TEST_F(OverlayKeys, AKnobIgnoresADoubleClickRightAfterAPopUpClosed) {
       test::MovePointer(kx, ky);
       test::DoubleClickLeft();
     });
-    EXPECT_FALSE(scene.TopPopup()) << c.popup << " stayed open";
+    EXPECT_FALSE(open()) << c.popup << " stayed open";
     EXPECT_DOUBLE_EQ(Synth().Params().Get(param), turned) << c.popup << ": the double click right after reset the knob";
     std::this_thread::sleep_for(std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs() + 100));
     Act(test::DoubleClickLeft);

@@ -16,6 +16,7 @@
 
 #include "editor/browser/preset_browser.h"
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/fxdisplays/gr_meter.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
@@ -579,6 +580,28 @@ TEST_F(UnchangedFrames, ANoteBeneathTheAboutViewOrThePreferencesPutsOutNoPicture
     }
   }
   editor->GetScene().SetDrawScale(1.0f);
+}
+
+// The compressor's meters fall and scroll their trace by the draw. Beneath the about view, which paces them more
+// slowly, they fall as far as they would in sight: once it closes, the window shows them at rest, as drawn whole.
+TEST_F(UnchangedFrames, ReductionMetersBeneathTheAboutViewComeBackAsTheyNowStand) {
+  // The card in the rack, its effect switched off: the reduction stays as set here, as the audio thread leaves it when
+  // the compressor falls silent after reducing.
+  Synth().EditParam(kMasterToComp, 1, ParamSource::Host);
+  ClickPage(editor::PageIndex(editor::PageKind::Fx));
+  const auto bands = editor->GetScene().Root().All<editor::GrMeter3Band>();
+  const auto traces = editor->GetScene().Root().All<editor::GrMeter>();
+  ASSERT_TRUE(std::ranges::any_of(bands, [](const ui::Control* meter) { return meter->IsVisible(); }));
+  ASSERT_TRUE(std::ranges::any_of(traces, [](const ui::Control* meter) { return meter->IsVisible(); }));
+  editor->Context().Links().rackMeters[0]->compressorReductionDb[0] = 12.0f;
+  host.NoteOn(60, 110);
+  (void)Over(30);
+  for (const editor::GrMeter* trace : traces)
+    ASSERT_TRUE(!trace->IsVisible() || trace->Band().Level() > 0.3f) << "the compressor reduces";
+  editor->Controls().overlays.about->Show();
+  host.NoteOff(60);
+  (void)Over(375);
+  CloseAndExpectAsDrawnWholeAtOnce("the about view closed", [&] { editor->Controls().overlays.about->Close(); });
 }
 
 // The about view or the preferences over the open wavetable editor or preset browser hide what both lie over: a note
