@@ -118,6 +118,9 @@ class Control {
   /// While it is hidden, its controls prepare their drawing as the window rests (`Prepare`): for a page that is likely
   /// to be shown, whose first showing would make many pictures at once. Other hidden groups make theirs when shown.
   void SetPreparedWhileHidden(bool prepared) { preparedWhileHidden_ = prepared; }
+  /// For such a group that stands in for all the pages beside it while shown, as a view of its own: no page is drawn
+  /// ahead in its place, since going back shows the page as it was kept.
+  void SetHoldsNoPageAhead(bool holds) { holdsNoPageAhead_ = holds; }
   /// Lies above the pages and changes apart from them, as a tooltip does: the pictures of pages drawn ahead leave it
   /// out, and it is drawn over such a picture when its page is shown, as the popups are.
   void SetFloatsOverPagesAhead(bool floats) { floatsOverAhead_ = floats; }
@@ -267,7 +270,7 @@ class Control {
   int tag_ = kNoTag;
   bool attached_ = false, hidden_ = false, disabled_ = false, inactive_ = false;
   bool ignoresMouse_ = false, clipsChildren_ = false, redrawsOnHover_ = false, coversBeneath_ = false;
-  bool opaqueGround_ = false, preparedWhileHidden_ = false, floatsOverAhead_ = false;
+  bool opaqueGround_ = false, preparedWhileHidden_ = false, floatsOverAhead_ = false, holdsNoPageAhead_ = false;
 };
 
 /// Only holds other controls.

@@ -377,7 +377,11 @@ void Scene::KeepNoted() {
 void Scene::InvalidateAllButKept() {
   prepared_ = false;
   ahead_.clear();
-  std::erase_if(pictures_, [](const Picture& picture) { return !picture.over; });
+  // What the group just shown was drawn ahead as serves too, for the frame that shows it.
+  std::erase_if(pictures_, [](const Picture& picture) {
+    const Control* page = picture.page.Get();
+    return !picture.over && !(page && picture.whole && !page->hidden_);
+  });
   const Rect bounds = Bounds();
   if (bounds.IsEmpty()) return;
   // As the scene's own, but beside the pictures kept: all that changes inside them asks for itself.
@@ -489,7 +493,7 @@ Rect Scene::AreaShownBy(const Control& control) {
 
 Control* Scene::ShownBeside(const Control& page) {
   for (const auto& sibling : page.parent_->children_)
-    if (sibling->preparedWhileHidden_ && !sibling->hidden_) return sibling.get();
+    if (sibling->preparedWhileHidden_ && !sibling->hidden_) return sibling->holdsNoPageAhead_ ? nullptr : sibling.get();
   return nullptr;
 }
 

@@ -114,7 +114,7 @@ class Scene {
   /// For the window, at the start of a frame: the page whose picture drawn ahead is the window as it stands, if any.
   const Control* TakePictureToKeep() { return std::exchange(pictureToKeep_, nullptr); }
   /// As `InvalidateAll`, but a page's picture kept from the window as it stood (`NoteShownToKeep`) serves still, for
-  /// what stands in its place and goes.
+  /// what stands in its place and goes; and so does the picture drawn ahead of a group just shown, for its first frame.
   void InvalidateAllButKept();
   /// Goes on to the next page, leaving this one to be drawn when shown: there is nowhere to draw it ahead.
   void PassAhead() {
@@ -219,7 +219,8 @@ class Scene {
                                DirtyRegion& region);
   /// The draw areas of `control` and of what it would show.
   static Rect AreaShownBy(const Control& control);
-  /// The page beside `page`, which has a parent, that is shown and asks to prepare while hidden.
+  /// The page beside `page`, which has a parent, that is shown and asks to prepare while hidden; none while that one
+  /// holds no page ahead (`Control::SetHoldsNoPageAhead`).
   static Control* ShownBeside(const Control& page);
   /// `control` and what it would show follow their values and tick.
   static void FollowShown(Control& control);

@@ -46,6 +46,10 @@ KVSimpleOverlay::KVSimpleOverlay(EditorContext& context, const ui::Rect& bounds,
   SetTag(kTag);
   SetHidden(true);
   SetOpaqueGround(true);
+  // Laid out and drawn ahead while hidden, as the pages are, so that the switch to it shows a picture kept; while it
+  // shows, the pages are not drawn ahead in its place: the way back shows the page as it was kept.
+  SetPreparedWhileHidden(true);
+  SetHoldsNoPageAhead(true);
 }
 
 KVSimpleOverlay::~KVSimpleOverlay() = default;
@@ -72,17 +76,26 @@ void KVSimpleOverlay::OnAttached() {
 }
 
 // A view that is shown is laid out at once: a click that comes before the next frame, as one may after a rebuild whose
-// first drawing takes a while, lands on what the view shows.
+// first drawing takes a while, lands on what the view shows. It keeps its layout while hidden, and looks at the sound
+// again as it shows. Its showing and hiding mark all it shows.
 void KVSimpleOverlay::Show(bool shown) {
   SetHidden(!shown);
-  SetDirty();
-  if (!shown) {
-    Park();
-    layoutKey_.clear();
-  } else if (strip_ && layoutKey_.empty()) {
+  if (shown && strip_) {
     lastEvaluationMs_ = GetScene().NowMs();
     Evaluate();
+    // What its controls build for their drawing, if they have not at rest, is built before the frame that shows them.
+    GetScene().PrepareBeforeNextFrame(*this);
   }
+}
+
+void KVSimpleOverlay::LayOutHidden() {
+  if (!IsHidden() || !strip_) return;
+  lastEvaluationMs_ = GetScene().NowMs();
+  Evaluate();
+}
+
+void KVSimpleOverlay::OnResize() {
+  if (Bounds() != laidOutIn_) ClearLayout();
 }
 
 void KVSimpleOverlay::ClearLayout() {
@@ -184,6 +197,7 @@ std::function<std::span<const std::string>()> KVSimpleOverlay::ValueNames(int pa
 void KVSimpleOverlay::LayOut() {
   Park();
   const ui::Rect b = Bounds();
+  laidOutIn_ = b;
   strip_->SetBounds(SimpleStripRect(b));
   strip_->SetHidden(false);
 
@@ -263,6 +277,8 @@ void KVSimpleOverlay::LayOut() {
       knob.SetHidden(false);
     }
   }
+  // Laid out while hidden, or as it follows its values to be drawn ahead, what it shows is drawn ahead again.
+  if (!IsVisible() || GetScene().FollowingAhead()) return;
   GetScene().PrepareBeforeNextFrame(*this);
   GetScene().InvalidateAllButKept();
 }

@@ -45,8 +45,10 @@ class KVSimpleOverlay final : public Widget {
   const std::array<ui::Control*, 2>& Pads() const { return pads_; }
   const ui::Rect& HomeRect() const { return home_; }
 
-  /// Shows or hides it; hiding parks every child and forgets the layout.
+  /// Shows or hides it. Hidden, it keeps its layout, so that it is drawn ahead as the pages are.
   void Show(bool shown);
+  /// Lays it out for the sound as it stands while it is hidden.
+  void LayOutHidden();
   bool IsShown() const { return !IsHidden(); }
   /// Lays it out again at the next frame.
   void ClearLayout();
@@ -56,7 +58,7 @@ class KVSimpleOverlay final : public Widget {
   std::function<void()> whileShown;
 
   void OnAttached() override;
-  void OnResize() override { ClearLayout(); }
+  void OnResize() override;
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   ui::Rect OpaqueArea() const override;
@@ -81,6 +83,7 @@ class KVSimpleOverlay final : public Widget {
   std::string layoutKey_;
   int64_t lastEvaluationMs_ = INT64_MIN / 2;
   const ui::Rect home_;
+  ui::Rect laidOutIn_;  // the bounds that the layout is for
 };
 
 }  // namespace editor

@@ -18,6 +18,20 @@ void Place(ui::Control* control, const ui::Rect& rect, bool shown = true) {
 
 }  // namespace
 
+ui::Rect SimpleViewRect(const SimpleViewFrame& frame) {
+  if (!frame.overlay) return {};
+  const ui::Rect home = frame.overlay->HomeRect();
+  if (frame.keyboardHidden) return home;
+  return {home.left, home.top, home.right, frame.editorHeight - kFootInset - kStripHeight - kOverlayGap};
+}
+
+void LayOutSimpleViewAhead(const SimpleViewFrame& frame) {
+  KVSimpleOverlay* overlay = frame.overlay;
+  if (!overlay || overlay->IsShown()) return;
+  overlay->SetBounds(SimpleViewRect(frame));
+  overlay->LayOutHidden();
+}
+
 void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool on, Preferences* preferences) {
   if (preferences) (void)preferences->Set(preference::kSimpleView, on);
   if (frame.showPages) frame.showPages(!on);
@@ -50,9 +64,8 @@ void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool 
     Place(frame.keys, {158, t, w - 6, o});
     if (frame.setKeyRange)
       frame.setKeyRange(memory.simpleFirstKey, memory.simpleFirstKey + SimpleViewMemory::kSimpleKeyCount);
-    const ui::Rect home = overlay->HomeRect();
-    overlay->SetBounds(shown ? ui::Rect(home.left, home.top, home.right, t - kOverlayGap) : home);
-    overlay->ClearLayout();
+    // Laid out anew only where its place changed: else the picture drawn ahead of it serves.
+    overlay->SetBounds(SimpleViewRect(frame));
   } else if (strip && !on && memory.saved) {
     frame.pitchWheel->SetBounds(memory.pitchWheel);
     frame.modWheel->SetBounds(memory.modWheel);
@@ -60,8 +73,6 @@ void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool 
     frame.keyboardPanel->SetBounds(memory.keyboardPanel);
     if (frame.firstKey) memory.simpleFirstKey = frame.firstKey();
     if (frame.setKeyRange) frame.setKeyRange(SimpleViewMemory::kFullFirstKey, SimpleViewMemory::kFullEndKey);
-    overlay->SetBounds(overlay->HomeRect());
-    overlay->ClearLayout();
     memory.saved = false;
   }
   for (ui::Control* button : {frame.octaveDown, frame.octaveUp})
@@ -70,6 +81,7 @@ void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool 
     overlay->Show(on);
     if (overlay->IsAttached()) overlay->GetScene().InvalidateAllButKept();
   }
+  if (!on) LayOutSimpleViewAhead(frame);
 }
 
 }  // namespace editor

@@ -44,8 +44,12 @@ struct SimpleViewMemory {
 };
 
 /// Switches between the pages and the simple view, and rearranges the keyboard strip for it: octave buttons, both
-/// wheels and 37 keys. With `preferences`, also stores the choice. Switching it on again while it shows lays it out
+/// wheels and 37 keys. With `preferences`, also stores the choice. Switching it on again while it shows places it
 /// anew, as after the editor changed its height, and keeps the octave that the keys show.
 void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool on, Preferences* preferences);
+/// Where the view lies when it shows: the pages' place, above the keyboard strip when that shows.
+ui::Rect SimpleViewRect(const SimpleViewFrame& frame);
+/// The view, hidden, laid out where it will show, so that it is drawn ahead as the pages are.
+void LayOutSimpleViewAhead(const SimpleViewFrame& frame);
 
 }  // namespace editor

@@ -61,6 +61,7 @@ void SimpleViewHost::Build(EditorContext& context, ui::Control& root, Ostralune&
   const auto choose = [this](bool simple) { Set(simple, true); };
   root.Add<KVModeBtn>(context, kSimpleButtonRect, KVModeBtn::kSimple, shown, choose);
   root.Add<KVModeBtn>(context, kFullButtonRect, KVModeBtn::kFull, shown, choose);
+  LayOutSimpleViewAhead(Frame());
 }
 
 void SimpleViewHost::ApplyPreference() {
@@ -79,7 +80,8 @@ void SimpleViewHost::Set(bool on, bool save) {
 }
 
 void SimpleViewHost::FollowKeyboardStrip() {
-  if (IsOn()) Set(true, false);
+  if (IsOn()) return Set(true, false);
+  if (overlay_) LayOutSimpleViewAhead(Frame());
 }
 
 void SimpleViewHost::ShowPages(bool shown) const {

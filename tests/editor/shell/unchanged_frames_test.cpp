@@ -297,6 +297,41 @@ class UnchangedFrames : public test::EditorRig {
     }
   }
 
+  /// Ctrl+Z twice and Ctrl+Y once, as a user goes back over their edits.
+  void UndoTwiceAndRedo() {
+    for (const char key : {'z', 'z', 'y'}) {
+      (void)user.PressKey(ui::Key(key), ui::kCtrl);
+      (void)Over(30);
+    }
+  }
+
+  /// What builds the editor's controls anew or changes its size: the theme there and back, the keyboard strip hidden
+  /// and shown from the main menu, the scale there and back.
+  std::vector<std::pair<std::string, std::function<void()>>> Rebuilds() {
+    const auto theme = [this](int index) {
+      editor::ChooseTheme(*editor->Context().Links().preferences, index);
+      (void)Over(60);
+    };
+    const auto keyboard = [this] {
+      user.Click(*editor->Controls().header.menu);
+      user.ChooseMenuItem({"Hide Keyboard"});
+      (void)Over(60);
+    };
+    const auto scale = [this] {
+      ui::Scene& scene = editor->GetScene();
+      const float was = scene.DrawScale();
+      scene.SetDrawScale(was == 1 ? 1.2f : 1);
+      (void)Over(30);
+      scene.SetDrawScale(was);
+      (void)Over(30);
+    };
+    return {{"the theme changed", [theme] { theme(1); }},
+            {"the theme changed back", [theme] { theme(0); }},
+            {"the keyboard hidden", keyboard},
+            {"the keyboard shown", keyboard},
+            {"the scale changed and back", scale}};
+  }
+
   void ClickPage(int page) {
     user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre());
     (void)Over(60);
@@ -1278,11 +1313,6 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
       if (k->IsVisible() && !k->Bounds().IsEmpty()) return *k;
     return *overlay();
   };
-  const auto fromMenu = [&](const std::vector<std::string>& path) {
-    user.Click(*editor->Controls().header.menu);
-    user.ChooseMenuItem(path);
-    (void)Over(60);
-  };
   const auto hostTurn = [&](double normalized) {
     host.Idle(12);
     for (const ParamId id : {kFilterCutoff, kOsc1Level, kFilterModel, kAttack})
@@ -1319,10 +1349,11 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
     host.NoteOff(60);
     (void)Over(300);
   };
-  const struct {
-    const char* what;
+  struct Step {
+    std::string what;
     std::function<void()> beneath;
-  } steps[] = {
+  };
+  std::vector<Step> steps = {
       {"the host turned values", [&] { hostTurn(0.3); }},
       // Listed by the oscillator's line of live values, far from its knob.
       {"the host turned a fine tune",
@@ -1335,12 +1366,7 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
       {"undone and redone",
        [&] {
          turnKnob(30);
-         (void)user.PressKey(ui::Key('z'), ui::kCtrl);
-         (void)Over(30);
-         (void)user.PressKey(ui::Key('z'), ui::kCtrl);
-         (void)Over(30);
-         (void)user.PressKey(ui::Key('y'), ui::kCtrl);
-         (void)Over(30);
+         UndoTwiceAndRedo();
        }},
       {"the next preset from the strip", [&] { stripArrow(editor::KVSimpleStrip::kNext); }},
       {"the preset before from the strip", [&] { stripArrow(editor::KVSimpleStrip::kPrevious); }},
@@ -1366,27 +1392,8 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
          user.ChooseMenuItem({"Clear MIDI Learn"});
          (void)Over(30);
        }},
-      {"the theme changed",
-       [&] {
-         editor::ChooseTheme(*editor->Context().Links().preferences, 1);
-         (void)Over(60);
-       }},
-      {"the theme changed back",
-       [&] {
-         editor::ChooseTheme(*editor->Context().Links().preferences, 0);
-         (void)Over(60);
-       }},
-      {"the keyboard hidden", [&] { fromMenu({"Hide Keyboard"}); }},
-      {"the keyboard shown", [&] { fromMenu({"Hide Keyboard"}); }},
-      {"the scale changed and back",
-       [&] {
-         const float scale = scene.DrawScale();
-         scene.SetDrawScale(scale == 1 ? 1.2f : 1);
-         (void)Over(30);
-         scene.SetDrawScale(scale);
-         (void)Over(30);
-       }},
   };
+  for (auto& [what, rebuild] : Rebuilds()) steps.push_back({what, rebuild});
   for (const float scale : {0.7f, 1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
     (void)Over(60);
@@ -1405,7 +1412,7 @@ TEST_F(UnchangedFrames, WhatChangesBeneathTheSimpleViewShowsOnTheWayBack) {
     user.Click(editor->Controls().pages.Tabs().TabCell(editor::PageIndex(editor::PageKind::Voice)).Centre());
     (void)Over(60);
     for (const auto& step : steps) {
-      const std::string at = std::string(step.what) + " at " + std::to_string(scale);
+      const std::string at = step.what + " at " + std::to_string(scale);
       mode(editor::KVModeBtn::kSimpleTag);
       step.beneath();
       mode(editor::KVModeBtn::kFullTag);
@@ -1454,6 +1461,101 @@ TEST_F(UnchangedFrames, TheSimpleViewsOpaqueGroundShowsWhatTheBackgroundBeneathI
       keyboard();
       expectAsWithTheBackground(at + ", the keyboard hidden");
       keyboard();
+    }
+  }
+}
+
+// The simple view is drawn ahead while the full view shows, and its switch starts from that picture: what changes
+// meanwhile (host values and models, the view's own knobs turned from the page's, undo and redo, presets, the theme,
+// the keyboard strip, the scale) shows as the window drawn whole shows it, at three scales.
+TEST_F(UnchangedFrames, WhatChangesWhileTheSimpleViewIsHiddenShowsAsItOpens) {
+  SaveSounds();
+  ui::Scene& scene = editor->GetScene();
+  const auto overlay = [&] { return scene.Find<editor::KVSimpleOverlay>(editor::KVSimpleOverlay::kTag); };
+  const auto mode = [&](int tag) {
+    user.Click(*scene.Find<editor::KVModeBtn>(tag));
+    (void)Over(60);
+  };
+  const auto pageKnob = [&](ParamId param) -> const ui::Control* {
+    for (const editor::Knob* knob : editor->Controls().pages.Page(editor::PageKind::Voice).All<editor::Knob>())
+      if (knob->IsVisible() && knob->Param() == param) return knob;
+    return nullptr;
+  };
+  const auto hostTurn = [&](double normalized, bool throughController) {
+    host.Idle(12);
+    for (const ParamId id : {kFilterCutoff, kOsc1Level, kAttack}) {
+      if (throughController) {
+        Call(host.EditController(), &v3_edit_controller::set_parameter_normalised, id, normalized);
+      } else {
+        host.Set(id, GetParamInfo(id).FromNormalized(normalized));
+      }
+    }
+    (void)Over(30);
+  };
+  const auto turnPageKnob = [&](ParamId param, float dy) {
+    const ui::Control* knob = pageKnob(param);
+    ASSERT_NE(knob, nullptr) << GetParamInfo(param).name;
+    const ui::Point centre = knob->Bounds().Centre();
+    user.Drag(centre, {centre.x, centre.y + dy});
+    (void)Over(30);
+  };
+  struct Step {
+    std::string what;
+    std::function<void()> unseen;
+    bool keepsPicture;  // the change leaves the picture drawn ahead to be made good at the switch
+  };
+  std::vector<Step> steps = {
+      {"the host turned values", [&] { hostTurn(0.3, false); }, true},
+      {"the host's controls turned values", [&] { hostTurn(0.7, true); }, true},
+      // A model greys other knobs and may bring other sections: the view is drawn ahead again.
+      {"the host turned the filter's model",
+       [&] {
+         host.Idle(12);
+         const double model = Synth().Params().GetNormalized(kFilterModel);
+         Call(host.EditController(), &v3_edit_controller::set_parameter_normalised, kFilterModel,
+              model > 0.5 ? 0.2 : 0.8);
+         (void)Over(30);
+       },
+       false},
+      {"the page's knobs turned",
+       [&] {
+         turnPageKnob(kFilterCutoff, -40);
+         turnPageKnob(kOsc1Level, 30);
+       },
+       true},
+      {"undone and redone",
+       [&] {
+         turnPageKnob(kFilterCutoff, 30);
+         UndoTwiceAndRedo();
+       },
+       true},
+      {"the next preset by the header's arrow",
+       [&] {
+         user.Click(Arrow(+1));
+         Settle();
+       },
+       false},
+      {"the Init sound",
+       [&] {
+         ASSERT_TRUE(Synth().Presets().RequestFileAction(FileAction::Init, "", "Init"));
+         Settle();
+       },
+       false},
+  };
+  for (auto& [what, rebuild] : Rebuilds()) steps.push_back({what, rebuild, false});
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    (void)Over(60);
+    for (const auto& step : steps) {
+      const std::string at = step.what + " at " + std::to_string(scale);
+      ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(*overlay())) << at;
+      step.unseen();
+      if (step.keepsPicture) {
+        EXPECT_TRUE(scene.KeepsAhead(overlay())) << at;
+      }
+      mode(editor::KVModeBtn::kSimpleTag);
+      ExpectLikeDrawnWhole("the simple view after " + at, kKnobLevels);
+      mode(editor::KVModeBtn::kFullTag);
     }
   }
 }

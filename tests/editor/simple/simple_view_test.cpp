@@ -354,7 +354,7 @@ TEST_F(SimpleViewTest, SwitchingRearrangesTheKeyboardStripAndPutsItBack) {
   EXPECT_EQ(keys.Bounds(), ui::Rect(90, 850, 1580, 900));
   EXPECT_EQ(range, (std::pair{12, 109}));
   EXPECT_TRUE(up.IsHidden());
-  EXPECT_EQ(overlay.Bounds(), kHome);
+  EXPECT_EQ(overlay.Bounds().bottom, 734) << "hidden where it shows, to be drawn ahead there";
   editor::SetSimpleView(frame, memory, true, nullptr);
   EXPECT_EQ(range, (std::pair{60, 97})) << "the simple view keeps its own octave";
 }
