@@ -195,7 +195,9 @@ void AddSampleZones(Instrument& instrument, const SamplerState& sampler, const k
   Zone whole;
   whole.sample = sample;
   whole.sampleRate = sampler.sample.sampleRate;
-  if (sampler.sampleZones.empty()) instrument.AddZone(whole);
+  // A sample saved with no zones at all, as a cleared keyboard keeps it, comes back on every key; beside files on
+  // keys it stays what it was, the source of the pieces, on no key of its own.
+  if (sampler.sampleZones.empty() && sampler.fileZones.empty()) instrument.AddZone(whole);
   const auto within = [&](int frame) {
     return static_cast<int>(std::clamp<std::int64_t>(frame, -1, whole.FrameCount()));
   };

@@ -247,6 +247,15 @@ class SamplerPage : public test::LibraryFixture {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
   }
+  /// A point over `key` on the zone matrix, where a file dropped lands on that key.
+  ui::Point OnKey(int key) {
+    auto* matrix = dynamic_cast<editor::ZoneMatrix*>(
+        editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix)));
+    if (!matrix) throw std::logic_error("no zone matrix");
+    for (float x = matrix->Bounds().left; x < matrix->Bounds().right; x += 1)
+      if (matrix->KeyAtX(x) == key) return ui::Point{x + 1, matrix->Bounds().CentreY()};
+    throw std::logic_error("key not shown");
+  }
   std::string WriteLoop() {
     const std::string path = folder / "loop.wav";
     EXPECT_TRUE(WriteWavFile(path, Loop(), WavDepth::Float32));
@@ -2080,6 +2089,42 @@ TEST_F(SamplerPage, ClearingTheKeyboardKeepsTheSampleItsPiecesAndItsName) {
       editor->GetScene().Root().FindByTag(editor::TagOf(editor::ControlTag::SamplerName)));
   ASSERT_TRUE(label);
   EXPECT_EQ(label->Name(), "loop.wav");
+}
+
+// The sample that a cleared keyboard keeps is saved with files dropped on keys
+// after it, but comes back as it was: the pieces' source, on no key of its own.
+TEST_F(SamplerPage, FilesDroppedOnKeysAfterClearKbdComeBackWithoutTheKeptSampleOnEveryKey) {
+  DropAndCut("Equal", "Chop into 4 equal pieces", 4);
+  user.Click(*Section().Button("Clear Kbd"));
+  Settle();
+  WriteTones("one.wav", "two.wav");
+  user.Drop({folder / "one.wav"}, OnKey(64));
+  Settle();
+  const auto zones = [&] {
+    std::vector<std::string> names;
+    for (const kvnode::Zone& zone : Synth().Engine().Inputs().sampler.Snapshot()->zones)
+      names.push_back(zone.name + "@" + std::to_string(zone.lowKey) + "-" + std::to_string(zone.highKey));
+    return names;
+  };
+  const std::vector<std::string> dropped = {folder / "one.wav@64-64"};
+  ASSERT_EQ(zones(), dropped);
+
+  const Bytes saved = host.Save();
+  const std::string preset = folder / "keys.kvp";
+  ASSERT_TRUE(Synth().Instruments().SaveInstrumentAsPreset(preset));
+  user.Click(*Section().Button("CLEAR"));
+  Settle();
+  ASSERT_TRUE(host.Restore(saved));
+  Settle();
+  EXPECT_EQ(zones(), dropped) << "restored";
+  EXPECT_EQ(Synth().Editing().Slices().SliceCount(), 4);
+  EXPECT_EQ(View().Name(), "loop.wav");
+
+  user.Click(*Section().Button("CLEAR"));
+  Settle();
+  user.Drop({preset}, View().Bounds().Centre());
+  Settle();
+  EXPECT_EQ(zones(), dropped) << "the sampler preset";
 }
 
 // The chart shows the section chosen and those soloed and muted of the sound as
