@@ -10,6 +10,7 @@
 #include "ui/dialogs/line_editor.h"
 #include "ui/dialogs/menu.h"
 #include "ui/dialogs/message.h"
+#include "ui/text.h"
 
 namespace editor {
 namespace {
@@ -250,6 +251,20 @@ void KVPresetBrowser::Refilter(std::optional<int> firstRow) {
   ListChanged(before, true);
 }
 
+std::string KVPresetBrowser::EmptyListMessage() const {
+  if (scanningSeen_) return "Reading the presets folder...";
+  return state_.search.empty() && !state_.favouritesOnly && state_.bank.empty() && state_.category.empty()
+             ? "No presets yet. Save the sound with \"Save As...\"."
+             : "No preset matches.";
+}
+
+ui::Rect KVPresetBrowser::MessageBox() const {
+  const ui::Rect strip = Layout().Message();
+  const float half = ui::TextWidth(EmptyListMessage(), kMessageTextSize) / 2 + kMessageOverhang;
+  const float middle = strip.Centre().x;
+  return ui::Rect(middle - half, strip.top, middle + half, strip.bottom).Intersection(strip.Inset(-kMessageOverhang));
+}
+
 KVPresetBrowser::ListLook KVPresetBrowser::LookOfList(const Sound& sound) const {
   ListLook look;
   look.count = rows_.size();
@@ -286,9 +301,12 @@ void KVPresetBrowser::SetListDirty(const ListLook& before, bool withHeader) {
   const PresetBrowserLayout layout = Layout();
   const ListLook now = LookOfList(CurrentSound());
   const ui::Rect body = layout.ListBody();
-  // The message of an empty list lies among the rows.
+  // The message of an empty list lies among the rows. An empty list read again as it was changes neither, nor its
+  // message, which follows the search and the favourites' switch (and the folder's reading, marked apart).
+  const bool emptyAsBefore = before.rows == now.rows && before.count == now.count && before.search == now.search &&
+                             before.favouritesOnly == now.favouritesOnly;
   if (before.count <= 1 || now.count <= 1 || before.rows.size() != now.rows.size()) {
-    SetAreaDirty(body);
+    if (!emptyAsBefore) SetAreaDirty(body);
   } else {
     // Each column's cells that changed in rows one below the other are marked as one, so that the window's few
     // rectangles hold them apart from the cells that stand.
@@ -344,10 +362,12 @@ void KVPresetBrowser::Tick() {
   }
   if (ticksToRescan_ > 0 && --ticksToRescan_ == 0) presets_.Index().Rescan();
   if (presets_.Index().Generation() != generationSeen_) Refilter();
-  // A read that finds nothing new changes no row, but an empty list's message says whether the folder is being read.
+  // A read that finds nothing new changes no row, but an empty list's message says whether the folder is being read:
+  // that line alone, which an overlay's opaque panel may hide while the rest of the list shows beside it.
   if (const bool scanning = presets_.Index().Scanning(); scanning != scanningSeen_) {
+    if (ShowsMessage()) SetAreaDirty(MessageBox());
     scanningSeen_ = scanning;
-    if (ShowsMessage()) SetAreaDirty(Layout().ListBody());
+    if (ShowsMessage()) SetAreaDirty(MessageBox());
   }
   // A sound loaded by other means than the list (the header's steps and menu, a file, undo, the host) takes the
   // selection with it, as one chosen in the list does; while a choice waits for loads to end, the selection stays on

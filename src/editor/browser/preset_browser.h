@@ -66,6 +66,8 @@ struct PresetBrowserLayout {
   /// The rows under the column heads with the scroll bar beside them: what a scroll of the list or a new selection
   /// draws again.
   ui::Rect ListBody() const;
+  /// Where an empty list says why it is empty, among its rows.
+  ui::Rect Message() const { return list.Inset(0, 60, 0, 0).TopStrip(40); }
 };
 
 /// The user's presets over the editor's pages: banks and categories at the side, a search, favourites, the list, and
@@ -183,6 +185,9 @@ class KVPresetBrowser final : public Widget {
   };
   /// Whether the list holds no preset but Init, and shows instead why.
   bool ShowsMessage() const { return rows_.size() <= 1 && (rows_.empty() || IsInit(rows_.front())); }
+  std::string EmptyListMessage() const;
+  /// The message's own line, centred in `PresetBrowserLayout::Message`.
+  ui::Rect MessageBox() const;
   /// The sound as the header names it: the file it came from, empty for Init and for a sound that the host or the
   /// program's start restored, and its name.
   struct Sound {
@@ -233,6 +238,8 @@ class KVPresetBrowser final : public Widget {
   ui::Point hover_{-1, -1};
   // The ticks until the folder is read again after opening: the first comes before the card's frame is drawn.
   static constexpr int kTicksToRescan = 2;
+  // The empty list's message, and what its glyphs may reach beyond the width measured, in scene units.
+  static constexpr float kMessageTextSize = 14, kMessageOverhang = 4;
   int ticksToRescan_ = 0;
   int lastEditedField_ = -1;  // of the form, until Escape ends its edit
 };

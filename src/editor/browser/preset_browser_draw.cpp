@@ -166,12 +166,7 @@ void KVPresetBrowser::DrawList(ui::Canvas& canvas, const PresetBrowserLayout& la
     CellText(canvas, title, cell, 10.5f, Pal(Col::Highlight0), ui::Font::Bold);
 
   if (ShowsMessage()) {
-    const std::string why =
-        scanningSeen_ ? "Reading the presets folder..."
-        : state_.search.empty() && !state_.favouritesOnly && state_.bank.empty() && state_.category.empty()
-            ? "No presets yet. Save the sound with \"Save As...\"."
-            : "No preset matches.";
-    canvas.Text(why, layout.list.Inset(0, 60, 0, 0).TopStrip(40), {14, dim});
+    canvas.Text(EmptyListMessage(), layout.Message(), {kMessageTextSize, dim});
     if (rows_.empty()) return;
   }
   const Sound sound = CurrentSound();

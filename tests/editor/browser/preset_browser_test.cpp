@@ -192,6 +192,9 @@ TEST_F(PresetBrowserTest, AnEmptyListsMessageChangesOnlyWithTheFrameThatMarksIt)
   EXPECT_EQ(user.PixelsOffDrawnWhole(Layout().list), 0) << "the reading's end drawn before it was marked";
   EXPECT_EQ(user.PixelsOffFrom(reading, Layout().list), 0);
   user.Frame();
+  // Its line alone: beside an overlay's opaque panel over the message, the rest of the list shows as it stood.
+  const ui::Rect line = Layout().Message().Inset(-2);
+  EXPECT_LE(user.MarkedArea(), line.Width() * line.Height());
   EXPECT_GT(user.PixelsOffFrom(reading, Layout().list), 0) << "the message stayed";
   EXPECT_EQ(user.PixelsOffDrawnWhole(Layout().list), 0);
 }
