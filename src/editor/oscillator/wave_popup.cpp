@@ -70,6 +70,8 @@ void WavePopup::Hide() {
   GetScene().InvalidateLeftBy(*this, DrawArea());
   shown_ = false;
   drawing_ = moving_ = false;
+  // However it goes: its close box, Escape, or another wave chosen for the oscillator.
+  GetScene().Input().NotePopupClosed();
 }
 
 ui::Rect WavePopup::CloseBox() const {
@@ -181,7 +183,6 @@ void WavePopup::OnMouseDown(const ui::MouseEvent& event) {
   const ui::Point at = event.pos;
   if (CloseBox().Contains(at)) {
     GetScene().Input().NotePanelPress();
-    GetScene().Input().NotePopupClosed();
     return Hide();
   }
   if (at.y < b.top + kTitleHeight) {

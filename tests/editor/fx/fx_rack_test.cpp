@@ -1513,3 +1513,33 @@ TEST(FxPageFrame, TheContentLeavesTheScrollStripAndTheRailAtTheRight) {
 }
 
 }  // namespace
+
+// A host's automation reaches the window on the plug-in's timer, as every host runs it: the routing it moves brings
+// the effect's card into the rack, or takes it out, whether the rack showed at the time or was shown later.
+TEST_F(FxRack, AHostsAutomationOfARoutingBringsTheCardAndTakesItAway) {
+  const struct {
+    ParamId send;
+    FxId effect;
+    bool pageShown;
+  } cases[] = {{kMasterToComp, FxId::Compressor, true},
+               {kMasterToComp, FxId::Compressor, false},
+               {kOsc2ToDelay, FxId::Delay, false}};
+  const auto automate = [&](const auto& c, double value) {
+    if (!c.pageShown) editor->Controls().pages.Show(editor::PageIndex(PageKind::Voice));
+    user.Frame();
+    host.Set(c.send, value);
+    host.Flush();  // the block that carries it, then the timer
+    host.Idle();
+    user.Frame();
+    editor->Controls().pages.Show(editor::PageIndex(PageKind::Fx));
+    user.Frame();
+    EXPECT_EQ(host.Get(c.send), value) << c.send;
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(Card(c.effect).rect.IsEmpty()) << c.send;
+    automate(c, 1);
+    EXPECT_FALSE(Card(c.effect).rect.IsEmpty()) << c.send << (c.pageShown ? " on the shown page" : " shown later");
+    automate(c, 0);
+    EXPECT_TRUE(Card(c.effect).rect.IsEmpty()) << c.send << (c.pageShown ? " on the shown page" : " shown later");
+  }
+}

@@ -618,15 +618,19 @@ TEST_F(OverlayKeys, AKnobIgnoresADoubleClickRightAfterAPopUpClosed) {
     return std::pair{kLeft + static_cast<int>(scene.x), kTop + static_cast<int>(scene.y)};
   };
   const auto preferences = Controls().overlays.preferences;
+  auto* wave = scene.Find<editor::WavePopup>(editor::TagOf(editor::ControlTag::WavePopup));
+  ASSERT_TRUE(wave);
   const struct {
     const char* popup;
     std::function<void()> open;
     std::function<bool()> shown;  // a pop-up of the scene without it
     std::optional<ui::Point> closeAt;
+    bool byEscape = false;
   } cases[] = {
       {"a drop-down list", [&] { ClickAt(field->Bounds().Centre()); }},
       {"the preferences, closed by a press outside its panel", [=] { preferences->Show(); },
        [=] { return preferences->IsShown(); }, ui::Point{preferences->PanelRect().left - 20, beside.y}},
+      {"the wave pop-up, closed by Escape", [=] { wave->Show(); }, [=] { return wave->IsShown(); }, std::nullopt, true},
       {"another knob's menu",
        [&] {
          const auto [x, y] = onScreen(knobs.back()->Bounds().Centre());
@@ -649,10 +653,15 @@ TEST_F(OverlayKeys, AKnobIgnoresADoubleClickRightAfterAPopUpClosed) {
     const auto [bx, by] = onScreen(c.closeAt.value_or(beside));
     const auto [kx, ky] = onScreen(knob.Bounds().Centre());
     // One go, so that the double click comes well inside the double-click time after the press that closed it.
+    const bool byEscape = c.byEscape;
     Act([=] {
       test::MovePointer(bx, by);
-      test::SetLeftButton(true);
-      test::SetLeftButton(false);
+      if (byEscape) {
+        test::TapKey('\x1b');
+      } else {
+        test::SetLeftButton(true);
+        test::SetLeftButton(false);
+      }
       test::MovePointer(kx, ky);
       test::DoubleClickLeft();
     });
