@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "editor/editor_context.h"
 #include "editor/links/param_edits.h"
@@ -53,9 +55,15 @@ void SampleView::ReturnTo(const SampleViewPlace& place) {
 
 void SampleView::ZonesChanged() {
   EndMessageOfOtherZones();
-  outline_ = {};
-  frames_.clear();
-  ++waveSerial_;
+  // New zones often show what the view shows already (a piece placed on a key, the pieces mapped again): then it is
+  // not drawn again.
+  const SampleOutline outlineBefore = std::exchange(outline_, {});
+  const std::vector<float> framesBefore = std::exchange(frames_, {});
+  const std::vector<std::pair<int, int>> piecesBefore = pieces_;
+  const ShownZone shownBefore = shown_;
+  const int shownZoneBefore = shownZone_, selectedBefore = selectedPiece_;
+  const float gainBefore = viewGain_;
+  const bool streamedBefore = streamed_;
   shownZone_ = -1;
   streamed_ = false;
   overviewSince_ = -1;
@@ -79,6 +87,13 @@ void SampleView::ZonesChanged() {
   viewGain_ = ViewGainForPeak(outline_.Peak());
   if (outline_.Empty() || streamed_) zoom_ = {};
   if (streamed_) ReadStreamOutline();
+  const bool sameWave = outline_.frames == outlineBefore.frames && outline_.low == outlineBefore.low &&
+                        outline_.high == outlineBefore.high && frames_ == framesBefore;
+  if (!sameWave) ++waveSerial_;
+  if (sameWave && !outline_.Empty() && !streamed_ && !streamedBefore && pieces_ == piecesBefore &&
+      shown_ == shownBefore && shownZone_ == shownZoneBefore && selectedPiece_ == selectedBefore &&
+      viewGain_ == gainBefore)
+    return;
   SetDirty();
 }
 

@@ -28,6 +28,7 @@ struct ShownZone {
   static ShownZone Whole(std::int64_t frames);
 
   bool HasOwnLoop() const { return loopStart >= 0 && loopEnd >= 0; }
+  bool operator==(const ShownZone&) const = default;
   /// Where "Samp Start" or "Samp End" at `value` (0..1) lies, as a fraction of the sample; and the value that puts
   /// one at a fraction.
   double RangeFraction(double value) const;

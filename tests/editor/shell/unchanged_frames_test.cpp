@@ -40,6 +40,7 @@
 #include "editor/widgets/knob.h"
 #include "editor/widgets/multi_check.h"
 #include "editor/widgets/tab_strip.h"
+#include "editor/zones/pad_grid.h"
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/wav_writer.h"
 #include "files/library/preferences.h"
@@ -1561,3 +1562,69 @@ TEST_F(UnchangedFrames, WhatChangesWhileTheSimpleViewIsHiddenShowsAsItOpens) {
 }
 
 }  // namespace
+
+// A piece carried onto a key and "Map Slices to Pads" where the pieces lie already change the zones but not the sliced
+// sample that the sample view shows: once the plug-in tells the editor of the new zones, the view puts out no picture.
+TEST_F(UnchangedFrames, ZonesMadeFromTheSlicedSamplePutOutNoPictureOfItThatShowsNothingNew) {
+  DecodedAudio hits;
+  hits.sampleRate = 44100;
+  hits.left.assign(88200, 0);
+  for (int hit = 0; hit < 4; ++hit)
+    for (int n = 0; n < 8000; ++n)
+      hits.left[static_cast<std::size_t>(4410 + hit * 22050 + n)] =
+          0.6f * std::exp(-static_cast<float>(n) / 800.0f) * std::sin(static_cast<float>(n) * 0.06f);
+  const std::string sample = samples_ / "hits.wav";
+  ASSERT_TRUE(WriteWavFile(sample, hits, WavDepth::Float32));
+  Synth().Sound().Sampler().LoadInstrument(sample);
+  Settle(false);
+  ASSERT_EQ(Synth().Editing().Slices().StartSliceJob(0.5, 20), 1);
+  for (int i = 0; i < 400 && !Synth().Editing().Slices().HasSlices(); ++i) {
+    Settle(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(Synth().Editing().Slices().HasSlices());
+  Synth().EditParam(kSampSliceMode, 1, ParamSource::Host);
+  ClickPage(1);
+  Settle();
+  ui::Control& root = editor->GetScene().Root();
+  const auto* view = root.All<editor::SampleView>().front();
+  ASSERT_TRUE(view->ShowsPieces());
+  const ui::Rect keys = root.FindByTag(editor::TagOf(editor::ControlTag::MiniKeys))->Bounds();
+  const auto* pads = editor->GetScene().Find<editor::PadGrid>(editor::TagOf(editor::ControlTag::PadGrid));
+  ASSERT_NE(pads, nullptr);
+  // The plug-in's idle tick, which tells the editor of new zones, runs on a timer of its own: after the window has
+  // shown what the step changed.
+  const auto expectNone = [&](const std::string& step, const std::function<void()>& action) {
+    action();
+    Shown shown = Over(5);
+    for (int frame = 0; frame < 90; ++frame) {
+      host.Idle();
+      const Shown one = Over(1);
+      shown.pictures += one.pictures, shown.unchanged += one.unchanged;
+    }
+    EXPECT_EQ(shown.unchanged, 0) << step << ": " << shown.unchanged << " of " << shown.pictures
+                                  << " pictures showed what the one before showed";
+    ExpectAsDrawnWhole(step);
+  };
+  const ui::Point piece{view->FrameX(view->Pieces()[1].first + 3000.0), view->Bounds().Centre().y};
+  const ui::Point onKey{keys.left + 30, keys.bottom - 5};
+  expectNone("a piece carried onto a key", [&] {
+    user.Press(piece);
+    for (int move = 1; move <= 6; ++move) {
+      user.MoveTo(piece + (onKey - piece) * (static_cast<float>(move) / 6));
+      (void)Over(1);
+    }
+    user.Release();
+  });
+  editor::ShowPadsOrKeys(root, true);
+  Settle();
+  const auto map = [&] {
+    user.RightClick(pads->Geometry().Pad(0).Centre());
+    (void)Over(10);
+    user.ChooseMenuItem({"Map Slices to Pads"});
+  };
+  map();
+  Settle();
+  expectNone("the slices mapped to the pads again", map);
+  editor::ShowPadsOrKeys(root, false);
+}
