@@ -919,6 +919,8 @@ TEST_F(UnchangedFrames, TheEffectsPageComesBackAsItWasDrawnAhead) {
     (void)Over(90);
   }
   ui::Control& shown = editor->Controls().pages.Page(editor::PageKind::Fx);
+  // On a loaded machine the renderer may not have finished the picture within the frames pumped above.
+  ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(shown));
   std::vector<std::string> drawn;
   {
     const ui::TextWatch watch([&](const ui::DrawnText& text) {
