@@ -1853,7 +1853,8 @@ TEST_F(SamplerPage, ChopsLiveFromTheComputerKeyboard) {
   user.ChooseMenuItem({"Chop at 4 taps"});
   Settle();
   EXPECT_FALSE(Synth().Editing().Chop().IsLiveChopActive());
-  EXPECT_GE(Synth().Editing().Slices().SliceCount(), 3);
+  EXPECT_GE(Synth().Editing().Slices().SliceCount(), 3)
+      << View().Message() << " taps " << ::testing::PrintToString(Synth().Editing().Chop().Taps());
   EXPECT_FALSE(user.PressKey(ui::Key('a'))) << "the key plays again once live chop ended";
 }
 
