@@ -30,6 +30,7 @@
 #include "model/sampler/zone.h"
 #include "plugin/make_plug.h"
 #include "plugin/ostralune.h"
+#include "plugin/session/preset_actions.h"
 #include "support/host/test_host.h"
 #include "support/library_fixture.h"
 #include "support/ui/ui_driver.h"
@@ -497,6 +498,46 @@ TEST_F(ChoiceWalk, EveryChoiceLeavesItsControlsInsideTheirPanelsAndNothingBehind
   EXPECT_TRUE(layoutFaults_.empty()) << layoutFaults_.size() << " faults:\n" << found;
   EXPECT_GT(relayouts_, 100) << "the walk reaches the choices that lay panels out again";
   std::printf("%d choices laid the window out again\n", relayouts_);
+}
+
+// Every list's rows, chosen in turns (row k of each list in turn k), come back in a new instance with an editor of its
+// own, through the saved state as a host keeps it and through a preset file: each value, and the row each list shows.
+TEST_F(ChoiceWalk, EveryRowOfEveryListComesBackThroughTheStateAndAPresetFile) {
+  const std::vector<Dropdown*> lists = editor->GetScene().Root().All<Dropdown>();
+  size_t longest = 0;
+  for (const Dropdown* d : lists) longest = std::max(longest, d->Items().size());
+  ASSERT_GT(longest, 30u);
+  std::vector<std::string> faults;
+  for (size_t turn = 0; turn < longest; ++turn) {
+    for (Dropdown* d : lists) {
+      const int row = static_cast<int>(turn % d->Items().size());
+      if (d->Param() != ui::kNoParam && !d->IsItemDisabled(row)) d->SelectIndex(row);
+    }
+    user.Frame();
+    const std::string path = library / ("Turn " + std::to_string(turn) + ".kvp");
+    ASSERT_TRUE(Synth().Presets().SaveTo(path, {}));
+    for (const bool throughPreset : {false, true}) {
+      const std::string where = "turn " + std::to_string(turn) + (throughPreset ? ", preset file" : ", state");
+      test::TestHost fresh(MakePlug);
+      Ostralune& other = fresh.Instance<Ostralune>();
+      ASSERT_TRUE(throughPreset ? bool(other.Presets().Load(path)) : fresh.Restore(host.Save())) << where;
+      Editor otherEditor(other);
+      test::UiDriver{otherEditor.GetScene()}.Frame();
+      for (int p = 0; p < kNumParams; ++p)
+        if (const auto id = static_cast<ParamId>(p); other.Params().Get(id) != Synth().Params().Get(id))
+          faults.push_back(where + ": " + editor->Context().Params().Name(p) + " comes back as " +
+                           editor->Context().Params().DisplayText(p, other.Params().Get(id)));
+      const std::vector<Dropdown*> theirs = otherEditor.GetScene().Root().All<Dropdown>();
+      ASSERT_EQ(theirs.size(), lists.size());
+      for (size_t i = 0; i < lists.size(); ++i)
+        if (lists[i]->Param() == theirs[i]->Param() && lists[i]->ShownText() != theirs[i]->ShownText())
+          faults.push_back(where + ": " + NameOf(*lists[i]) + " shows \"" + lists[i]->ShownText() + "\", then \"" +
+                           theirs[i]->ShownText() + "\"");
+    }
+  }
+  std::string found;
+  for (const std::string& fault : faults) found += fault + "\n";
+  EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << found;
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <clocale>
 #include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor/modulation/modulation_host.h"
@@ -389,6 +391,75 @@ TEST(RouteAmountText, ReadsTheAmountWithItsSignAndAPointInEveryLocale) {
     }
   }
   std::setlocale(LC_NUMERIC, "C");
+}
+
+}  // namespace
+
+namespace {
+
+/// The paths of every entry that a menu and its submenus offer to choose.
+void EntryPaths(const ui::Menu& menu, std::vector<std::string> prefix, std::vector<std::vector<std::string>>& paths) {
+  for (const ui::MenuItem& item : menu.items) {
+    std::vector<std::string> path = prefix;
+    path.push_back(item.text);
+    if (item.kind == ui::MenuItem::Kind::Submenu)
+      EntryPaths(item.submenu, path, paths);
+    else if (item.kind == ui::MenuItem::Kind::Action && item.IsSelectable())
+      paths.push_back(path);
+  }
+}
+
+// Every source and every destination that a route's menus offer, chosen by the pointer: the route stores the one
+// named, no two entries store one id, and a sound that holds each comes back in a new instance.
+TEST_F(RouteTable, EveryEndpointChosenFromItsMenuIsStoredAndComesBackWithTheSound) {
+  ASSERT_TRUE(list);
+  user.Click(Button(G::AddRoute));
+  ASSERT_EQ(Routes().ModRouteCount(), 1);
+  user.Frame();
+  std::vector<ModSourceId> sources;
+  std::vector<ModDestId> destinations;
+  for (const bool chooseDestination : {false, true}) {
+    const auto cell = chooseDestination ? &G::Cells::destination : &G::Cells::source;
+    user.Click(Cell(1, cell));
+    ASSERT_NE(user.OpenMenu(), nullptr);
+    std::vector<std::vector<std::string>> paths;
+    EntryPaths(*user.OpenMenu(), {}, paths);
+    user.PressKey(ui::Key::Escape);
+    std::map<int, std::string> entryOfId;
+    for (const std::vector<std::string>& path : paths) {
+      user.Click(Cell(1, cell));
+      ASSERT_NE(user.OpenMenu(), nullptr);
+      user.ChooseMenuItem(path);
+      user.Frame();
+      const ModRoute route = Routes().GetModRoute(0);
+      const int id = chooseDestination ? Index(route.destination) : Index(route.source);
+      const std::string stored = chooseDestination ? ModDestName(route.destination) : ModSourceName(route.source);
+      EXPECT_EQ(stored, path.back()) << "the entry stores another endpoint";
+      // One destination may stand in two sections under its one name.
+      if (const auto [at, fresh] = entryOfId.insert({id, path.back()}); !fresh && at->second != path.back())
+        ADD_FAILURE() << "\"" << at->second << "\" and \"" << path.back() << "\" both store " << id;
+      if (chooseDestination)
+        destinations.push_back(route.destination);
+      else
+        sources.push_back(route.source);
+    }
+    EXPECT_GT(entryOfId.size(), chooseDestination ? 700u : 60u);
+  }
+
+  // One route a source and one a destination, saved with the sound and read into a new instance.
+  Routes().ClearMatrix();
+  for (ModSourceId source : sources) Routes().AddMatrixSlot(source, ModDestId::Pitch, 0.25f);
+  for (ModDestId destination : destinations) Routes().AddMatrixSlot(ModSourceId::Lfo1, destination, -0.5f);
+  const std::vector<ModRoute> saved = Routes().CopyModRoutes();
+  ASSERT_EQ(saved.size(), sources.size() + destinations.size());
+  test::TestHost fresh(MakePlug);
+  ASSERT_TRUE(fresh.Restore(host.Save()));
+  const std::vector<ModRoute> restored = fresh.Instance<Ostralune>().Engine().Inputs().routes.CopyModRoutes();
+  ASSERT_EQ(restored.size(), saved.size());
+  for (size_t r = 0; r < saved.size(); ++r) {
+    EXPECT_EQ(restored[r].source, saved[r].source) << ModSourceName(saved[r].source);
+    EXPECT_EQ(restored[r].destination, saved[r].destination) << ModDestName(saved[r].destination);
+  }
 }
 
 }  // namespace
