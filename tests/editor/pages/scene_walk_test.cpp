@@ -21,6 +21,8 @@
 #include "editor/widgets/switches.h"
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/sampler_mini_panels.h"
+#include "files/library/preference_keys.h"
+#include "files/library/preferences.h"
 #include "layout_check.h"
 #include "model/effects/fx_sends.h"
 #include "model/params/param_families.h"
@@ -157,15 +159,25 @@ TEST_F(EditorPages, TheTweakPanelsReboundKnobsStayInsideIt) {
   EXPECT_NE(portal->KnobParam(0), portal->KnobParam(editor::TweakPortal::kColumns));
 }
 
-// Each way the window lays itself out again, and back, on every page: the keyboard hidden and shown, the simple view
-// and back, a preset that plays in other modes and Init, the sampler's pads and keys, the rack's cards switched on and
-// off, routes added and taken away, a mode changed by a list and then undone and redone by the header's buttons.
-// Afterwards every control in sight takes its own click, lies inside its panel and apart from the others, and a click
-// where a control lay before changes nothing.
+// Each way the window lays itself out again, and back, on every page: the keyboard hidden and shown, the routing, audio
+// input and chakra panels beside the pages hidden and shown, the larger labels and back, the simple view and back, a
+// preset that plays in other modes and Init, the sampler's pads and keys, the rack's cards switched on and off, routes
+// added and taken away, a mode changed by a list and then undone and redone by the header's buttons. Afterwards every
+// control in sight takes its own click, lies inside its panel and apart from the others, and a click where a control
+// lay before changes nothing.
 TEST_F(EditorPages, EveryRelayoutLeavesItsControlsInsideTheirPanelsAndNothingBehind) {
   const auto menu = [&](const char* entry) {
     user.Click(*editor->Controls().header.menu);
     user.ChooseMenuItem({entry});
+  };
+  // A panel that the main menu shows or hides beside the pages, which lay themselves out around it, or the labels.
+  Preferences& preferences = Synth().UserPreferences().Stored();
+  const std::vector<std::string> routing = {"Theme", "Show routing panel"}, audioIn = {"Show Audio In Panel"},
+                                 chakra = {"Esoteric", "Show Chakra Panel"}, labels = {"Theme", "Larger labels"};
+  const auto toggle = [&](const std::vector<std::string>& path, const FlagPreference& flag, bool on) {
+    user.Click(*editor->Controls().header.menu);
+    user.ChooseMenuItem(path);
+    EXPECT_EQ(preferences.Get(flag), on) << path.back();
   };
   const auto view = [&](int tag) { user.Click(*editor->GetScene().Find<editor::KVModeBtn>(tag)); };
   const auto samplerButton = [&](const std::string& label) -> const editor::ActionButton* {
@@ -226,6 +238,14 @@ TEST_F(EditorPages, EveryRelayoutLeavesItsControlsInsideTheirPanelsAndNothingBeh
       {"Init loaded", [&] { load(FileAction::Init, ""); }},
       {"keyboard hidden", [&] { menu("Hide Keyboard"); }},
       {"keyboard shown", [&] { menu("Hide Keyboard"); }},
+      {"routing panel hidden", [&] { toggle(routing, preference::kHideRoutingRail, true); }},
+      {"routing panel shown", [&] { toggle(routing, preference::kHideRoutingRail, false); }},
+      {"audio input panel shown", [&] { toggle(audioIn, preference::kShowAudioIn, true); }},
+      {"audio input panel hidden", [&] { toggle(audioIn, preference::kShowAudioIn, false); }},
+      {"chakra panel shown", [&] { toggle(chakra, preference::kShowChakra, true); }},
+      {"chakra panel hidden", [&] { toggle(chakra, preference::kShowChakra, false); }},
+      {"larger labels", [&] { toggle(labels, preference::kLargeLabels, true); }},
+      {"standard labels", [&] { toggle(labels, preference::kLargeLabels, false); }},
       {"simple view", [&] { view(editor::KVModeBtn::kSimpleTag); }},
       {"full view", [&] { view(editor::KVModeBtn::kFullTag); }},
       {"pads shown",
