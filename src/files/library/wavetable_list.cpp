@@ -18,7 +18,7 @@ bool IsSameFile(const platform::ListedFile& a, const platform::ListedFile& b) {
 }  // namespace
 
 std::string LibraryLimitText() {
-  return "the library holds at most " + std::to_string(kMaxLibraryWaves) + " waves, built-in ones included";
+  return "at most " + std::to_string(kMaxLibraryWaves) + " waves, built-in ones included";
 }
 
 std::string WavetableEntry::Name() const {

@@ -9,7 +9,7 @@
 /// As many as a wave parameter has values.
 inline constexpr int kMaxLibraryWaves = 2048;
 
-/// Why a file beyond the last index is left out, as the user reads it.
+/// What the library holds at most, as the user reads it.
 std::string LibraryLimitText();
 
 /// A file of the wavetable library.

@@ -109,7 +109,7 @@ Result<std::string> SampleExports::ExportPadWavetables(int zone, const std::stri
   if (zone < 0 || zone >= std::ssize(set->zones) || library.empty()) return Error{};
   const std::string fileName = PadFileName(padName);
   const std::string key = std::string(kPadsFolder) + '/' + fileName;
-  const Error full{"The wavetable library is full: " + LibraryLimitText() + "."};
+  const Error full{"The wavetable library is full: it holds " + LibraryLimitText() + "."};
   if (!parts_.wavetables.HasRoomFor(key)) return full;
   const std::optional<DecodedAudio> audio = PlayedAudio(set->zones[zone]);
   if (!audio) return Error{};

@@ -356,8 +356,7 @@ TEST_F(PadGridTest, AtAFullWavetableLibraryAPadBecomesNoTableAndTheMessageSaysWh
     full.Write("Full/t" + std::to_string(10000 + i) + ".wav", "");
   library.RebuildEntries();
   ASSERT_FALSE(library.HasRoomFor("Pads/A06.wav"));
-  const std::string why =
-      "\n\nThe wavetable library is full: the library holds at most 2048 waves, built-in ones included.";
+  const std::string why = "\n\nThe wavetable library is full: it holds at most 2048 waves, built-in ones included.";
   const struct {
     std::vector<std::string> item;
     std::string said;

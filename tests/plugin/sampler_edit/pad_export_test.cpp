@@ -78,8 +78,7 @@ TEST_F(PadExport, AFullLibraryTakesNoPadTableAndSaysWhy) {
   EXPECT_TRUE(tables.ContainsKey("Pads/Hat.wav"));
 
   library.Write("Wavetables/Folder/late.wav", "");
-  const std::string said =
-      "The wavetable library is full: the library holds at most 2048 waves, built-in ones included.";
+  const std::string said = "The wavetable library is full: it holds at most 2048 waves, built-in ones included.";
   const Result<std::string> late = Exports().ExportPadWavetables(0, "Kick");
   EXPECT_FALSE(late);
   EXPECT_EQ(late.GetError().message, said);
