@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """How long the standalone's window thread stays busy without a rest, with a big library.
 
-Builds a library in a temporary folder (10,000 presets in nested folders, 2,000 wavetables in 100 folders, 500
-instruments), starts the program on a virtual screen of its own with a HOME of its own, works it with the real pointer
-and keys (the X server's test extension, xdotool to find the windows) and samples the state of the window's thread from
-/proc every few milliseconds. For each step it prints the longest run in which every sample found the thread running;
+Builds a library in a temporary folder (10,000 presets in nested folders, 2,000 wavetables, the built-in ones among
+them and the rest files in 100 folders, 500 instruments), starts the program on a virtual screen of its own with a
+HOME of its own, works it with the real pointer and keys (the X server's test extension, xdotool to find the windows)
+and samples the state of the window's thread from /proc every few milliseconds. For each step it prints the longest
+run in which every sample found the thread running;
 the time from each input (a press of a key or a button, a step of the wheel) to the first change of the window's
 pixels on the screen whose frame began after it, the worst and the median of the step's inputs, and how many there
 were (+ those that no frame showed, ? those whose frame it could not tell); and the processor time that the
@@ -74,6 +75,8 @@ import zlib
 
 PRESETS, PRESET_BANKS, PRESET_FOLDERS = 10000, 20, 10
 WAVETABLES, WAVE_FOLDERS, WAVE_FRAMES = 2000, 100, 16
+# The program lists at most 2,048 tables, its built-in ones first: 2,000 in all leave room for what the pads write.
+BUILTIN_WAVES = 80
 INSTRUMENTS, INSTRUMENT_FOLDERS = 500, 25
 SAMPLE_MS = 2
 REST_AT_INPUT_MS = 2 * SAMPLE_MS  # a look at most this old at an input tells how the program stood then
@@ -111,7 +114,7 @@ def build_library(root, bench):
         with open(path, "wb") as f:
             f.write(preset)
 
-    for i in range(WAVETABLES):
+    for i in range(WAVETABLES - BUILTIN_WAVES):
         path = os.path.join(root, "Wavetables", f"Folder {i % WAVE_FOLDERS:03}", f"Table {i:04}.wav")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         samples = bytearray()

@@ -437,8 +437,8 @@ std::string WaveBrowser::LimitNotice() const {
   WavetableLibrary* library = Context().Links().wavetables;
   const int leftOut = library ? library->LeftOut() : 0;
   if (leftOut <= 0) return {};
-  return std::to_string(leftOut) + (leftOut == 1 ? " wavetable" : " wavetables") +
-         " left out: the library holds at most " + std::to_string(kMaxLibraryWaves) + " waves, built-in ones included";
+  return std::to_string(leftOut) + (leftOut == 1 ? " wavetable" : " wavetables") + " left out: the library holds " +
+         LibraryLimitText();
 }
 
 void WaveBrowser::ChooseWave(int id) {

@@ -43,6 +43,11 @@ std::string UniqueWavPath(const std::string& folder, const std::string& stem) {
   return {};
 }
 
+/// A failure's message, and below it its cause where one was given.
+std::string WithReason(const std::string& failure, const Error& error) {
+  return error.message.empty() ? failure : failure + "\n\n" + error.message;
+}
+
 bool EndsInWav(const std::string& path) {
   return path.size() >= 4 && (path.ends_with(".wav") || path.ends_with(".WAV"));
 }
@@ -275,8 +280,8 @@ void PadGrid::ShowPadMenu(int pad, ui::Point at) {
     if (slices) menu.Add("Export All Pads...", [this] { ExportAllPads(); });
     ui::Menu copies;
     // What the copy changes shows through the oscillators' and the mini sampler's own controls.
-    const auto copied = [this](bool done) {
-      if (!done) ui::ShowMessage(*this, kTitle, "This pad could not be copied.");
+    const auto copied = [this](const Outcome& done) {
+      if (!done) ui::ShowMessage(*this, kTitle, WithReason("This pad could not be copied.", done.GetError()));
     };
     for (int osc = 0; osc < 3; ++osc)
       copies.Add("OSC " + std::to_string(osc + 1) + " (Sample)", [this, zone, osc, name, copied] {
@@ -286,16 +291,17 @@ void PadGrid::ShowPadMenu(int pad, ui::Point at) {
       copies.Add("OSC " + std::to_string(osc + 1) + " (Wavetable)", [this, zone, osc, name, copied] {
         copied(links_.sampler.Exports().SendPadToOscillator(zone, osc, true, name));
       });
-    copies.Add("Mini Sampler",
-               [this, zone, name, copied] { copied(links_.sampler.Exports().SendPadToMiniSampler(zone, name)); });
+    copies.Add("Mini Sampler", [this, zone, name, copied] {
+      copied(links_.sampler.Exports().SendPadToMiniSampler(zone, name) ? Outcome() : Error{});
+    });
     menu.AddSubmenu("Copy Pad to", std::move(copies));
     menu.Add("Save Pad to Wavetable Library", [this, zone, name] {
-      const std::string saved = links_.sampler.Exports().ExportPadWavetables(zone, name);
+      const Result<std::string> saved = links_.sampler.Exports().ExportPadWavetables(zone, name);
       ui::ShowMessage(*this, kTitle,
-                      saved.empty() ? "The pad could not be saved to the wavetable library."
-                                    : "Saved to the wavetable library (category 'Pads'):\n" +
-                                          platform::FromPath(platform::ToPath(saved).filename()) +
-                                          "\n\nPick it from any oscillator's wavetable browser.");
+                      !saved ? WithReason("The pad could not be saved to the wavetable library.", saved.GetError())
+                             : "Saved to the wavetable library (category 'Pads'):\n" +
+                                   platform::FromPath(platform::ToPath(*saved).filename()) +
+                                   "\n\nPick it from any oscillator's wavetable browser.");
     });
     menu.AddSeparator();
   }

@@ -194,6 +194,12 @@ bool WavetableLibrary::ContainsKey(std::string_view key) {
   return list_.FindExact(key) >= 0;
 }
 
+bool WavetableLibrary::HasRoomFor(std::string_view key) {
+  EnsureScanned();
+  const std::lock_guard lock(listMutex_);
+  return list_.HasRoomFor(key);
+}
+
 int WavetableLibrary::FindByKey(std::string_view key) {
   EnsureScanned();
   const std::lock_guard lock(listMutex_);

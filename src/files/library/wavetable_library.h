@@ -46,6 +46,8 @@ class WavetableLibrary final : public WavetableSource {
   /// Empty unless the entry is a file.
   std::string KeyAt(int index);
   bool ContainsKey(std::string_view key);
+  /// Whether a file with this key would be listed; see `WavetableList::HasRoomFor`.
+  bool HasRoomFor(std::string_view key);
   /// The entry with this key, else one with its file name in another folder, else -1.
   int FindByKey(std::string_view key);
   /// Reads an entry's file without keeping it; null when there is none or it cannot be read.

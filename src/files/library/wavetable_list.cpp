@@ -1,5 +1,6 @@
 #include "files/library/wavetable_list.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/text.h"
@@ -15,6 +16,10 @@ bool IsSameFile(const platform::ListedFile& a, const platform::ListedFile& b) {
 }
 
 }  // namespace
+
+std::string LibraryLimitText() {
+  return "at most " + std::to_string(kMaxLibraryWaves) + " waves, built-in ones included";
+}
 
 std::string WavetableEntry::Name() const {
   const std::string_view fileName = FileNameOf(Key());
@@ -63,6 +68,11 @@ std::vector<int> WavetableList::Update(const std::vector<platform::ListedFile>& 
 
 WavetableEntry* WavetableList::At(int index) {
   return index >= kFirstFileWave && index < Count() ? &entries_[index - kFirstFileWave] : nullptr;
+}
+
+bool WavetableList::HasRoomFor(std::string_view key) const {
+  return Count() < kMaxLibraryWaves ||
+         std::ranges::any_of(entries_, [key](const WavetableEntry& entry) { return entry.Key() == key; });
 }
 
 template <class Predicate>

@@ -9,6 +9,9 @@
 /// As many as a wave parameter has values.
 inline constexpr int kMaxLibraryWaves = 2048;
 
+/// What the library holds at most, as the user reads it.
+std::string LibraryLimitText();
+
 /// A file of the wavetable library.
 struct WavetableEntry {
   platform::ListedFile file;
@@ -38,6 +41,10 @@ class WavetableList {
   int Count() const { return kFirstFileWave + static_cast<int>(entries_.size()); }
   /// Null unless the index is that of a file.
   WavetableEntry* At(int index);
+
+  /// True when a file with this key keeps or takes an index at the next scan, files that came before it apart: one
+  /// holds it, lost or not, or one is free.
+  bool HasRoomFor(std::string_view key) const;
 
   /// The usable entry with exactly this key, or -1.
   int FindExact(std::string_view key) const;

@@ -101,18 +101,29 @@ std::string SampleExports::WritePadWav(int zone, const std::string& padName) {
   return WriteZoneSampleWav(zone, path, kPadBits) ? path : "";
 }
 
-std::string SampleExports::ExportPadWavetables(int zone, const std::string& padName) {
+// At a full library the table is not written, as the library would not list it. A file that came into the folder
+// since the last scan may still take the last index first: then the table written is taken away again.
+Result<std::string> SampleExports::ExportPadWavetables(int zone, const std::string& padName) {
   const auto set = parts_.engine.Inputs().sampler.Snapshot();
   const std::string library = SharedService<Preferences>()->Get(preference::kWavetables);
-  if (zone < 0 || zone >= std::ssize(set->zones) || library.empty()) return "";
+  if (zone < 0 || zone >= std::ssize(set->zones) || library.empty()) return Error{};
+  const std::string fileName = PadFileName(padName);
+  const std::string key = std::string(kPadsFolder) + '/' + fileName;
+  const Error full{"The wavetable library is full: it holds " + LibraryLimitText() + "."};
+  if (!parts_.wavetables.HasRoomFor(key)) return full;
   const std::optional<DecodedAudio> audio = PlayedAudio(set->zones[zone]);
-  if (!audio) return "";
+  if (!audio) return Error{};
   const Result<WavetableFrames> frames = ConvertAudioToWavetable(*audio, WavetableConversion::Wavetable);
   const std::string folder = JoinPath(library, kPadsFolder);
-  if (!frames || !EnsureFolder(folder)) return "";
-  const std::string path = JoinPath(folder, PadFileName(padName));
-  if (!WriteWavetableWav(path, *frames)) return "";
+  if (!frames || !EnsureFolder(folder)) return Error{};
+  const std::string path = JoinPath(folder, fileName);
+  const bool isNew = platform::IsMissing(path);
+  if (!WriteWavetableWav(path, *frames)) return Error{};
   parts_.wavetables.RebuildEntries();
+  if (!parts_.wavetables.HasRoomFor(key)) {
+    if (isNew && platform::RemoveFile(path)) parts_.wavetables.RebuildEntries();
+    return full;
+  }
   return path;
 }
 
@@ -130,24 +141,25 @@ bool SampleExports::SendPadToMiniSampler(int zone, const std::string& padName) {
 }
 
 // The copy is what the oscillator plays from then on, its sample or its table read as it read the other.
-bool SampleExports::SendPadToOscillator(int zone, int osc, bool asWavetable, const std::string& padName) {
-  if (osc < 0 || osc >= static_cast<int>(kOscIds.wave.size())) return false;
+Outcome SampleExports::SendPadToOscillator(int zone, int osc, bool asWavetable, const std::string& padName) {
+  if (osc < 0 || osc >= static_cast<int>(kOscIds.wave.size())) return Error{};
   const ParamId source = kOscIds.source[static_cast<std::size_t>(osc)];
   if (!asWavetable) {
     const std::string path = WritePadWav(zone, padName);
-    if (path.empty()) return false;
+    if (path.empty()) return Error{};
     parts_.sound.Samples().LoadOscSamples(osc, {path});
     PlayFrom(source, SourceReading(parts_.plugin.Params().GetInt(source), true));
-    return true;
+    return {};
   }
-  const std::string path = ExportPadWavetables(zone, padName);
-  if (path.empty()) return false;
+  const Result<std::string> written = ExportPadWavetables(zone, padName);
+  if (!written) return written.GetError();
+  const std::string& path = *written;
   const std::string library = SharedService<Preferences>()->Get(preference::kWavetables);
   std::string key = platform::FromPath(platform::ToPath(path).lexically_relative(platform::ToPath(library)));
   std::ranges::replace(key, '\\', '/');
   const int index = parts_.wavetables.FindByKey(key);
-  if (index < 0) return false;
+  if (index < 0) return Error{};
   parts_.plugin.EditParam(kOscIds.wave[osc], index, ParamSource::Delegate);
   PlayFrom(source, SourceReading(parts_.plugin.Params().GetInt(source), false));
-  return true;
+  return {};
 }

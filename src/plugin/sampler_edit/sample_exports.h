@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/result.h"
 #include "model/params/param_ids.h"
 #include "plugin/sampler_edit/sampler_edit_parts.h"
 
@@ -21,12 +22,13 @@ class SampleExports {
   bool WriteZoneSampleWav(int zone, const std::string& path, int bits);
   /// "Exports/Pads" in the user data folder, made when missing; empty without that folder.
   std::string GetPadExportFolder();
-  /// The zone's sound as a wavetable in the library's "Pads" folder; the path written, or empty.
-  std::string ExportPadWavetables(int zone, const std::string& padName);
+  /// The zone's sound as a wavetable in the library's "Pads" folder; the path written. The error says why only where
+  /// the user can act on it: a library with no index left for the file.
+  Result<std::string> ExportPadWavetables(int zone, const std::string& padName);
   /// The zone's sound as the noise generator's sample, which it then plays.
   bool SendPadToMiniSampler(int zone, const std::string& padName);
   /// The zone's sound as the oscillator's wavetable, or as its sample, which it then plays.
-  bool SendPadToOscillator(int zone, int osc, bool asWavetable, const std::string& padName);
+  Outcome SendPadToOscillator(int zone, int osc, bool asWavetable, const std::string& padName);
   /// The file name, without its extension, of the loaded instrument or sample; empty when none.
   std::string LoadedSourceStem();
 

@@ -21,6 +21,7 @@
 #include "editor/zones/zone_selection.h"
 #include "files/library/preference_keys.h"
 #include "files/library/preferences.h"
+#include "files/library/wavetable_library.h"
 #include "model/note_names.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
@@ -337,6 +338,45 @@ TEST_F(PadGridTest, APadsFileActionsSayWhyOnlyWhenTheyFail) {
       if (!said.empty()) user->AnswerMessage(ui::Answer::Ok);
     }
   }
+}
+
+// At a full wavetable library the pad's menu writes no table that the library would leave out, and its message says
+// why; the oscillator keeps its wave.
+TEST_F(PadGridTest, AtAFullWavetableLibraryAPadBecomesNoTableAndTheMessageSaysWhy) {
+  // Pad 6: a pad whose table no other test has written, as the list keeps the keys it knew for as long as it lives.
+  AddZone(41, 41);
+  const test::TempFolder full;
+  Preferences& preferences = Synth().UserPreferences().Stored();
+  const std::string wavetables = preferences.Get(preference::kWavetables);
+  ASSERT_TRUE(preferences.Set(preference::kWavetables, full.Path()));
+  // The files that the list knew keep their indices, lost or not.
+  WavetableLibrary& library = Synth().Wavetables();
+  library.RebuildEntries();
+  for (int i = library.Count(); i < kMaxLibraryWaves; ++i)
+    full.Write("Full/t" + std::to_string(10000 + i) + ".wav", "");
+  library.RebuildEntries();
+  ASSERT_FALSE(library.HasRoomFor("Pads/A06.wav"));
+  const std::string why = "\n\nThe wavetable library is full: it holds at most 2048 waves, built-in ones included.";
+  const struct {
+    std::vector<std::string> item;
+    std::string said;
+  } cases[] = {
+      {{"Copy Pad to", "OSC 2 (Wavetable)"}, "This pad could not be copied." + why},
+      {{"Save Pad to Wavetable Library"}, "The pad could not be saved to the wavetable library." + why},
+  };
+  const int wave = Synth().Params().GetInt(kOscIds.wave[1]);
+  for (const auto& c : cases) {
+    user->RightClick(PadPoint(5, 0.5f));
+    user->ChooseMenuItem(c.item);
+    host.Idle();
+    EXPECT_EQ(user->MessageText(), c.said) << c.item.back();
+    user->AnswerMessage(ui::Answer::Ok);
+    EXPECT_FALSE(std::filesystem::exists(platform::ToPath(full / "Pads"))) << c.item.back();
+  }
+  EXPECT_EQ(Synth().Params().GetInt(kOscIds.wave[1]), wave);
+  EXPECT_EQ(library.LeftOut(), 0);
+  EXPECT_EQ(library.Count(), kMaxLibraryWaves);
+  ASSERT_TRUE(preferences.Set(preference::kWavetables, wavetables));
 }
 
 // A pad copied into an oscillator or the mini sampler is what that plays from then on, as a file dropped on it would
