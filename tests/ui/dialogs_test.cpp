@@ -3,6 +3,7 @@
 #include "ui/dialogs/choosers.h"
 #include "ui/dialogs/line_editor.h"
 #include "ui/dialogs/menu_popup.h"
+#include "ui/dialogs/message_popup.h"
 
 namespace ui {
 namespace {
@@ -43,6 +44,18 @@ struct Dialogs : SceneTest {
       canvas.FillRect({300, 200, 360, 260}, colour);
     });
     return {still, changing, root.Add<Probe>(scene.Bounds())};
+  }
+  /// After what shaded the page has gone: the page as `before`, but for `changing` now in `colour`, from the picture
+  /// kept of it, the still control not drawn again and the changing one at most once, as the whole window drawn again.
+  void ExpectPageBackAsKept(const ChooserPage& page, const Image& before, int stillDraws, int changingDraws,
+                            const Color& colour) {
+    const Image closed = user.Screenshot();
+    EXPECT_EQ(page.still.draws, stillDraws);
+    EXPECT_LE(page.changing.draws, changingDraws + 1);
+    EXPECT_EQ(closed.At(120, 120), before.At(120, 120));
+    EXPECT_EQ(closed.At(330, 230), colour);
+    scene.InvalidateAll();
+    EXPECT_TRUE(user.Screenshot().pixels == closed.pixels);
   }
 
   Probe& owner = root.Add<Probe>(scene.Bounds());
@@ -218,13 +231,8 @@ TEST_F(Dialogs, AChooserThatGoesShowsThePageBeneathWithoutDrawingItAgain) {
     user.Screenshot();
     const int stillDraws = still.draws, changingDraws = changing.draws;
     answered ? user.ChoosePath("/chosen.wav") : user.CancelChooser();
-    const Image closed = user.Screenshot();
-    EXPECT_EQ(still.draws, stillDraws) << answered;
-    EXPECT_LE(changing.draws, changingDraws + 1) << answered;
-    EXPECT_EQ(closed.At(120, 120), before.At(120, 120)) << answered;
-    EXPECT_EQ(closed.At(330, 230), colour) << answered;
-    scene.InvalidateAll();
-    EXPECT_TRUE(user.Screenshot().pixels == closed.pixels) << answered;
+    SCOPED_TRACE(answered ? "answered" : "cancelled");
+    ExpectPageBackAsKept({still, changing, opener}, before, stillDraws, changingDraws, colour);
   }
   EXPECT_EQ(heard, Log{"/chosen.wav"});
 }
@@ -253,6 +261,40 @@ TEST_F(Dialogs, AChooserShadesThePageWithoutDrawingItAgain) {
   EXPECT_NE(changed.At(330, 230), veiled.At(330, 230));
   EXPECT_TRUE(changed.pixels == drawnAgain().pixels);
   user.CancelChooser();
+}
+
+// A message box shades the page as the window shows it, drawing only itself over that picture, and as it goes, by a
+// key or by its button, the page comes back from the picture kept, with what changed beneath meanwhile drawn. Each
+// picture looks as the whole window drawn again does.
+TEST_F(Dialogs, AMessageBoxShadesThePageAndGivesItBackWithoutDrawingItAgain) {
+  Color colour = kWhite;
+  auto [still, changing, opener] = AddChooserPage(colour);
+  const Image before = user.Screenshot();
+  for (const bool byKey : {true, false}) {
+    const int stillDraws = still.draws;
+    ShowMessage(opener, "Pads", "This pad could not be copied.", Buttons::OkCancel);
+    const Image veiled = user.Screenshot();
+    EXPECT_EQ(still.draws, stillDraws) << byKey;
+    EXPECT_NE(veiled.At(120, 120), before.At(120, 120)) << byKey;
+    colour = byKey ? Rgb(0, 200, 0) : Rgb(0, 0, 200);
+    changing.SetDirty();
+    user.Screenshot();
+    const int changingDraws = changing.draws;
+    if (byKey) {
+      user.PressKey(Key::Enter);
+    } else {
+      const Control* cancel = dynamic_cast<MessagePopup&>(*scene.TopPopup()).ButtonFor(Answer::Cancel);
+      user.Click(cancel->Bounds().Centre());
+    }
+    ASSERT_EQ(scene.TopPopup(), nullptr) << byKey;
+    SCOPED_TRACE(byKey ? "by Enter" : "by its button");
+    ExpectPageBackAsKept({still, changing, opener}, before, stillDraws, changingDraws, colour);
+  }
+  ShowMessage(opener, "Pads", "This pad could not be copied.");
+  const Image veiled = user.Screenshot();
+  scene.InvalidateAll();
+  EXPECT_TRUE(user.Screenshot().pixels == veiled.pixels);
+  user.PressKey(Key::Escape);
 }
 
 }  // namespace

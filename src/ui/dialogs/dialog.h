@@ -27,6 +27,9 @@ class Dialog : public Control {
   const DialogStyle& Style() const;
   /// A raised box with its shadow.
   void DrawPanel(Canvas& canvas, const Rect& box) const;
+  /// Where such a box hides all beneath it: between its round corners, out to its sides; nothing where the style's
+  /// background is translucent.
+  Rect PanelOpaqueArea(const Rect& box) const;
 
  private:
   static Control& PopupsOf(Control& owner);

@@ -45,7 +45,9 @@ MessagePopup::MessagePopup(Control& owner, std::string title, std::string text, 
       text_(std::move(text)),
       answers_(AnswersOf(buttons)),
       done_(std::move(done)),
-      keys_(keys) {}
+      keys_(keys) {
+  SetCoversBeneath(true);
+}
 
 void MessagePopup::OnAttached() {
   const Rect room = Bounds().Inset(kEdgeMargin);

@@ -7,7 +7,9 @@
 
 namespace ui {
 
-/// An open message box. See `ShowMessage`.
+/// An open message box. See `ShowMessage`. It shades the whole scene, which the window keeps as it stood beneath it:
+/// opening it draws only the shade and the box over that picture, and closing it shows the picture again with what
+/// changed beneath meanwhile.
 class MessagePopup : public Dialog {
  public:
   enum class KeysTo { Box, Scene };
@@ -20,6 +22,8 @@ class MessagePopup : public Dialog {
   const Control* ButtonFor(Answer answer) const;
 
   void Draw(Canvas& canvas) const override;
+  Rect OpaqueArea() const override { return PanelOpaqueArea(box_); }
+  Rect KeptArea() const override { return Bounds(); }
   void OnAttached() override;
   /// Enter gives the first answer and Escape the last. The others go on to the scene, where a keyboard that
   /// plays notes plays on.

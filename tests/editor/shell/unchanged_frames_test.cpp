@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <numeric>
+#include <optional>
 #include <random>
 #include <string>
 #include <thread>
@@ -50,6 +51,9 @@
 #include "model/wavetable/builtin_waves.h"
 #include "plugin/audio/level_meters.h"
 #include "support/temp_folder.h"
+#include "ui/canvas.h"
+#include "ui/dialogs/message.h"
+#include "ui/dialogs/message_popup.h"
 
 namespace {
 
@@ -190,6 +194,19 @@ class UnchangedFrames : public test::EditorRig {
     for (const ui::Control* control = editor->GetScene().ControlAt(centre); control; control = control->Parent())
       where += std::string(" in ") + typeid(*control).name();
     return where;
+  }
+
+  /// The two overlays that cover most of the window and may have another over them, each opened and closed as its
+  /// owner does.
+  struct Lower {
+    std::string name;
+    std::function<void()> open, close;
+  };
+  std::vector<Lower> Lowers() {
+    auto& wavetables = *editor->Controls().overlays.wavetables;
+    auto& browser = *editor->Controls().overlays.browser;
+    return {{"the wavetable editor", [&wavetables] { wavetables.Open(0); }, [&wavetables] { wavetables.Close(); }},
+            {"the preset browser", [&browser] { browser.Open(); }, [&browser] { browser.Close(); }}};
   }
 
   /// The tab strips in sight but the pages' own.
@@ -618,6 +635,97 @@ TEST_F(UnchangedFrames, ANoteBeneathTheAboutViewOrThePreferencesPutsOutNoPicture
   editor->GetScene().SetDrawScale(1.0f);
 }
 
+// A message box shades the whole window, which stays beneath it as it was drawn: its opening draws only the shade and
+// the box over that picture (no text of the window's own controls), and its closing, by a key or by a button, shows the
+// picture again, drawing nothing of the window where nothing changed beneath; what moved beneath it meanwhile, a note's
+// meters and playheads, comes back as it now stands. Every picture is the window as drawn whole, but for a level over
+// the preset browser, whose card shows so apart from the box too.
+TEST_F(UnchangedFrames, AMessageBoxDrawsOverTheWindowKeptBeneathItAndGivesItBackAsItStands) {
+  ui::Scene& scene = editor->GetScene();
+  static constexpr std::string_view kText = "This pad could not be copied.";
+  const auto open = [&](ui::Buttons buttons) {
+    ui::ShowMessage(scene.Root(), "Pads", std::string(kText), buttons);
+    return dynamic_cast<ui::MessagePopup*>(scene.TopPopup());
+  };
+  // The lines of text that the window's own controls draw over that many frames: all but the box's.
+  const auto windowTexts = [&](int frames) {
+    int drawn = 0;
+    const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      const std::string_view ownTexts[] = {"Pads", kText, "OK", "Cancel", "Yes", "No"};
+      drawn += std::ranges::find(ownTexts, text.text) == std::end(ownTexts);
+    });
+    (void)Over(frames);
+    return drawn;
+  };
+  const struct {
+    const char* name;
+    ui::Buttons buttons;
+    std::optional<ui::Key> key;  // else the pointer presses No
+  } closings[] = {{"Enter", ui::Buttons::Ok, ui::Key::Enter},
+                  {"Escape", ui::Buttons::OkCancel, ui::Key::Escape},
+                  {"a click on No", ui::Buttons::YesNoCancel, std::nullopt}};
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    Settle();
+    for (const auto& closing : closings) {
+      const std::string where = "at " + std::to_string(scale) + ", closed by " + closing.name;
+      ui::MessagePopup* box = open(closing.buttons);
+      ASSERT_TRUE(box);
+      EXPECT_EQ(windowTexts(30), 0) << where << ": the window beneath was drawn again as the box opened";
+      ExpectAsDrawnWhole(where + ", the box open");
+      if (closing.key) {
+        (void)user.PressKey(*closing.key);
+      } else {
+        const ui::Point button = box->ButtonFor(ui::Answer::No)->Bounds().Centre();
+        user.MoveTo(button);
+        (void)Over(10);
+        user.Press(button);
+        (void)Over(10);
+        ExpectAsDrawnWhole(where + ", its button held");
+        user.Release();
+      }
+      ASSERT_EQ(scene.TopPopup(), nullptr) << where;
+      ExpectLikeDrawnWhole(where + ", the box closed");
+      user.MoveTo({-10, -10});
+      scene.Input().MouseLeft();
+      Settle();
+    }
+    // Drawn whole above for the comparison, the window beneath is drawn once more as the box opens; closed at rest, it
+    // comes back as kept.
+    for (const auto& closing : closings) {
+      if (!closing.key) continue;
+      const std::string where = "at " + std::to_string(scale) + ", closed by " + closing.name + " at rest";
+      // The pages hidden are drawn ahead at rest, not beneath the box, and draw their own texts then.
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (scene.HasHiddenToPrepare() && std::chrono::steady_clock::now() < until) (void)Over(1);
+      ASSERT_FALSE(scene.HasHiddenToPrepare()) << where << ": the pages were not drawn ahead";
+      ASSERT_TRUE(open(closing.buttons));
+      (void)Over(30);
+      (void)user.PressKey(*closing.key);
+      EXPECT_EQ(windowTexts(30), 0) << where << ": the window was drawn again as it closed";
+      ExpectLikeDrawnWhole(where);
+    }
+  }
+  ASSERT_TRUE(open(ui::Buttons::Ok));
+  (void)Over(30);
+  ExpectNoUnchangedFrameAsANoteSounds("the message box open at 1.56");
+  CloseAndExpectAsDrawnWholeAtOnce("the message box closed", [&] { (void)user.PressKey(ui::Key::Enter); });
+  // Over what covers the window itself, as the preset browser's and the wavetable editor's questions come.
+  const std::vector<Lower> lowers = Lowers();
+  for (const auto& lower : lowers) {
+    const std::string where = "over " + lower.name;
+    lower.open();
+    Settle();
+    ExpectNoUnchangedFrame(where + ", the message box opened", [&] { ASSERT_TRUE(open(ui::Buttons::OkCancel)); });
+    ExpectLikeDrawnWhole(where + ", the message box open");
+    ExpectNoUnchangedFrameAsANoteSounds(where);
+    CloseAndExpectAsDrawnWholeAtOnce(where + ", the message box closed", [&] { (void)user.PressKey(ui::Key::Escape); });
+    ExpectNoUnchangedFrameAsANoteSounds(where + ", the message box closed");
+    CloseAndExpectAsDrawnWholeAtOnce(where + ", closed", lower.close);
+  }
+  scene.SetDrawScale(1.0f);
+}
+
 // The compressor's meters fall and scroll their trace by the draw. Beneath the about view, which paces them more
 // slowly, they fall as far as they would in sight: once it closes, the window shows them at rest, as drawn whole.
 TEST_F(UnchangedFrames, ReductionMetersBeneathTheAboutViewComeBackAsTheyNowStand) {
@@ -644,13 +752,7 @@ TEST_F(UnchangedFrames, ReductionMetersBeneathTheAboutViewComeBackAsTheyNowStand
 // played and let go beneath the two puts out no picture that shows nothing new, and the window shows as drawn whole
 // after each closes, in either order, with a note played and let go between the two closings.
 TEST_F(UnchangedFrames, ANoteBeneathTwoCoversPutsOutNoPictureThatShowsNothingNew) {
-  auto& wavetables = *editor->Controls().overlays.wavetables;
-  auto& browser = *editor->Controls().overlays.browser;
-  const struct {
-    const char* name;
-    std::function<void()> open, close;
-  } lowers[] = {{"the wavetable editor", [&] { wavetables.Open(0); }, [&] { wavetables.Close(); }},
-                {"the preset browser", [&] { browser.Open(); }, [&] { browser.Close(); }}};
+  const std::vector<Lower> lowers = Lowers();
   ModalOverlay* const uppers[] = {editor->Controls().overlays.about, editor->Controls().overlays.preferences};
   for (const float scale : {1.0f, 1.56f}) {
     editor->GetScene().SetDrawScale(scale);
