@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/scope_guard.h"
 #include "dsp/phase_warp.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -97,6 +98,15 @@ void OscWaveDisplay::Tick() {
     }
     FollowGrains();
   }
+}
+
+void OscWaveDisplay::OnVisibilityChanged(bool visible) {
+  // Hidden, its curve stood still. Shown in the middle of a tick, as a view laid out anew shows its displays, it would
+  // be ticked only after its first frame and show the sound it last showed; so it follows the sound at once, and
+  // reads a table that nobody asked for while it was hidden rather than showing none.
+  if (!visible) return;
+  const ScopedValue<bool> showing(showing_, true);
+  Tick();
 }
 
 // New grains are fetched while the granular playback of an audible oscillator is shown; once they stop, the last

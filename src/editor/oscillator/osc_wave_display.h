@@ -45,6 +45,7 @@ class OscWaveDisplay : public Widget {
   OscWaveDisplay(EditorContext& context, int osc);
 
   void Tick() override;
+  void OnVisibilityChanged(bool visible) override;
   void Draw(ui::Canvas& canvas) const override;
   /// Makes the flat view's wave picture ahead of the frame, as a newly laid-out view asks of its displays.
   bool Prepare(ui::Canvas& canvas) const override;
@@ -210,6 +211,7 @@ class OscWaveDisplay : public Widget {
   int choiceHover_ = 1;
   bool titleLit_ = false;
   bool orbiting_ = false;
+  bool showing_ = false;  ///< while it follows the sound as it comes into sight
   ModTrace trace_;
 };
 
