@@ -84,11 +84,7 @@ bool OscWaveDisplay::Shows3D() const {
 
 void OscWaveDisplay::Tick() {
   if (IsHidden()) return;
-  FollowSampleLoad();
-  FollowTableRead();
-  const uint64_t before = hash_;
-  Refresh();
-  if (hash_ != before) SetDirty();
+  FollowSound();
   if (Context().RedrawDue(*this, kTracePeriodMs)) {
     // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
     if (!Context().Live().EngineAudible()) {
@@ -104,9 +100,17 @@ void OscWaveDisplay::OnVisibilityChanged(bool visible) {
   // Hidden, its curve stood still. Shown in the middle of a tick, as a view laid out anew shows its displays, it would
   // be ticked only after its first frame and show the sound it last showed; so it follows the sound at once, and
   // reads a table that nobody asked for while it was hidden rather than showing none.
-  if (!visible) return;
+  if (!visible || IsHidden()) return;
   const ScopedValue<bool> showing(showing_, true);
-  Tick();
+  FollowSound();
+}
+
+void OscWaveDisplay::FollowSound() {
+  FollowSampleLoad();
+  FollowTableRead();
+  const uint64_t before = hash_;
+  Refresh();
+  if (hash_ != before) SetDirty();
 }
 
 // New grains are fetched while the granular playback of an audible oscillator is shown; once they stop, the last

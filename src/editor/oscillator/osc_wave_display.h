@@ -162,6 +162,8 @@ class OscWaveDisplay : public Widget {
   bool IsOn() const;
   void LoadFrames(int wave);
   void Refresh();
+  /// The wave, its table and its sample, without the modulation trace and the grains, which follow at their own pace.
+  void FollowSound();
 
   int osc_;
   WaveFrames frames_;
