@@ -5,7 +5,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "base/scope_guard.h"
 #include "dsp/phase_warp.h"
 #include "editor/links/page_links.h"
 #include "editor/links/param_edits.h"
@@ -98,10 +97,9 @@ void OscWaveDisplay::Tick() {
 
 void OscWaveDisplay::OnVisibilityChanged(bool visible) {
   // Hidden, its curve stood still. Shown in the middle of a tick, as a view laid out anew shows its displays, it would
-  // be ticked only after its first frame and show the sound it last showed; so it follows the sound at once, and
-  // reads a table that nobody asked for while it was hidden rather than showing none.
+  // be ticked only after its first frame and show the sound it last showed; so it follows the sound at once. A table
+  // that is still being read shows as the empty ground until it comes, as the window thread never waits for a read.
   if (!visible || IsHidden()) return;
-  const ScopedValue<bool> showing(showing_, true);
   FollowSound();
 }
 
@@ -314,7 +312,12 @@ void OscWaveDisplay::Refresh() {
     }
   }
   // A modulator whose table is still loading leaves the curve to be drawn again next frame.
-  if (!sampleSource_ && !ApplyCrossModPreview(links, osc_, curve_)) hash_ = 0;
+  // Until it comes, no curve is drawn rather than one without its modulation.
+  tableAwaited_ = !sampleSource_ && links.wavetables && wave >= kFirstFileWave && framesWave_ != wave;
+  if (!sampleSource_ && !ApplyCrossModPreview(links, osc_, curve_)) {
+    hash_ = 0;
+    tableAwaited_ = true;
+  }
   for (float& v : curve_) v = std::clamp(v, -1.0f, 1.0f);
 
   if (overview && samples->Count() >= 2) {

@@ -111,6 +111,7 @@ class OscWaveDisplay : public Widget {
   const std::string& Badge() const { return badge_; }
   /// Whether anything hears it: on and audible, or modulating one that is.
   bool IsUsed() const { return links_.used[static_cast<std::size_t>(osc_)]; }
+  int Oscillator() const { return osc_; }
   /// "Frm 9-24" while the position sweeps only part of the table; empty otherwise.
   const std::string& RangeText() const { return rangeText_; }
   /// One audio file dropped on its own waits for the next press to say how it is taken: the rows "WAVETABLE", "VOCODE"
@@ -213,7 +214,8 @@ class OscWaveDisplay : public Widget {
   int choiceHover_ = 1;
   bool titleLit_ = false;
   bool orbiting_ = false;
-  bool showing_ = false;  ///< while it follows the sound as it comes into sight
+  /// Its table, or that of an oscillator that modulates it, is still being read: no curve is drawn.
+  bool tableAwaited_ = false;
   ModTrace trace_;
 };
 

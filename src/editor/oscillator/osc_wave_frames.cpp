@@ -37,10 +37,9 @@ void OscWaveDisplay::LoadFrames(int wave) {
     return;
   }
   if (!links.wavetables) return;
-  // A built-in wave is made at once; while a file is read, nothing is drawn rather than the wave before it. A display
-  // that has just come into sight waits for the read, so that its first picture is the wave that it plays.
-  WavetableRef table = wave < kFirstFileWave ? links.wavetables->Load(wave) : links.wavetables->Find(wave);
-  if (!table && showing_) table = links.wavetables->Load(wave);
+  // A built-in wave is made at once. A file is read on the library's thread, never waited for here: until it comes,
+  // the display shows its empty ground rather than the wave before it or a flat line, and asks again every frame.
+  const WavetableRef table = wave < kFirstFileWave ? links.wavetables->Load(wave) : links.wavetables->Find(wave);
   if (!table) {
     frames_.samples.clear();
     framesWave_ = -1;
