@@ -83,11 +83,7 @@ bool OscWaveDisplay::Shows3D() const {
 
 void OscWaveDisplay::Tick() {
   if (IsHidden()) return;
-  FollowSampleLoad();
-  FollowTableRead();
-  const uint64_t before = hash_;
-  Refresh();
-  if (hash_ != before) SetDirty();
+  FollowSound();
   if (Context().RedrawDue(*this, kTracePeriodMs)) {
     // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
     if (!Context().Live().EngineAudible()) {
@@ -97,6 +93,22 @@ void OscWaveDisplay::Tick() {
     }
     FollowGrains();
   }
+}
+
+void OscWaveDisplay::OnVisibilityChanged(bool visible) {
+  // Hidden, its curve stood still. Shown in the middle of a tick, as a view laid out anew shows its displays, it would
+  // be ticked only after its first frame and show the sound it last showed; so it follows the sound at once. A table
+  // that is still being read shows as the empty ground until it comes, as the window thread never waits for a read.
+  if (!visible || IsHidden()) return;
+  FollowSound();
+}
+
+void OscWaveDisplay::FollowSound() {
+  FollowSampleLoad();
+  FollowTableRead();
+  const uint64_t before = hash_;
+  Refresh();
+  if (hash_ != before) SetDirty();
 }
 
 // New grains are fetched while the granular playback of an audible oscillator is shown; once they stop, the last
@@ -300,7 +312,12 @@ void OscWaveDisplay::Refresh() {
     }
   }
   // A modulator whose table is still loading leaves the curve to be drawn again next frame.
-  if (!sampleSource_ && !ApplyCrossModPreview(links, osc_, curve_)) hash_ = 0;
+  // Until it comes, no curve is drawn rather than one without its modulation.
+  tableAwaited_ = !sampleSource_ && links.wavetables && wave >= kFirstFileWave && framesWave_ != wave;
+  if (!sampleSource_ && !ApplyCrossModPreview(links, osc_, curve_)) {
+    hash_ = 0;
+    tableAwaited_ = true;
+  }
   for (float& v : curve_) v = std::clamp(v, -1.0f, 1.0f);
 
   if (overview && samples->Count() >= 2) {

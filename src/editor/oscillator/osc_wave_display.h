@@ -45,6 +45,7 @@ class OscWaveDisplay : public Widget {
   OscWaveDisplay(EditorContext& context, int osc);
 
   void Tick() override;
+  void OnVisibilityChanged(bool visible) override;
   void Draw(ui::Canvas& canvas) const override;
   /// Makes the flat view's wave picture ahead of the frame, as a newly laid-out view asks of its displays.
   bool Prepare(ui::Canvas& canvas) const override;
@@ -110,6 +111,7 @@ class OscWaveDisplay : public Widget {
   const std::string& Badge() const { return badge_; }
   /// Whether anything hears it: on and audible, or modulating one that is.
   bool IsUsed() const { return links_.used[static_cast<std::size_t>(osc_)]; }
+  int Oscillator() const { return osc_; }
   /// "Frm 9-24" while the position sweeps only part of the table; empty otherwise.
   const std::string& RangeText() const { return rangeText_; }
   /// One audio file dropped on its own waits for the next press to say how it is taken: the rows "WAVETABLE", "VOCODE"
@@ -161,6 +163,8 @@ class OscWaveDisplay : public Widget {
   bool IsOn() const;
   void LoadFrames(int wave);
   void Refresh();
+  /// The wave, its table and its sample, without the modulation trace and the grains, which follow at their own pace.
+  void FollowSound();
 
   int osc_;
   WaveFrames frames_;
@@ -210,6 +214,8 @@ class OscWaveDisplay : public Widget {
   int choiceHover_ = 1;
   bool titleLit_ = false;
   bool orbiting_ = false;
+  /// Its table, or that of an oscillator that modulates it, is still being read: no curve is drawn.
+  bool tableAwaited_ = false;
   ModTrace trace_;
 };
 

@@ -47,7 +47,8 @@ ui::Rect OscWaveDisplay::OpaqueArea() const {
 GLWaveLine::Inputs OscWaveDisplay::WaveLineInputs() const {
   return {.samples = curve_,
           .waveColor = Pal(kWaveColours[osc_]),
-          .displayBackground = Skin(SkinRole::Display, GLWaveLine::kTunedGround)};
+          .displayBackground = Skin(SkinRole::Display, GLWaveLine::kTunedGround),
+          .showsWave = !tableAwaited_};
 }
 
 bool OscWaveDisplay::Prepare(ui::Canvas& canvas) const {

@@ -37,7 +37,8 @@ void OscWaveDisplay::LoadFrames(int wave) {
     return;
   }
   if (!links.wavetables) return;
-  // A built-in wave is made at once; while a file is read, nothing is drawn rather than the wave before it.
+  // A built-in wave is made at once. A file is read on the library's thread, never waited for here: until it comes,
+  // the display shows its empty ground rather than the wave before it or a flat line, and asks again every frame.
   const WavetableRef table = wave < kFirstFileWave ? links.wavetables->Load(wave) : links.wavetables->Find(wave);
   if (!table) {
     frames_.samples.clear();

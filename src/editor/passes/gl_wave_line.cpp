@@ -14,6 +14,7 @@ constexpr char kFragment[] = R"(
 uniform vec4 uSamples[64];
 uniform vec3 uWaveCol;
 uniform vec3 uBg;
+uniform float uShowsWave;
 
 float Sample(int i) { return uSamples[i >> 2][i & 3]; }
 
@@ -46,6 +47,10 @@ void main() {
   }
 
   col = mix(col, vec3(0.30, 0.30, 0.40), (1.0 - Smoothstep(0.0, 0.5 * aa, abs(yn - 0.5))) * 0.10);
+  if (uShowsWave < 0.5) {
+    outColor = vec4(col, 1.0);
+    return;
+  }
 
   float yC = SampleY(Wave(xn));
   float yLo = min(yC, 0.5), yHi = max(yC, 0.5);
@@ -69,7 +74,7 @@ using WaveLineProgram = PassProgram<kFragment>;
 ui::GlPassSetup GLWaveLine::Setup(const Inputs& inputs) {
   // Of every sample: one left out of the key would be drawn as the picture before when only it changes.
   PassHash hash;
-  hash.AddEvery(inputs.samples, 1).Add(inputs.waveColor).Add(inputs.displayBackground);
+  hash.AddEvery(inputs.samples, 1).Add(inputs.waveColor).Add(inputs.displayBackground).Add(inputs.showsWave);
   return {.supersampling = kSupersampling, .key = hash.Value()};
 }
 
@@ -79,6 +84,7 @@ ui::GlSurface::Render GLWaveLine::Renderer(ui::Canvas& canvas, const Inputs& inp
     if (!program.Use()) return;
     ui::gl::glUniform4fv(program.Location("uSamples"), kSamples / 4, inputs.samples.data());
     program.SetRgb("uWaveCol", inputs.waveColor);
+    program.Set("uShowsWave", inputs.showsWave ? 1.0f : 0.0f);
     const auto channel = [](uint8_t value, uint8_t tuned, float ground) { return ground + (value - tuned) / 255.0f; };
     const ui::Color bg = inputs.displayBackground;
     program.Set("uBg", channel(bg.r, GLWaveLine::kTunedGround.r, 0.105f),

@@ -16,6 +16,7 @@ class GLWaveLine {
     std::span<const float, kSamples> samples;  ///< -1..1; beyond that they are drawn at the limit.
     ui::Color waveColor;
     ui::Color displayBackground = kTunedGround;  ///< Moves the ground by its difference from the tuned colour.
+    bool showsWave = true;                       ///< False for the empty ground, while there is no wave to show.
   };
 
   void Draw(ui::Canvas& canvas, const ui::Rect& rect, const Inputs& inputs) const;

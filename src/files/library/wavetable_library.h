@@ -60,6 +60,9 @@ class WavetableLibrary final : public WavetableSource {
   void EvictUnused(Clock::time_point now = Clock::now());
 
  private:
+  /// Holds the load lock from a test, as a long read or a scan does.
+  friend class WavetableLibraryProbe;
+
   struct Slot {
     WavetableCell cell;
     std::atomic<bool> wanted{false};

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
+#include <numbers>
 #include <numeric>
 #include <optional>
 #include <random>
@@ -45,6 +47,9 @@
 #include "editor/zones/zone_matrix.h"
 #include "files/audio/wav_writer.h"
 #include "files/library/preferences.h"
+#include "files/library/user_data_folder.h"
+#include "files/library/wavetable_library.h"
+#include "files/wavetables/wavetable_file.h"
 #include "model/effects/fx_order.h"
 #include "model/params/param_families.h"
 #include "model/params/param_info.h"
@@ -54,6 +59,14 @@
 #include "ui/canvas.h"
 #include "ui/dialogs/message.h"
 #include "ui/dialogs/message_popup.h"
+
+/// Keeps the wavetable library from reading any file, as a long read or a scan of a large folder does.
+class WavetableLibraryProbe {
+ public:
+  static std::unique_lock<std::mutex> HoldLoads(WavetableLibrary& library) {
+    return std::unique_lock(library.loadMutex_);
+  }
+};
 
 namespace {
 
@@ -350,6 +363,87 @@ class UnchangedFrames : public test::EditorRig {
             {"the scale changed and back", scale}};
   }
 
+  /// On and heard, so that its display shows its curve uncovered.
+  void TurnOn(int osc) {
+    host.Set(kOscIds.on[static_cast<size_t>(osc)], 1);
+    host.Set(kOscIds.level[static_cast<size_t>(osc)],
+             GetParamInfo(kOscIds.level[static_cast<size_t>(osc)]).FromNormalized(0.8));
+  }
+
+  /// The oscillators' wave displays in sight.
+  std::vector<const editor::OscWaveDisplay*> OscDisplaysShown() {
+    std::vector<const editor::OscWaveDisplay*> shown;
+    for (const editor::OscWaveDisplay* display : editor->GetScene().Root().All<editor::OscWaveDisplay>())
+      if (display->IsVisible() && !display->Bounds().IsEmpty()) shown.push_back(display);
+    return shown;
+  }
+
+  /// New single-cycle tables in the library's folder, each a sine of a harmonic of its own, that nothing has read yet:
+  /// their indices in the library.
+  std::vector<int> NewTables(int count) {
+    WavetableLibrary& tables = Synth().Wavetables();
+    const std::string folder = Synth().UserPreferences().Stored().GetLibraryFolderPath(preference::kWavetables);
+    EXPECT_TRUE(EnsureFolder(folder));
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i, ++tablesMade_) {
+      std::vector<float> cycle(2048);
+      for (std::size_t k = 0; k < cycle.size(); ++k)
+        cycle[k] = 0.8f * static_cast<float>(std::sin(2 * std::numbers::pi * (tablesMade_ + 1) * k / cycle.size()));
+      names.push_back("harmonic " + std::to_string(tablesMade_ + 1) + ".wav");
+      EXPECT_TRUE(WriteWavetableWav(folder + "/" + names.back(), cycle));
+    }
+    (void)tables.RebuildEntries();
+    std::vector<int> indices;
+    for (const std::string& name : names) indices.push_back(tables.FindByKey(name));
+    for (const int index : indices) EXPECT_GE(index, kFirstFileWave);
+    return indices;
+  }
+
+  /// The middle of the display's body, which every curve crosses, holds nothing as bright as a curve: the display
+  /// shows its empty ground there.
+  bool ShowsNoCurve(const ui::Image& picture, const editor::OscWaveDisplay& display) {
+    constexpr int kDimmest = 110;  // of a curve's line and its fill, far brighter than the ground
+    const ui::Rect body = display.Body();
+    const ui::Rect middle = ui::Rect{body.left + 0.3f * body.Width(), body.top + 0.3f * body.Height(),
+                                     body.right - 0.3f * body.Width(), body.bottom - 0.3f * body.Height()}
+                                .Scaled(editor->GetScene().DrawScale())
+                                .RoundedOut();
+    for (int y = static_cast<int>(middle.top); y < static_cast<int>(middle.bottom); ++y)
+      for (int x = static_cast<int>(middle.left); x < static_cast<int>(middle.right); ++x)
+        if (const ui::Color c = picture.At(x, y); std::max({c.r, c.g, c.b}) >= kDimmest) return false;
+    return true;
+  }
+
+  /// The pictures put out from now on, until every display in sight shows a curve and the window rests, with no input:
+  /// each of them, and those given, shows each display as it then stays or as its empty ground, never another wave nor
+  /// a flat line.
+  void ExpectEachPictureShowsTheWaveOrNone(const std::string& at, std::vector<ui::Image> pictures = {}) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    const auto curvesShown = [&] {
+      if (pictures.empty()) return false;
+      for (const editor::OscWaveDisplay* display : OscDisplaysShown())
+        if (ShowsNoCurve(pictures.back(), *display)) return false;
+      return true;
+    };
+    while (!curvesShown() && std::chrono::steady_clock::now() < until) {
+      const int64_t before = window_->PicturesShown();
+      (void)Over(1);
+      if (window_->PicturesShown() != before) pictures.push_back(window_->Screenshot());
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    (void)Over(60);
+    const ui::Image settled = window_->Screenshot();
+    ASSERT_FALSE(pictures.empty()) << at << ": no picture showed the displays";
+    for (const editor::OscWaveDisplay* display : OscDisplaysShown()) {
+      const std::string which = at + ", oscillator " + std::to_string(display->Oscillator() + 1);
+      EXPECT_FALSE(ShowsNoCurve(settled, *display)) << which << ": its wave never came";
+      for (std::size_t i = 0; i < pictures.size(); ++i) {
+        if (ShowsNoCurve(pictures[i], *display)) continue;
+        EXPECT_EQ(Differences(pictures[i], settled, display->Bounds()), "") << which << ", picture " << i + 1;
+      }
+    }
+  }
+
   void ClickPage(int page) {
     user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre());
     (void)Over(60);
@@ -381,6 +475,7 @@ class UnchangedFrames : public test::EditorRig {
   test::TempFolder samples_;
   int64_t picturesSeen_ = 0;
   ui::Image last_;
+  int tablesMade_ = 0;
   bool resizedBefore_ = false;
 };
 
@@ -1732,3 +1827,102 @@ TEST_F(UnchangedFrames, ZonesMadeFromTheSlicedSamplePutOutNoPictureOfItThatShows
   expectNone("the slices mapped to the pads again", map);
   editor::ShowPadsOrKeys(root, false);
 }
+
+namespace {
+
+// An oscillator turned on while the simple view is open brings its section back, laid out as the view ticks. Its wave
+// changed while it was out of sight, to a table that nothing had read: from its first picture on, its display shows
+// that wave or, until it is read, its empty ground, never the wave it showed when last in sight.
+TEST_F(UnchangedFrames, AnOscillatorsDisplayThatTheSimpleViewBringsShowsItsWaveFromItsFirstPicture) {
+  ui::Scene& scene = editor->GetScene();
+  user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
+  (void)Over(60);
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    // Each display shows once, so that it has a wave of its own to show stale.
+    for (const int osc : {0, 1, 2}) TurnOn(osc);
+    (void)Over(60);
+    const std::vector<int> tables = NewTables(3);
+    for (const int osc : {0, 1, 2}) {
+      const std::string at = "oscillator " + std::to_string(osc + 1) + " at " + std::to_string(scale);
+      for (const int other : {0, 1, 2}) host.Set(kOscIds.on[static_cast<size_t>(other)], 0);
+      (void)Over(60);
+      const size_t before = OscDisplaysShown().size();
+      host.Set(kOscIds.wave[static_cast<size_t>(osc)], tables[static_cast<size_t>(osc)]);
+      TurnOn(osc);
+      std::vector<ui::Image> pictures;
+      for (int frame = 0; frame < 120 && pictures.empty(); ++frame) {
+        const int64_t shown = window_->PicturesShown();
+        (void)Over(1);
+        if (window_->PicturesShown() != shown && OscDisplaysShown().size() > before)
+          pictures.push_back(window_->Screenshot());
+      }
+      ASSERT_FALSE(pictures.empty()) << at << ": its section did not show";
+      ExpectEachPictureShowsTheWaveOrNone(at, std::move(pictures));
+    }
+  }
+}
+
+// The oscillator page brought back by its tab shows, from its first picture on, the tables that the host chose while
+// it was hidden, or its empty ground until they are read.
+TEST_F(UnchangedFrames, TheOscillatorPageShowsTheWavesChosenWhileItWasHiddenFromItsFirstPicture) {
+  ui::Scene& scene = editor->GetScene();
+  for (const int osc : {0, 1, 2}) TurnOn(osc);
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    ClickPage(0);
+    ClickPage(1);
+    const std::vector<int> tables = NewTables(3);
+    for (const int osc : {0, 1, 2}) host.Set(kOscIds.wave[static_cast<size_t>(osc)], tables[static_cast<size_t>(osc)]);
+    (void)Over(30);
+    user.Click(editor->Controls().pages.Tabs().TabCell(0).Centre());
+    ASSERT_EQ(OscDisplaysShown().size(), 3u) << scale;
+    ExpectEachPictureShowsTheWaveOrNone(std::to_string(scale));
+  }
+}
+
+// While the library cannot read, as while it scans a large folder, a display that comes into sight does not wait for
+// it: the window goes on putting out pictures, the display shows its empty ground, and its wave once the read is done.
+TEST_F(UnchangedFrames, ADisplayComingIntoSightWhileTheLibraryCannotReadKeepsTheWindowGoing) {
+  constexpr auto kHeldAtMost = std::chrono::seconds(5);
+  constexpr auto kLongestFrame = std::chrono::milliseconds(1000);
+  for (const int osc : {0, 1, 2}) TurnOn(osc);
+  ClickPage(1);
+  const std::vector<int> tables = NewTables(1);
+  std::promise<void> holding, release;
+  bool heldThroughout = false;
+  std::thread reader([&] {
+    const std::unique_lock lock = WavetableLibraryProbe::HoldLoads(Synth().Wavetables());
+    holding.set_value();
+    heldThroughout = release.get_future().wait_for(kHeldAtMost) == std::future_status::ready;
+  });
+  holding.get_future().wait();
+  host.Set(kOscIds.wave[1], tables[0]);
+  (void)Over(10);
+  auto longest = std::chrono::steady_clock::duration::zero();
+  const auto timed = [&](const std::function<void()>& step) {
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+  };
+  timed([&] { user.Click(editor->Controls().pages.Tabs().TabCell(0).Centre()); });
+  const editor::OscWaveDisplay* display = nullptr;
+  for (const editor::OscWaveDisplay* shown : OscDisplaysShown())
+    if (shown->Oscillator() == 1) display = shown;
+  std::vector<ui::Image> pictures;
+  for (int frame = 0; frame < 30; ++frame) {
+    const int64_t shown = window_->PicturesShown();
+    timed([&] { (void)Over(1); });
+    if (window_->PicturesShown() != shown) pictures.push_back(window_->Screenshot());
+  }
+  release.set_value();
+  reader.join();
+  EXPECT_LT(longest, kLongestFrame) << "a frame waited for the library";
+  ASSERT_TRUE(heldThroughout) << "the frames outlasted the lock";
+  ASSERT_TRUE(display);
+  ASSERT_FALSE(pictures.empty());
+  for (const ui::Image& picture : pictures) EXPECT_TRUE(ShowsNoCurve(picture, *display)) << "a curve before its table";
+  ExpectEachPictureShowsTheWaveOrNone("after the read", std::move(pictures));
+}
+
+}  // namespace
