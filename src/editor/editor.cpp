@@ -333,6 +333,8 @@ void Editor::Rebuild() {
   if (synth_) {
     synth_->GetPerformance().Learn().Arm(kNoLearnTarget);
     synth_->Presets().Preview().Stop();
+    // What a browser or the sample view auditions ends with the controls that started it, as at a close.
+    synth_->Editing().Previews().StopPreviewPcm();
   }
   const int page = controls_.pages.Shown();
   const bool preferencesOpen = controls_.overlays.preferences && controls_.overlays.preferences->IsShown();

@@ -772,6 +772,25 @@ TEST_F(SamplerPage, ARebuildKeepsThePartOfTheSampleInView) {
   EXPECT_TRUE(View().ShowsSpectrum());
 }
 
+// A new look builds the window again, and what the old controls auditioned stops with them, also a loop.
+TEST_F(SamplerPage, ARebuildStopsALoopingPreview) {
+  user.Drop({WriteLoop()}, View().Bounds().Centre());
+  Settle();
+  user.Click(Section().PlayControl(2)->Segment(1).Centre());  // Loop
+  user.Click(*Section().PlayControl(0));
+  host.RenderSeconds(0.1);
+  ASSERT_EQ(Synth().Editing().Previews().PreviewState(), 1);
+  ASSERT_GT(test::Peak(host.RenderSeconds(0.5).left), 0.1);
+  const editor::SampleView* old = &View();
+  ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, 3));
+  user.Wait(1300);
+  ASSERT_NE(&View(), old) << "no rebuild";
+  EXPECT_EQ(Synth().Editing().Previews().PreviewState(), 0);
+  host.RenderSeconds(0.1);
+  EXPECT_LT(test::Peak(host.RenderSeconds(0.5).left), 1e-4);
+  EXPECT_FALSE(Section().PlayControl(0)->IsHidden());
+}
+
 // The spectrum over the view draws a new picture at most every 66 ms: while it
 // moves, and as it falls after the sound, each frame the view asks for shows
 // something new in it. The wave is a stroke for each column of the view: a
