@@ -164,6 +164,9 @@ class HeldJobs {
 class SamplerPage : public test::LibraryFixture {
  protected:
   SamplerPage() {
+    // The sample clipboard is shared by every instance in the process: a range copied by an earlier test would be
+    // pasted by this one.
+    SampleEditor::EmptySampleClipboard();
     // Only the sampler is heard.
     host.Set({{kOsc1Level, 0}, {kSampLevel, 1}, {kSampFine, 0}});
     editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
