@@ -223,6 +223,12 @@ EditedSample SampleEditor::Clipboard() {
   return clipboard.sample;
 }
 
+void SampleEditor::EmptySampleClipboard() {
+  SampleClipboard& clipboard = SharedClipboard();
+  const std::lock_guard lock(clipboard.mutex);
+  clipboard.sample = {};
+}
+
 void SampleEditor::ApplyPendingMarkers() {
   if (!markersPending_) return;
   std::optional<SampleMarkers> markers;

@@ -52,6 +52,9 @@ class SampleEditor {
 
   /// Any thread. The process-wide clipboard.
   static EditedSample Clipboard();
+  /// Any thread. Empties the process-wide clipboard, which otherwise lasts as long as the process: what one instance
+  /// copied, the next one opened may paste. Tests start from an empty one.
+  static void EmptySampleClipboard();
 
  private:
   struct Job {

@@ -164,6 +164,9 @@ class HeldJobs {
 class SamplerPage : public test::LibraryFixture {
  protected:
   SamplerPage() {
+    // The sample clipboard is shared by every instance in the process: a range copied by an earlier test would be
+    // pasted by this one.
+    SampleEditor::EmptySampleClipboard();
     // Only the sampler is heard.
     host.Set({{kOsc1Level, 0}, {kSampLevel, 1}, {kSampFine, 0}});
     editor->Controls().pages.Show(editor::PageIndex(PageKind::Sampler));
@@ -207,9 +210,13 @@ class SamplerPage : public test::LibraryFixture {
     if (!item.empty()) user.ChooseMenuItem(item);
   }
   /// Runs the idle ticks and frames until the loads have ended and the window
-  /// has heard of them.
+  /// has heard of them. The loading thread runs below every ordinary thread, so
+  /// on a busy machine a short job may wait for seconds: the bound is in time,
+  /// not in frames.
   void Settle() {
-    for (int i = 0; i < 400; ++i) {
+    constexpr auto kLongestWait = std::chrono::seconds(60);
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWait;
+    for (int i = 0; std::chrono::steady_clock::now() < deadline; ++i) {
       host.Context().FireTimers();
       user.Frame();
       if (!Synth().Audio().Conditions().pendingLoadJobs.InUse() && i > 3) break;
