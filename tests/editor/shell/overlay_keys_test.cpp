@@ -642,29 +642,42 @@ TEST_F(OverlayKeys, AKnobIgnoresADoubleClickRightAfterAPopUpClosed) {
        }},
   };
   for (const auto& c : cases) {
-    Synth().EditParam(param, turned, ParamSource::Host);
-    Settle();
-    c.open();
     const auto open = [&] { return c.shown ? c.shown() : scene.TopPopup() != nullptr; };
-    ASSERT_TRUE(open()) << c.popup << " did not open";
-    if (const auto* list = dynamic_cast<const editor::DropdownList*>(scene.TopPopup())) {
-      ASSERT_FALSE(list->Box().Contains(beside));
-    }
-    const auto [bx, by] = onScreen(c.closeAt.value_or(beside));
-    const auto [kx, ky] = onScreen(knob.Bounds().Centre());
-    // One go, so that the double click comes well inside the double-click time after the press that closed it.
-    const bool byEscape = c.byEscape;
-    Act([=] {
-      test::MovePointer(bx, by);
-      if (byEscape) {
-        test::TapKey('\x1b');
-      } else {
-        test::SetLeftButton(true);
-        test::SetLeftButton(false);
+    // A loaded machine may hold the hand back between the closing press and the double click until the double-click
+    // time has passed, and then the knob rightly resets: such a try shows nothing, and is made again.
+    for (int attempt = 0;; ++attempt) {
+      Synth().EditParam(param, turned, ParamSource::Host);
+      Settle();
+      c.open();
+      ASSERT_TRUE(open()) << c.popup << " did not open";
+      if (const auto* list = dynamic_cast<const editor::DropdownList*>(scene.TopPopup())) {
+        ASSERT_FALSE(list->Box().Contains(beside));
       }
-      test::MovePointer(kx, ky);
-      test::DoubleClickLeft();
-    });
+      const auto [bx, by] = onScreen(c.closeAt.value_or(beside));
+      const auto [kx, ky] = onScreen(knob.Bounds().Centre());
+      // One go, so that the double click comes well inside the double-click time after the press that closed it.
+      const bool byEscape = c.byEscape;
+      std::chrono::steady_clock::duration taken{};
+      Act([=, &taken] {
+        test::MovePointer(bx, by);
+        const auto begun = std::chrono::steady_clock::now();
+        if (byEscape) {
+          test::TapKey('\x1b');
+        } else {
+          test::SetLeftButton(true);
+          test::SetLeftButton(false);
+        }
+        test::MovePointer(kx, ky);
+        test::DoubleClickLeft();
+        taken = std::chrono::steady_clock::now() - begun;
+      });
+      const bool inTime = taken < std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs() * 3 / 4);
+      if (inTime || attempt == 4) {
+        EXPECT_TRUE(inTime) << c.popup << ": the hand never came in time";
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs() + 100));
+    }
     EXPECT_FALSE(open()) << c.popup << " stayed open";
     EXPECT_DOUBLE_EQ(Synth().Params().Get(param), turned) << c.popup << ": the double click right after reset the knob";
     std::this_thread::sleep_for(std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs() + 100));
