@@ -1642,7 +1642,12 @@ TEST_F(SamplerPage, TheViewsNoticesGoWithTheirLoadAndLeaveThePiecesHintClear) {
 
   Tool("Slice", {"Slice"});
   EXPECT_EQ(View().Message(), "Slicing...");
-  Settle();
+  // The pieces come in with an idle tick after the cutting thread is done, which a loaded machine may run late.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  do {
+    Settle();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  } while (!View().ShowsPieces() && std::chrono::steady_clock::now() < until);
   user.Frame();
   ASSERT_TRUE(View().ShowsPieces());
   for (const bool large : {false, true}) {

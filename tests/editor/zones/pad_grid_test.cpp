@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "editor/instruments/instrument_browser.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/page_kind.h"
@@ -144,6 +145,18 @@ class PadsOrKeys : public test::ShellRig {
     editor->Context().Links().quality.loadPercent = [] { return 2.0f; };
   }
   void TearDown() override { (void)Synth().UserPreferences().Stored().Set(preference::kPads, ""); }
+  // The sampler page's instrument browser lists its folder on a thread of its own, anew with each rebuild of the page:
+  // on a loaded machine its rows come in many frames later, and they are the browser's own change, not the button's.
+  void WaitForTheInstrumentsListed() {
+    for (editor::InstrumentBrowser* browser : editor->GetScene().Root().All<editor::InstrumentBrowser>()) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!browser->List().Done() && std::chrono::steady_clock::now() < until) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        user->Frame();
+      }
+      ASSERT_TRUE(browser->List().Done()) << "the instrument browser never listed its folder";
+    }
+  }
 };
 
 // The sampler page's "Show Pads" button, pressed by the pointer, puts the pads in the keys' place and the keys back:
@@ -164,6 +177,7 @@ TEST_F(PadsOrKeys, TheButtonDrawsOnlyTheKeyboardsRowAndItself) {
     for (int theme = 0; theme < editor::kThemeCount; ++theme) {
       editor->Context().SetPalette(editor::Palette(editor::LookSettings{.theme = theme}));
       user->Wait(300);
+      WaitForTheInstrumentsListed();
       for (const bool pads : {true, false}) {
         const std::string step = std::to_string(scale) + ", " + std::string(editor::ThemeName(theme)) +
                                  (pads ? ", pads shown" : ", keys shown");
