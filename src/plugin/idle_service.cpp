@@ -168,7 +168,12 @@ void IdleService::PreTouchWavetables() {
   LoadChosenWavetables(parts_.plugin.Params(), parts_.engine.Inputs().wavetables.Library());
 }
 
+void IdleService::PreTouchWavetablesUnlessBusy() {
+  wavetablesRequested_ = false;
+  ReadChosenWavetablesUnlessBusy(parts_.plugin.Params(), parts_.wavetables);
+}
+
 void IdleService::KeepWavetablesLoaded() {
-  if (wavetablesRequested_) return PreTouchWavetables();
+  if (wavetablesRequested_) return PreTouchWavetablesUnlessBusy();
   TouchChosenWavetables(parts_.plugin.Params(), parts_.engine.Inputs().wavetables.Library());
 }

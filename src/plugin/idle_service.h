@@ -57,8 +57,11 @@ class IdleService {
   void Tick();
   /// Tells the host without waiting for the latency to settle.
   void ReportLatencyNow();
-  /// Loads the oscillators' tables, so that the first note finds them.
+  /// Loads the oscillators' tables, so that the first note finds them; waits for a read or a scan that holds the
+  /// library. For the start of processing, before the first block.
   void PreTouchWavetables();
+  /// The same without waiting: what a read or a scan keeps from reading now, the library's loader reads soon after.
+  void PreTouchWavetablesUnlessBusy();
 
   // Main thread, or the audio thread of an offline render.
   /// Starts moving the sampler's samples to disk or into memory, when the settings ask for it.

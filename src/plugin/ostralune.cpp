@@ -89,7 +89,7 @@ void Ostralune::ShowReplacedSound(bool documentsToo) {
 
 // The sound plays the edit tables that it brought, and none of the layers of the sound before it.
 void Ostralune::FollowAppliedSound(std::string_view undoLabel) {
-  idle_.PreTouchWavetables();
+  idle_.PreTouchWavetablesUnlessBusy();
   const SoundDetails details = session_.Details();
   for (int osc = 0; osc < kSavedOscs; ++osc) tables_.SetEditorLive(osc, !details.editorTables[osc].empty());
   tables_.ResetOscDocs(-1, true);

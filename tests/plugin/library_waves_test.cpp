@@ -1,6 +1,16 @@
+#include <future>
+
 #include "files/wavetables/wavetable_file.h"
 #include "plugin_rig.h"
 #include "support/library_fixture.h"
+
+/// Keeps the wavetable library from reading any file, as a long read or a scan of a large folder does.
+class WavetableLibraryProbe {
+ public:
+  static std::unique_lock<std::mutex> HoldLoads(WavetableLibrary& library) {
+    return std::unique_lock(library.loadMutex_);
+  }
+};
 
 namespace test {
 namespace {
@@ -32,6 +42,31 @@ TEST_F(LibraryWaves, AHeldNoteTakesUpAnAutomatedTableWithoutTheMainThread) {
   for (int waited = 0; waited < 1000 && !soundsThird(); ++waited)
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   EXPECT_TRUE(soundsThird());
+}
+
+TEST_F(LibraryWaves, AWaveChangedWhileTheLibraryIsBusyKeepsTheMainThreadGoing) {
+  PluginRig rig;
+  rig.Play(69, 0.1);
+  rig.NoteOn(69);
+  std::promise<void> held, idled;
+  std::atomic<bool> letGo = false;
+  std::thread reader([&] {
+    const std::unique_lock lock = WavetableLibraryProbe::HoldLoads(rig.Plug().Wavetables());
+    held.set_value();
+    idled.get_future().wait_for(std::chrono::seconds(5));
+    letGo = true;
+  });
+  held.get_future().wait();
+  rig.Set(kWaveform, kFirstFileWave);
+  rig.Idle(3);
+  EXPECT_FALSE(letGo) << "the idle ticks waited for the library";
+  idled.set_value();
+  reader.join();
+
+  const auto soundsThird = [&] { return std::abs(StrongestHz(rig.RenderSeconds(0.1).left) - 3 * 440) < 2; };
+  for (int waited = 0; waited < 1000 && !soundsThird(); ++waited)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(soundsThird()) << "the library's loader reads the table once it is free";
 }
 
 }  // namespace

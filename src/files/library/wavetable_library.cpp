@@ -62,6 +62,18 @@ WavetableRef WavetableLibrary::Load(int index) {
     if (WavetableRef table = Peek(index)) return table;
 }
 
+WavetableRef WavetableLibrary::LoadUnlessBusy(int index) {
+  index = PlayableIndex(index);
+  if (WavetableRef table = Peek(index)) return table;
+  if (IsBuiltinWave(index)) return Load(index);
+  if (scanned_) {
+    const std::unique_lock lock(loadMutex_, std::try_to_lock);
+    if (lock && slots_[index].cell.IsEmpty()) slots_[index].cell.Publish(LoadFile(index));
+  }
+  // A file that failed to read is tried again by the loader, which counts its chances.
+  return Find(index);
+}
+
 void WavetableLibrary::Work() {
   try {
     EnsureScanned();

@@ -32,6 +32,9 @@ class WavetableLibrary final : public WavetableSource {
   // Both count as a use of the table.
   WavetableRef Find(int index) override;
   WavetableRef Load(int index) override;
+  /// Reads the table at once when no read or scan holds the library, else asks the loader for it as `Find` does: for a
+  /// thread that must not wait, such as the window's. Null until the table is there.
+  WavetableRef LoadUnlessBusy(int index);
 
   // Any thread but the audio thread. What concerns a file waits for the first scan.
 

@@ -5,7 +5,8 @@
 
 namespace {
 
-void AskForEach(const ParamValues& values, WavetableSource& library, WavetableRef (WavetableSource::*ask)(int)) {
+template <class Library>
+void AskForEach(const ParamValues& values, Library& library, WavetableRef (Library::*ask)(int)) {
   for (const ParamId id : kOscIds.wave)
     if (const int index = values.GetInt(id); index != kEditorLiveWave) (library.*ask)(index);
 }
@@ -18,4 +19,8 @@ void LoadChosenWavetables(const ParamValues& values, WavetableSource& library) {
 
 void TouchChosenWavetables(const ParamValues& values, WavetableSource& library) {
   AskForEach(values, library, &WavetableSource::Find);
+}
+
+void ReadChosenWavetablesUnlessBusy(const ParamValues& values, WavetableLibrary& library) {
+  AskForEach(values, library, &WavetableLibrary::LoadUnlessBusy);
 }

@@ -37,6 +37,18 @@ TEST_F(WavetableLibraryTest, ATableIsLoadedWhenItIsFirstWanted) {
   for (const int empty : {-1, kEditorLiveWave, 79, 81, 5000}) EXPECT_EQ(Await(tables, empty), BuiltinWavetable(0));
 }
 
+TEST_F(WavetableLibraryTest, ReadingUnlessBusyReadsAFreeLibraryAtOnce) {
+  Add("Saw.wav", 3);
+  WavetableLibrary tables;
+  ASSERT_EQ(tables.Count(), kFirstFileWave + 1);
+  EXPECT_EQ(tables.LoadUnlessBusy(80)->FrameCount(), 3);
+  EXPECT_EQ(tables.LoadUnlessBusy(kGenesisWave), BuiltinWavetable(kGenesisWave));
+  ASSERT_TRUE(platform::WriteFileSafely(PathOf("Saw.wav"), AsBytes("RIFF")));
+  tables.RebuildEntries();
+  EXPECT_FALSE(tables.LoadUnlessBusy(80)) << "a broken file is left to the loader and its chances";
+  EXPECT_EQ(Await(tables, 80), BuiltinWavetable(0));
+}
+
 TEST_F(WavetableLibraryTest, KeysFindAFileEvenInAnotherFolder) {
   for (const char* key : {"Basic/Saw.wav", "Deep/er/Saw.wav", "zed.v2.wt", "notes.txt"}) Add(key, 1);
   WavetableLibrary tables;
