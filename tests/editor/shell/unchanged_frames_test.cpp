@@ -1563,6 +1563,75 @@ TEST_F(UnchangedFrames, WhatChangesWhileTheSimpleViewIsHiddenShowsAsItOpens) {
   }
 }
 
+// The way back from the simple view shows the page from the picture kept as it hid: the keyboard strip, which the
+// switch moved into the view's company and back, leaves it as it was where the strip lay meanwhile, so that over the
+// page only what changed beneath the view is drawn; and what it shows is as the window drawn whole, with the strip
+// shown and hidden, at every scale, after the view's own knob, the filter's model and oscillator 1's wave changed.
+TEST_F(UnchangedFrames, TheWayBackFromTheSimpleViewDrawsOverThePageOnlyWhatChanged) {
+  ui::Scene& scene = editor->GetScene();
+  const auto overlay = [&] { return scene.Find<editor::KVSimpleOverlay>(editor::KVSimpleOverlay::kTag); };
+  const auto knob = [&]() -> const ui::Control* {
+    for (const ui::Control* k : overlay()->Knobs())
+      if (k->IsVisible() && !k->Bounds().IsEmpty()) return k;
+    return nullptr;
+  };
+  enum class Stale { None, Some, Any };
+  const auto hostSet = [&](ParamId id) {
+    host.Idle(12);
+    host.Set(id, GetParamInfo(id).FromNormalized(Synth().Params().GetNormalized(id) > 0.5 ? 0.2 : 0.8));
+    (void)Over(30);
+  };
+  const struct {
+    std::string what;
+    std::function<void()> inView;
+    Stale stale;
+  } steps[] = {{"nothing changed", [] {}, Stale::None},
+               {"the view's knob turned",
+                [&] {
+                  const ui::Control* turned = knob();
+                  ASSERT_NE(turned, nullptr);
+                  const ui::Point centre = turned->Bounds().Centre();
+                  user.Drag(centre, {centre.x, centre.y - 40});
+                  (void)Over(30);
+                },
+                Stale::Some},
+               // A model may bring other sections, and the picture is let go.
+               {"the filter's model changed", [&] { hostSet(kFilterModel); }, Stale::Any},
+               {"oscillator 1's wave moved", [&] { hostSet(kOsc1WtPos); }, Stale::Some}};
+  const auto toggleKeyboard = [&] {
+    user.Click(*editor->Controls().header.menu);
+    user.ChooseMenuItem({"Hide Keyboard"});
+    (void)Over(60);
+  };
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    (void)Over(60);
+    for (const bool keyboard : {true, false}) {
+      if (editor->Controls().keyboard.keys->IsVisible() != keyboard) toggleKeyboard();
+      for (const auto& step : steps) {
+        const std::string at = step.what + " at " + std::to_string(scale) + (keyboard ? "" : ", no keyboard");
+        ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(*overlay())) << at;
+        const ui::Control& page = editor->Controls().pages.Page(editor->Controls().pages.Shown());
+        user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
+        (void)Over(60);
+        ASSERT_NO_FATAL_FAILURE(step.inView()) << at;
+        user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag));
+        const ui::DirtyRegion staleRegion = scene.StaleAhead(&page);
+        float stale = 0;
+        for (const ui::Rect& rect : staleRegion.Rects()) stale += rect.Width() * rect.Height();
+        if (step.stale != Stale::Any) {
+          EXPECT_TRUE(scene.KeepsAhead(&page)) << at;
+          EXPECT_EQ(stale > 0, step.stale == Stale::Some) << at << ": " << stale << " square units stale";
+        }
+        (void)Over(2);
+        ExpectLikeDrawnWhole("the full view after " + at, kKnobLevels);
+        (void)Over(60);
+      }
+    }
+  }
+  if (!editor->Controls().keyboard.keys->IsVisible()) toggleKeyboard();
+}
+
 }  // namespace
 
 // A piece carried onto a key and "Map Slices to Pads" where the pieces lie already change the zones but not the sliced
