@@ -1565,8 +1565,9 @@ TEST_F(UnchangedFrames, WhatChangesWhileTheSimpleViewIsHiddenShowsAsItOpens) {
 
 // The way back from the simple view shows the page from the picture kept as it hid: the keyboard strip, which the
 // switch moved into the view's company and back, leaves it as it was where the strip lay meanwhile, so that over the
-// page only what changed beneath the view is drawn; and what it shows is as the window drawn whole, with the strip
-// shown and hidden, at every scale, after the view's own knob, the filter's model and oscillator 1's wave changed.
+// page only what changed beneath the view is drawn; and what it shows is as the window drawn whole, in every theme and
+// skin, with the strip shown and hidden, at every scale, after the view's own knob, the filter's model and oscillator
+// 1's wave changed.
 TEST_F(UnchangedFrames, TheWayBackFromTheSimpleViewDrawsOverThePageOnlyWhatChanged) {
   ui::Scene& scene = editor->GetScene();
   const auto overlay = [&] { return scene.Find<editor::KVSimpleOverlay>(editor::KVSimpleOverlay::kTag); };
@@ -1576,6 +1577,7 @@ TEST_F(UnchangedFrames, TheWayBackFromTheSimpleViewDrawsOverThePageOnlyWhatChang
     return nullptr;
   };
   enum class Stale { None, Some, Any };
+  int turns = 0;
   const auto hostSet = [&](ParamId id) {
     host.Idle(12);
     host.Set(id, GetParamInfo(id).FromNormalized(Synth().Params().GetNormalized(id) > 0.5 ? 0.2 : 0.8));
@@ -1591,7 +1593,8 @@ TEST_F(UnchangedFrames, TheWayBackFromTheSimpleViewDrawsOverThePageOnlyWhatChang
                   const ui::Control* turned = knob();
                   ASSERT_NE(turned, nullptr);
                   const ui::Point centre = turned->Bounds().Centre();
-                  user.Drag(centre, {centre.x, centre.y - 40});
+                  // Up and down in turn, so that it never rests at an end of its range.
+                  user.Drag(centre, {centre.x, centre.y + ((turns++ % 2) ? 40.0f : -40.0f)});
                   (void)Over(30);
                 },
                 Stale::Some},
@@ -1603,29 +1606,45 @@ TEST_F(UnchangedFrames, TheWayBackFromTheSimpleViewDrawsOverThePageOnlyWhatChang
     user.ChooseMenuItem({"Hide Keyboard"});
     (void)Over(60);
   };
+  const auto presets = editor::SkinPresets();
+  const int looks = editor::kThemeCount + static_cast<int>(presets.size());
   for (const float scale : {0.7f, 1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
     (void)Over(60);
-    for (const bool keyboard : {true, false}) {
-      if (editor->Controls().keyboard.keys->IsVisible() != keyboard) toggleKeyboard();
-      for (const auto& step : steps) {
-        const std::string at = step.what + " at " + std::to_string(scale) + (keyboard ? "" : ", no keyboard");
-        ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(*overlay())) << at;
-        const ui::Control& page = editor->Controls().pages.Page(editor->Controls().pages.Shown());
-        user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
-        (void)Over(60);
-        ASSERT_NO_FATAL_FAILURE(step.inView()) << at;
-        user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag));
-        const ui::DirtyRegion staleRegion = scene.StaleAhead(&page);
-        float stale = 0;
-        for (const ui::Rect& rect : staleRegion.Rects()) stale += rect.Width() * rect.Height();
-        if (step.stale != Stale::Any) {
-          EXPECT_TRUE(scene.KeepsAhead(&page)) << at;
-          EXPECT_EQ(stale > 0, step.stale == Stale::Some) << at << ": " << stale << " square units stale";
+    // Every look with the strip shown and nothing changed; the first also with the strip hidden and each change.
+    for (int look = looks - 1; look >= 0; --look) {
+      auto& preferences = *editor->Context().Links().preferences;
+      if (look < editor::kThemeCount)
+        editor::ChooseTheme(preferences, look);
+      else
+        editor::ApplySkinPreset(preferences, presets[static_cast<size_t>(look - editor::kThemeCount)]);
+      (void)Over(60);
+      for (const bool keyboard : {true, false}) {
+        if (!keyboard && look > 0) continue;
+        if (editor->Controls().keyboard.keys->IsVisible() != keyboard) toggleKeyboard();
+        for (const auto& step : steps) {
+          if (look > 0 && step.stale != Stale::None) continue;
+          const std::string at = step.what + " at " + std::to_string(scale) + ", look " + std::to_string(look) +
+                                 (keyboard ? "" : ", no keyboard");
+          ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(*overlay())) << at;
+          const ui::Control& page = editor->Controls().pages.Page(editor->Controls().pages.Shown());
+          user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
+          (void)Over(60);
+          ASSERT_NO_FATAL_FAILURE(step.inView()) << at;
+          user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag));
+          const ui::DirtyRegion staleRegion = scene.StaleAhead(&page);
+          float stale = 0;
+          for (const ui::Rect& rect : staleRegion.Rects()) stale += rect.Width() * rect.Height();
+          if (step.stale != Stale::Any) {
+            EXPECT_TRUE(scene.KeepsAhead(&page)) << at;
+            EXPECT_EQ(stale > 0, step.stale == Stale::Some) << at << ": " << stale << " square units stale";
+          }
+          (void)Over(2);
+          ExpectLikeDrawnWhole("the full view after " + at, kKnobLevels);
+          // A tooltip of the button, shown over the page as the next switch keeps it, would be stale in its picture.
+          scene.Input().MouseLeft();
+          (void)Over(60);
         }
-        (void)Over(2);
-        ExpectLikeDrawnWhole("the full view after " + at, kKnobLevels);
-        (void)Over(60);
       }
     }
   }
