@@ -333,6 +333,17 @@ class UnchangedFrames : public test::EditorRig {
             {"the scale changed and back", scale}};
   }
 
+  /// The themes, then the skin presets.
+  static int LookCount() { return editor::kThemeCount + static_cast<int>(editor::SkinPresets().size()); }
+  void ChooseLook(int look) {
+    auto& preferences = *editor->Context().Links().preferences;
+    if (look < editor::kThemeCount)
+      editor::ChooseTheme(preferences, look);
+    else
+      editor::ApplySkinPreset(preferences, editor::SkinPresets()[static_cast<size_t>(look - editor::kThemeCount)]);
+    (void)Over(60);
+  }
+
   void ClickPage(int page) {
     user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre());
     (void)Over(60);
@@ -1447,17 +1458,11 @@ TEST_F(UnchangedFrames, TheSimpleViewsOpaqueGroundShowsWhatTheBackgroundBeneathI
   };
   user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
   (void)Over(60);
-  const auto presets = editor::SkinPresets();
   for (const float scale : {0.7f, 1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
     (void)Over(60);
-    for (int look = 0; look < editor::kThemeCount + static_cast<int>(presets.size()); ++look) {
-      auto& preferences = *editor->Context().Links().preferences;
-      if (look < editor::kThemeCount)
-        editor::ChooseTheme(preferences, look);
-      else
-        editor::ApplySkinPreset(preferences, presets[static_cast<size_t>(look - editor::kThemeCount)]);
-      (void)Over(60);
+    for (int look = 0; look < LookCount(); ++look) {
+      ChooseLook(look);
       ASSERT_TRUE(overlay() && overlay()->IsVisible());
       const std::string at = "look " + std::to_string(look) + " at " + std::to_string(scale);
       expectAsWithTheBackground(at);
@@ -1606,19 +1611,12 @@ TEST_F(UnchangedFrames, TheWayBackFromTheSimpleViewDrawsOverThePageOnlyWhatChang
     user.ChooseMenuItem({"Hide Keyboard"});
     (void)Over(60);
   };
-  const auto presets = editor::SkinPresets();
-  const int looks = editor::kThemeCount + static_cast<int>(presets.size());
   for (const float scale : {0.7f, 1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
     (void)Over(60);
     // Every look with the strip shown and nothing changed; the first also with the strip hidden and each change.
-    for (int look = looks - 1; look >= 0; --look) {
-      auto& preferences = *editor->Context().Links().preferences;
-      if (look < editor::kThemeCount)
-        editor::ChooseTheme(preferences, look);
-      else
-        editor::ApplySkinPreset(preferences, presets[static_cast<size_t>(look - editor::kThemeCount)]);
-      (void)Over(60);
+    for (int look = LookCount() - 1; look >= 0; --look) {
+      ChooseLook(look);
       for (const bool keyboard : {true, false}) {
         if (!keyboard && look > 0) continue;
         if (editor->Controls().keyboard.keys->IsVisible() != keyboard) toggleKeyboard();
