@@ -345,12 +345,14 @@ std::optional<Scene::Ahead> Scene::NextAhead() {
   return std::nullopt;
 }
 
-void Scene::NoteShownToKeep(const Control& page, const Control& over) {
+void Scene::NoteShownToKeep(const Control& page, const Control& over, std::span<Control* const> broughtAlong) {
   Picture picture{.page = const_cast<Control*>(&page),
                   .area = AreaShownBy(page).Intersection(page.DrawArea()),
                   .whole = true,
                   .over = const_cast<Control*>(&over)};
   if (picture.area.IsEmpty() || !page.IsVisible()) return noted_.reset();
+  for (Control* along : broughtAlong)
+    if (along) picture.broughtAlong.emplace_back(along, along->IsVisible() ? AreaShownBy(*along) : Rect());
   for (const Rect& rect : dirty_.Rects())
     if (const Rect part = rect.Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
   for (const Move& move : moves_)
@@ -409,6 +411,12 @@ void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
       const Control* inside = source;
       while (inside && inside != over) inside = inside->parent_;
       if (inside) continue;
+      // What the switch brought along changes the picture only where it showed in it; where it shows now is seen to
+      // as the picture shows.
+      if (const Rect* kept = BroughtAlongArea(picture, source)) {
+        if (const Rect part = kept->Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
+        continue;
+      }
     }
     if (const Rect part = rect.Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
   }
@@ -418,14 +426,41 @@ bool Scene::KeepsAhead(const Control* page) const {
   return std::ranges::any_of(pictures_, [page](const Picture& p) { return p.whole && p.page.Get() == page; });
 }
 
+DirtyRegion Scene::StaleAhead(const Control* page) const {
+  const auto picture = std::ranges::find_if(pictures_, [page](const Picture& p) { return p.page.Get() == page; });
+  if (picture == pictures_.end()) return {};
+  DirtyRegion stale = picture->stale;
+  AddBroughtAlongMoved(*picture, stale);
+  return stale;
+}
+
+const Rect* Scene::BroughtAlongArea(const Picture& picture, const Control* source) {
+  for (const Control* control = source; control; control = control->parent_)
+    for (const auto& [along, area] : picture.broughtAlong)
+      if (along.Get() == control) return &area;
+  return nullptr;
+}
+
+void Scene::AddBroughtAlongMoved(const Picture& picture, DirtyRegion& stale) {
+  for (const auto& [along, kept] : picture.broughtAlong) {
+    const Control* control = along.Get();
+    const Rect now = control && control->IsVisible() ? AreaShownBy(*control) : Rect();
+    if (now == kept && control) continue;
+    for (const Rect& area : {kept, now})
+      if (const Rect part = area.Intersection(picture.area); !part.IsEmpty()) stale.Add(part);
+  }
+}
+
 std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
   std::optional<AheadPicture> shown;
   std::erase_if(pictures_, [&shown](const Picture& picture) {
     const Control* page = picture.page.Get();
     if (page && page->hidden_) return false;
     // What lies wholly outside the page is not drawn ahead.
-    if (page && picture.whole && page->IsVisible() && !shown)
+    if (page && picture.whole && page->IsVisible() && !shown) {
       shown = AheadPicture{page, picture.area.Intersection(page->DrawArea()), picture.stale};
+      AddBroughtAlongMoved(picture, shown->stale);
+    }
     return true;
   });
   if (shown) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <utility>
 
 #include "ui/control.h"
@@ -102,14 +103,17 @@ class Scene {
   };
   /// Whether what `page` was drawn ahead as still serves: otherwise its picture may go.
   bool KeepsAhead(const Control* page) const;
+  /// What of `page`'s picture drawn ahead or kept is stale, as it stands: empty without one.
+  DirtyRegion StaleAhead(const Control* page) const;
   /// Of the pages drawn ahead whole whose pictures still serve, the one now shown, if any. Every page shown is let go.
   std::optional<AheadPicture> TakeShownAhead();
   /// The window as it was last drawn shows `page`, whose place `over` is about to take while it is hidden: the
   /// window's picture is kept as the page's drawn ahead, so that its next showing copies it, but where something was
   /// asked to be drawn again and was not yet, or where a popup or what floats over the pages lies. What `over` and
   /// what lies inside it ask to be drawn again does not make it stale. Call before hiding the page, then `KeepNoted`
-  /// once it is hidden.
-  void NoteShownToKeep(const Control& page, const Control& over);
+  /// once it is hidden. `broughtAlong` are controls outside both that the switch moves into `over`'s company and back:
+  /// what they ask while away leaves the picture as it was, but where they lay as it was kept or lie as it shows.
+  void NoteShownToKeep(const Control& page, const Control& over, std::span<Control* const> broughtAlong = {});
   void KeepNoted();
   /// For the window, at the start of a frame: the page whose picture drawn ahead is the window as it stands, if any.
   const Control* TakePictureToKeep() { return std::exchange(pictureToKeep_, nullptr); }
@@ -211,6 +215,11 @@ class Scene {
   /// What `source` (null: the scene) asks to draw again in `rect` no longer shows in the pictures drawn ahead as it
   /// was, unless it lies in a popup or in a page that they show hidden, or is the showing of the page they show.
   void MarkPicturesStale(const Control* source, const Rect& rect);
+  struct Picture;
+  /// The area that the control brought along by a kept picture's switch which holds `source` showed in it, if any.
+  static const Rect* BroughtAlongArea(const Picture& picture, const Control* source);
+  /// Where what the switch brought along lies otherwise than in the picture: stale there.
+  static void AddBroughtAlongMoved(const Picture& picture, DirtyRegion& stale);
   /// To `region`, within `within`, what the controls inside `control` that float over the pages drawn ahead show.
   static void AddFloatingShown(const Control& control, const Rect& within, DirtyRegion& region);
   /// To `region`, within `within`, the draw areas of the controls shown inside `control` that reach into `rect` and
@@ -293,6 +302,8 @@ class Scene {
     DirtyRegion stale;
     bool whole = false;
     ControlRef over;  // for a picture kept from the window as it stood: what took the page's place
+    // With it, what the switch brought along, each with the area it showed in the picture (empty while hidden).
+    std::vector<std::pair<ControlRef, Rect>> broughtAlong;
   };
   std::vector<Picture> pictures_;
   std::optional<Picture> noted_;  // by `NoteShownToKeep`, until `KeepNoted`

@@ -74,7 +74,13 @@ void SimpleViewHost::Set(bool on, bool save) {
   if (!overlay_) return;
   // The window keeps its picture of the page that the view takes the place of, to show it again on the way back.
   const bool keep = on && !IsOn() && overlay_->IsAttached();
-  if (keep) overlay_->GetScene().NoteShownToKeep(shell_->pages.Page(shell_->pages.Shown()), *overlay_);
+  if (keep) {
+    // The switch moves the keyboard strip into the view's company, and on the way back where it stood.
+    const KeyboardStrip& strip = shell_->keyboard;
+    const std::array<ui::Control*, 7> broughtAlong = {strip.panel,      strip.pitch,    strip.modulation, strip.keys,
+                                                      strip.octaveDown, strip.octaveUp, strip.pads};
+    overlay_->GetScene().NoteShownToKeep(shell_->pages.Page(shell_->pages.Shown()), *overlay_, broughtAlong);
+  }
   SetSimpleView(Frame(), memory_, on, save ? &plugin_->UserPreferences().Stored() : nullptr);
   if (keep) overlay_->GetScene().KeepNoted();
 }

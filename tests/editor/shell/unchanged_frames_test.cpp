@@ -444,6 +444,17 @@ class UnchangedFrames : public test::EditorRig {
     }
   }
 
+  /// The themes, then the skin presets.
+  static int LookCount() { return editor::kThemeCount + static_cast<int>(editor::SkinPresets().size()); }
+  void ChooseLook(int look) {
+    auto& preferences = *editor->Context().Links().preferences;
+    if (look < editor::kThemeCount)
+      editor::ChooseTheme(preferences, look);
+    else
+      editor::ApplySkinPreset(preferences, editor::SkinPresets()[static_cast<size_t>(look - editor::kThemeCount)]);
+    (void)Over(60);
+  }
+
   void ClickPage(int page) {
     user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre());
     (void)Over(60);
@@ -1644,17 +1655,11 @@ TEST_F(UnchangedFrames, TheSimpleViewsOpaqueGroundShowsWhatTheBackgroundBeneathI
   };
   user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
   (void)Over(60);
-  const auto presets = editor::SkinPresets();
   for (const float scale : {0.7f, 1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
     (void)Over(60);
-    for (int look = 0; look < editor::kThemeCount + static_cast<int>(presets.size()); ++look) {
-      auto& preferences = *editor->Context().Links().preferences;
-      if (look < editor::kThemeCount)
-        editor::ChooseTheme(preferences, look);
-      else
-        editor::ApplySkinPreset(preferences, presets[static_cast<size_t>(look - editor::kThemeCount)]);
-      (void)Over(60);
+    for (int look = 0; look < LookCount(); ++look) {
+      ChooseLook(look);
       ASSERT_TRUE(overlay() && overlay()->IsVisible());
       const std::string at = "look " + std::to_string(look) + " at " + std::to_string(scale);
       expectAsWithTheBackground(at);
@@ -1758,6 +1763,87 @@ TEST_F(UnchangedFrames, WhatChangesWhileTheSimpleViewIsHiddenShowsAsItOpens) {
       mode(editor::KVModeBtn::kFullTag);
     }
   }
+}
+
+// The way back from the simple view shows the page from the picture kept as it hid: the keyboard strip, which the
+// switch moved into the view's company and back, leaves it as it was where the strip lay meanwhile, so that over the
+// page only what changed beneath the view is drawn; and what it shows is as the window drawn whole, in every theme and
+// skin, with the strip shown and hidden, at every scale, after the view's own knob, the filter's model and oscillator
+// 1's wave changed.
+TEST_F(UnchangedFrames, TheWayBackFromTheSimpleViewDrawsOverThePageOnlyWhatChanged) {
+  ui::Scene& scene = editor->GetScene();
+  const auto overlay = [&] { return scene.Find<editor::KVSimpleOverlay>(editor::KVSimpleOverlay::kTag); };
+  const auto knob = [&]() -> const ui::Control* {
+    for (const ui::Control* k : overlay()->Knobs())
+      if (k->IsVisible() && !k->Bounds().IsEmpty()) return k;
+    return nullptr;
+  };
+  enum class Stale { None, Some, Any };
+  int turns = 0;
+  const auto hostSet = [&](ParamId id) {
+    host.Idle(12);
+    host.Set(id, GetParamInfo(id).FromNormalized(Synth().Params().GetNormalized(id) > 0.5 ? 0.2 : 0.8));
+    (void)Over(30);
+  };
+  const struct {
+    std::string what;
+    std::function<void()> inView;
+    Stale stale;
+  } steps[] = {{"nothing changed", [] {}, Stale::None},
+               {"the view's knob turned",
+                [&] {
+                  const ui::Control* turned = knob();
+                  ASSERT_NE(turned, nullptr);
+                  const ui::Point centre = turned->Bounds().Centre();
+                  // Up and down in turn, so that it never rests at an end of its range.
+                  user.Drag(centre, {centre.x, centre.y + ((turns++ % 2) ? 40.0f : -40.0f)});
+                  (void)Over(30);
+                },
+                Stale::Some},
+               // A model may bring other sections, and the picture is let go.
+               {"the filter's model changed", [&] { hostSet(kFilterModel); }, Stale::Any},
+               {"oscillator 1's wave moved", [&] { hostSet(kOsc1WtPos); }, Stale::Some}};
+  const auto toggleKeyboard = [&] {
+    user.Click(*editor->Controls().header.menu);
+    user.ChooseMenuItem({"Hide Keyboard"});
+    (void)Over(60);
+  };
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    (void)Over(60);
+    // Every look with the strip shown and nothing changed; the first also with the strip hidden and each change.
+    for (int look = LookCount() - 1; look >= 0; --look) {
+      ChooseLook(look);
+      for (const bool keyboard : {true, false}) {
+        if (!keyboard && look > 0) continue;
+        if (editor->Controls().keyboard.keys->IsVisible() != keyboard) toggleKeyboard();
+        for (const auto& step : steps) {
+          if (look > 0 && step.stale != Stale::None) continue;
+          const std::string at = step.what + " at " + std::to_string(scale) + ", look " + std::to_string(look) +
+                                 (keyboard ? "" : ", no keyboard");
+          ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(*overlay())) << at;
+          const ui::Control& page = editor->Controls().pages.Page(editor->Controls().pages.Shown());
+          user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
+          (void)Over(60);
+          ASSERT_NO_FATAL_FAILURE(step.inView()) << at;
+          user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag));
+          const ui::DirtyRegion staleRegion = scene.StaleAhead(&page);
+          float stale = 0;
+          for (const ui::Rect& rect : staleRegion.Rects()) stale += rect.Width() * rect.Height();
+          if (step.stale != Stale::Any) {
+            EXPECT_TRUE(scene.KeepsAhead(&page)) << at;
+            EXPECT_EQ(stale > 0, step.stale == Stale::Some) << at << ": " << stale << " square units stale";
+          }
+          (void)Over(2);
+          ExpectLikeDrawnWhole("the full view after " + at, kKnobLevels);
+          // A tooltip of the button, shown over the page as the next switch keeps it, would be stale in its picture.
+          scene.Input().MouseLeft();
+          (void)Over(60);
+        }
+      }
+    }
+  }
+  if (!editor->Controls().keyboard.keys->IsVisible()) toggleKeyboard();
 }
 
 }  // namespace
