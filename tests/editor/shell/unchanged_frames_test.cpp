@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "editor/browser/preset_browser.h"
+#include "editor/fxdisplays/drive_displays.h"
 #include "editor/fxdisplays/editor_rig.h"
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/header/history_button.h"
@@ -42,6 +44,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/pad_grid.h"
 #include "editor/zones/zone_matrix.h"
+#include "engine/effects/fx_meters.h"
 #include "files/audio/wav_writer.h"
 #include "files/library/preferences.h"
 #include "model/effects/fx_order.h"
@@ -1629,4 +1632,63 @@ TEST_F(UnchangedFrames, ZonesMadeFromTheSlicedSamplePutOutNoPictureOfItThatShows
   Settle();
   expectNone("the slices mapped to the pads again", map);
   editor::ShowPadsOrKeys(root, false);
+}
+
+// The distortion's band trails fall by the draw. Beneath the about view, which paces them more slowly, they fall as far
+// as they would in sight; a page away, they come back no higher than they would stand had the page been in sight all
+// along.
+TEST_F(UnchangedFrames, DistortionTrailsBeneathACoverOrAPageAwayComeBackNoHigherThanInSight) {
+  // The card in the rack, its effect switched off: the spectrum stays as published here.
+  Synth().EditParam(kMasterToDist, 1, ParamSource::Host);
+  const int fxPage = editor::PageIndex(editor::PageKind::Fx);
+  ClickPage(fxPage);
+  const editor::BandSpectrumDisplay* trails = nullptr;
+  for (const editor::BandSpectrumDisplay* display : editor->GetScene().Root().All<editor::BandSpectrumDisplay>())
+    if (display->IsVisible()) trails = display;
+  ASSERT_TRUE(trails);
+  kvnode::CoarseSpectrum& spectrum = editor->Context().Links().rackMeters[0]->distortionSpectrum;
+  const auto publish = [&](float level) {
+    for (int band = 0; band < kvnode::kCoarseSpectrumBands; ++band) spectrum.Publish(band, level);
+  };
+  using Trails = std::array<std::pair<float, float>, editor::BandTrails::kBands>;
+  const auto taken = [&] {
+    Trails now;
+    for (int band = 0; band < editor::BandTrails::kBands; ++band)
+      now[band] = {trails->Trails().Fast(band), trails->Trails().Slow(band)};
+    return now;
+  };
+  // A held note keeps the engine sounding, so that the trails fall; they start full, the levels gone.
+  host.NoteOn(60, 110);
+  const auto fall = [&](const std::function<void()>& away, const std::function<void()>& back) {
+    publish(1);
+    (void)Over(10);
+    EXPECT_EQ(trails->Trails().Fast(0), 1) << "the trails rise with the levels";
+    publish(0);
+    away();
+    (void)Over(50);
+    back();
+    (void)Over(1);
+    return taken();
+  };
+  const Trails inSight = fall([] {}, [] {});
+  ASSERT_LT(inSight[0].first, 0.7f) << "the fast trail falls";
+  ASSERT_GT(inSight[0].first, 0.1f) << "the fast trail falls";
+
+  // One draw's fall apart: the two may count one 33 ms period more or less.
+  constexpr float kFastDraw = 0.021f, kSlowDraw = 0.004f;
+  auto& about = *editor->Controls().overlays.about;
+  const Trails covered = fall([&] { about.Show(); }, [&] { about.Close(); });
+  for (int band = 0; band < editor::BandTrails::kBands; ++band) {
+    EXPECT_NEAR(covered[band].first, inSight[band].first, kFastDraw) << "beneath the about view, band " << band;
+    EXPECT_NEAR(covered[band].second, inSight[band].second, kSlowDraw) << "beneath the about view, band " << band;
+  }
+
+  const auto showPage = [&](int page) { user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre()); };
+  const Trails away = fall([&] { showPage(0); }, [&] { showPage(fxPage); });
+  for (int band = 0; band < editor::BandTrails::kBands; ++band) {
+    EXPECT_LE(away[band].first, inSight[band].first + kFastDraw) << "a page away, band " << band;
+    EXPECT_LE(away[band].second, inSight[band].second + kSlowDraw) << "a page away, band " << band;
+  }
+
+  host.NoteOff(60);
 }
