@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "editor/fxdisplays/output_scope.h"
 #include "editor/links/param_edits.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kParamsPerBand = 7;
 constexpr float kFastFall = 0.018f, kSlowFall = 0.003f;
+// A step this long after the last one follows a rest, not a slowed pace: it moves the spectrum by one draw.
+constexpr int64_t kLongestStepGapMs = 500;
 constexpr double kLeastQ = 0.1, kMostQ = 16, kQPerNotch = 0.1;
 constexpr ui::Color kBandColours[kEqBands] = {ui::Rgb(255, 110, 110), ui::Rgb(255, 180, 100), ui::Rgb(250, 230, 80),
                                               ui::Rgb(130, 230, 130), ui::Rgb(90, 220, 220),  ui::Rgb(130, 160, 250),
@@ -61,7 +64,7 @@ EqBands EqDisplay::ReadBands() const {
 }
 
 void EqDisplay::Tick() {
-  if (!IsVisible() || Context().Hooks().IsCoveredByOverlay(*this)) return;
+  if (!IsVisible()) return;
   const ParamEdits* params = Context().Links().params;
   bands_ = ReadBands();
   autoGain_ = params && params->IsOn(kEqAutoGain);
@@ -81,13 +84,18 @@ void EqDisplay::Tick() {
   const bool audible = Context().Live().EngineAudible();
   const bool fading = !audible && std::ranges::any_of(slow_, [](float v) { return v > 0; });
   const bool moving = (audible || fading) && Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs);
+  if (!audible && !fading) lastStepMs_ = -1;
   if (moving) {
+    // Beneath a cover, which paces the graph more slowly, the spectrum falls by the draws it would have made in sight.
+    const int64_t nowMs = Context().GetScene().NowMs();
+    const auto draws = static_cast<float>(
+        PacedDrawsSince(std::exchange(lastStepMs_, nowMs), nowMs, kLiveDisplayPeriodMs, kLongestStepGapMs));
     kvnode::FxMeters* master = Context().Links().rackMeters.back();
     for (int i = 0; i < GLSpectrum::kBins; ++i) {
       const float m = audible && master ? master->spectrum.Read(i) : 0;
       const float v = std::clamp((20 * std::log10(std::max(m, 1e-4f)) + 60) / 60, 0.0f, 1.0f);
-      fast_[i] = std::max(v, fast_[i] - kFastFall);
-      slow_[i] = std::max(v, slow_[i] - (audible ? kSlowFall : kFastFall));
+      fast_[i] = std::max(v, fast_[i] - draws * kFastFall);
+      slow_[i] = std::max(v, slow_[i] - draws * (audible ? kSlowFall : kFastFall));
     }
     SmoothSpectrumBins(fast_, smoothFast_);
     SmoothSpectrumBins(slow_, smoothSlow_);

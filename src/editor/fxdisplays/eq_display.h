@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -54,6 +55,7 @@ class EqDisplay : public Widget {
   EqSolo solo_;
   std::optional<ui::Point> hover_;
   uint32_t hash_ = 0;
+  int64_t lastStepMs_ = -1;  // of the spectrum's last step; below 0 while it rests
   GLSpectrum spectrum_;
   bool spectrumUnshown_ = false;  // new spectrum inputs since the graph last marked itself
 };

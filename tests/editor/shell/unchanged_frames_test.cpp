@@ -18,6 +18,7 @@
 #include "editor/browser/preset_browser.h"
 #include "editor/fxdisplays/drive_displays.h"
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/fxdisplays/eq_display.h"
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
@@ -1691,4 +1692,24 @@ TEST_F(UnchangedFrames, DistortionTrailsBeneathACoverOrAPageAwayComeBackNoHigher
   }
 
   host.NoteOff(60);
+}
+
+// The equalizer's spectrum falls away by the draw once the sound stops. Beneath the about view it falls as it would in
+// sight: once the view closes, the graph is at rest.
+TEST_F(UnchangedFrames, TheEqualizersSpectrumBeneathTheAboutViewComesBackAsItNowStands) {
+  Synth().EditParam(kMasterToEq, 1, ParamSource::Host);
+  ClickPage(editor::PageIndex(editor::PageKind::Fx));
+  const auto eqs = editor->GetScene().Root().All<editor::EqDisplay>();
+  ASSERT_TRUE(std::ranges::any_of(eqs, [](const ui::Control* eq) { return eq->IsVisible(); }));
+  host.NoteOn(60, 110);
+  (void)Over(30);
+  for (const editor::EqDisplay* eq : eqs)
+    ASSERT_TRUE(!eq->IsVisible() || std::ranges::max(eq->ShownPeaks()) > 0.3f) << "the spectrum rises with the note";
+  editor->Controls().overlays.about->Show();
+  host.NoteOff(60);
+  (void)Over(375);
+  editor->Controls().overlays.about->Close();
+  (void)Over(1);
+  for (const editor::EqDisplay* eq : eqs)
+    EXPECT_TRUE(!eq->IsVisible() || std::ranges::max(eq->ShownPeaks()) == 0) << std::ranges::max(eq->ShownPeaks());
 }
