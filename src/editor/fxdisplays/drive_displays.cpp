@@ -202,6 +202,18 @@ void DistCurveDisplay::Tick() {
     }
 }
 
+// Out of sight it followed no level: coming back, the span is dark until the next tick lights it from the level
+// heard now.
+void DistCurveDisplay::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  level_ = 0;
+  if (const uint64_t drawn = SweepDrawn(0); drawn != sweepDrawn_) {
+    sweepDrawn_ = drawn;
+    shownLevel_ = 0;
+    SetDirty();
+  }
+}
+
 void DistCurveDisplay::Draw(ui::Canvas& canvas) const {
   const ui::Rect inner = Inner(Bounds());
   DrawFrame(*this, canvas,

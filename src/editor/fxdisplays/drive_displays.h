@@ -45,6 +45,7 @@ class DistCurveDisplay : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  void OnVisibilityChanged(bool visible) override;
 
   /// The settings as they sound now, with what the routes add.
   DistCurveSettings Settings() const;
