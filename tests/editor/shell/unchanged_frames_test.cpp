@@ -23,6 +23,7 @@
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
+#include "editor/modsources/env_editor.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/oscillator/unison_editor.h"
 #include "editor/pages/control_tags.h"
@@ -1712,4 +1713,39 @@ TEST_F(UnchangedFrames, TheEqualizersSpectrumBeneathTheAboutViewComesBackAsItNow
   (void)Over(1);
   for (const editor::EqDisplay* eq : eqs)
     EXPECT_TRUE(!eq->IsVisible() || std::ranges::max(eq->ShownPeaks()) == 0) << std::ranges::max(eq->ShownPeaks());
+}
+
+// The envelope's playhead draws a trail of its last places, one a draw. Beneath the about view, which paces it more
+// slowly, the trail stands for the same stretch of the envelope as in sight: once the view closes, it reaches back as
+// far as a trail that was in sight all along, and no further after its page was away.
+TEST_F(UnchangedFrames, TheEnvelopesTrailBeneathACoverOrAPageAwayComesBackNoLongerThanInSight) {
+  Set(kEnvIds.attack[0], 6000);
+  Settle();
+  editor::EnvelopeEditor* envelope = nullptr;
+  for (editor::EnvelopeEditor* shown : editor->GetScene().Root().All<editor::EnvelopeEditor>())
+    if (shown->IsVisible() && shown->Envelope() == 0) envelope = shown;
+  ASSERT_TRUE(envelope);
+  const auto reach = [&] {
+    const std::vector<ui::Point> trail = envelope->ShownTrail();
+    return trail.empty() ? 0 : trail.front().x - trail.back().x;
+  };
+  // Two seconds into the slow attack, with or without the cover over the first of them.
+  const auto trailAfter = [&](const std::function<void()>& away, const std::function<void()>& back) {
+    host.NoteOn(60, 110);
+    away();
+    (void)Over(125);
+    back();
+    (void)Over(1);
+    const float reached = reach();
+    host.NoteOff(60);
+    Settle();
+    return reached;
+  };
+  const float inSight = trailAfter([] {}, [] {});
+  ASSERT_GT(inSight, 5) << "the trail follows the attack";
+  auto& about = *editor->Controls().overlays.about;
+  EXPECT_NEAR(trailAfter([&] { about.Show(); }, [&] { about.Close(); }), inSight, 0.1f * inSight);
+  // A page away, the trail took no places: shown again, it does not join the place it was left at to the present.
+  const auto showPage = [&](int page) { user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre()); };
+  EXPECT_LE(trailAfter([&] { showPage(2); }, [&] { showPage(0); }), 1.1f * inSight);
 }
