@@ -24,6 +24,7 @@
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
 #include "editor/modsources/env_editor.h"
+#include "editor/modsources/random_panel.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/oscillator/unison_editor.h"
 #include "editor/pages/control_tags.h"
@@ -1748,4 +1749,28 @@ TEST_F(UnchangedFrames, TheEnvelopesTrailBeneathACoverOrAPageAwayComesBackNoLong
   // A page away, the trail took no places: shown again, it does not join the place it was left at to the present.
   const auto showPage = [&](int page) { user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre()); };
   EXPECT_LE(trailAfter([&] { showPage(2); }, [&] { showPage(0); }), 1.1f * inSight);
+}
+
+// A random source's panel shows its last values. Its page drawn ahead while it was away, it comes back with the values
+// that the source drew meanwhile, as the window drawn whole shows them.
+TEST_F(UnchangedFrames, ARandomPanelComesBackWithTheValuesDrawnWhileItsPageWasAway) {
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Random1, ModDestFromIndex(1), 0.5f);
+  Set(kRandomIds.rate[0], 20);
+  Settle();
+  const editor::RandomPanel* panel = nullptr;
+  for (const editor::RandomPanel* shown : editor->GetScene().Root().All<editor::RandomPanel>())
+    if (shown->IsVisible()) panel = shown;
+  ASSERT_TRUE(panel);
+  ClickPage(2);
+  WaitUntilDrawnAhead(editor->Controls().pages.VoicePage());
+  host.NoteOn(60, 110);
+  (void)Over(60);
+  host.NoteOff(60);
+  Settle();
+  user.Click(editor->Controls().pages.Tabs().TabCell(0).Centre());
+  (void)Over(1);
+  const ui::Image shown = window_->Screenshot();
+  editor->GetScene().InvalidateAll();
+  (void)Over(2);
+  EXPECT_EQ(Differences(shown, window_->Screenshot(), panel->Bounds()), "");
 }
