@@ -88,15 +88,9 @@ void OscWaveDisplay::Tick() {
   const uint64_t before = hash_;
   Refresh();
   if (hash_ != before) SetDirty();
-  if (Context().RedrawDue(*this, kTracePeriodMs)) {
-    // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
-    if (!Context().Live().EngineAudible()) {
-      if (trace_.FollowDestination(Context(), osc_)) SetDirty();
-    } else if (trace_.Update(Context(), osc_)) {
-      SetDirty();
-    }
-    FollowGrains();
-  }
+  const bool traceDue = Context().RedrawDue(*this, kTracePeriodMs);
+  if (trace_.Follow(Context(), osc_, kTracePeriodMs, traceDue)) SetDirty();
+  if (traceDue) FollowGrains();
 }
 
 // New grains are fetched while the granular playback of an audible oscillator is shown; once they stop, the last

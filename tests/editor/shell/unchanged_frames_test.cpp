@@ -1774,3 +1774,34 @@ TEST_F(UnchangedFrames, ARandomPanelComesBackWithTheValuesDrawnWhileItsPageWasAw
   (void)Over(2);
   EXPECT_EQ(Differences(shown, window_->Screenshot(), panel->Bounds()), "");
 }
+
+// An oscillator's modulation trace takes a value a draw. Beneath the about view, which paces its drawing more slowly,
+// it takes them as often as in sight: once the view closes, it shows the modulation as smooth as a trace in sight,
+// not sampled a quarter of a second apart.
+TEST_F(UnchangedFrames, AnOscillatorsModulationTraceBeneathTheAboutViewComesBackAsSmoothAsInSight) {
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc1WtPosition, 1.0f);
+  Set(kLfoIds.rate[0], 1);
+  Settle();
+  const editor::OscWaveDisplay* display = nullptr;
+  for (const editor::OscWaveDisplay* shown : editor->GetScene().Root().All<editor::OscWaveDisplay>())
+    if (shown->IsVisible() && !display) display = shown;
+  ASSERT_TRUE(display);
+  const auto largestStep = [&] {
+    const editor::ModTrace& trace = display->Trace();
+    float largest = 0;
+    for (int i = 1; i < trace.Count(); ++i) largest = std::max(largest, std::abs(trace.At(i) - trace.At(i - 1)));
+    return largest;
+  };
+  host.NoteOn(60, 110);
+  (void)Over(300);
+  ASSERT_EQ(display->Trace().Count(), editor::ModTrace::kLength) << "the trace follows the route";
+  const float inSight = largestStep();
+  ASSERT_GT(inSight, 0);
+  auto& about = *editor->Controls().overlays.about;
+  about.Show();
+  (void)Over(300);
+  about.Close();
+  (void)Over(1);
+  EXPECT_LE(largestStep(), 1.5f * inSight);
+  host.NoteOff(60);
+}
