@@ -120,6 +120,20 @@ void EqDisplay::Tick() {
   }
 }
 
+// Out of sight the graph took no spectrum and stood where it was left: coming back, it starts again from the spectrum
+// heard now, so that a sound that ended meanwhile leaves it at rest.
+void EqDisplay::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  lastStepMs_ = -1;
+  const auto resting = [](const auto& levels) { return std::ranges::all_of(levels, [](float v) { return v == 0; }); };
+  if (resting(fast_) && resting(slow_)) return;
+  fast_.fill(0);
+  slow_.fill(0);
+  SmoothSpectrumBins(fast_, smoothFast_);
+  SmoothSpectrumBins(slow_, smoothSlow_);
+  spectrumUnshown_ = true;
+}
+
 void EqDisplay::Select(int band) {
   if (band == selected_) return;
   selected_ = band;

@@ -22,6 +22,7 @@ class EqDisplay : public Widget {
   std::function<void(int band)> onSelectBand;
 
   void Tick() override;
+  void OnVisibilityChanged(bool visible) override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;

@@ -1697,23 +1697,35 @@ TEST_F(UnchangedFrames, DistortionTrailsBeneathACoverOrAPageAwayComeBackNoHigher
 }
 
 // The equalizer's spectrum falls away by the draw once the sound stops. Beneath the about view it falls as it would in
-// sight: once the view closes, the graph is at rest.
-TEST_F(UnchangedFrames, TheEqualizersSpectrumBeneathTheAboutViewComesBackAsItNowStands) {
+// sight, and a page away it stands no longer where it was left: once the view closes or the page comes back, the graph
+// is at rest.
+TEST_F(UnchangedFrames, TheEqualizersSpectrumBeneathTheAboutViewOrAPageAwayComesBackAtRest) {
   Synth().EditParam(kMasterToEq, 1, ParamSource::Host);
-  ClickPage(editor::PageIndex(editor::PageKind::Fx));
+  const int fxPage = editor::PageIndex(editor::PageKind::Fx);
+  ClickPage(fxPage);
   const auto eqs = editor->GetScene().Root().All<editor::EqDisplay>();
   ASSERT_TRUE(std::ranges::any_of(eqs, [](const ui::Control* eq) { return eq->IsVisible(); }));
-  host.NoteOn(60, 110);
-  (void)Over(30);
-  for (const editor::EqDisplay* eq : eqs)
-    ASSERT_TRUE(!eq->IsVisible() || std::ranges::max(eq->ShownPeaks()) > 0.3f) << "the spectrum rises with the note";
-  editor->Controls().overlays.about->Show();
-  host.NoteOff(60);
-  (void)Over(375);
-  editor->Controls().overlays.about->Close();
-  (void)Over(1);
-  for (const editor::EqDisplay* eq : eqs)
-    EXPECT_TRUE(!eq->IsVisible() || std::ranges::max(eq->ShownPeaks()) == 0) << std::ranges::max(eq->ShownPeaks());
+  auto& about = *editor->Controls().overlays.about;
+  const auto showPage = [&](int page) { user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre()); };
+  const struct {
+    const char* away;
+    std::function<void()> hide, show;
+  } cases[] = {{"beneath the about view", [&] { about.Show(); }, [&] { about.Close(); }},
+               {"a page away", [&] { showPage(0); }, [&] { showPage(fxPage); }}};
+  for (const auto& c : cases) {
+    host.NoteOn(60, 110);
+    (void)Over(30);
+    for (const editor::EqDisplay* eq : eqs)
+      ASSERT_TRUE(!eq->IsVisible() || std::ranges::max(eq->ShownPeaks()) > 0.3f) << "the spectrum rises with the note";
+    c.hide();
+    host.NoteOff(60);
+    (void)Over(375);
+    c.show();
+    (void)Over(1);
+    for (const editor::EqDisplay* eq : eqs)
+      EXPECT_TRUE(!eq->IsVisible() || std::ranges::max(eq->ShownPeaks()) == 0)
+          << c.away << ": " << std::ranges::max(eq->ShownPeaks());
+  }
 }
 
 // The envelope's playhead draws a trail of its last places, one a draw. Beneath the about view, which paces it more
