@@ -29,6 +29,7 @@
 #include "editor/oscillator/unison_editor.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/handles.h"
+#include "editor/routing/route_view.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/sampler/sampler_mode.h"
 #include "editor/shell/about_overlay.h"
@@ -1816,4 +1817,31 @@ TEST_F(UnchangedFrames, AnOscillatorsModulationTraceBeneathTheAboutViewComesBack
   (void)Over(1);
   EXPECT_LE(largestStep(), 1.5f * inSight);
   host.NoteOff(60);
+}
+
+// The matrix page's routes show their live values. Their page drawn ahead while it was away, they come back with the
+// values of the sound that played meanwhile, as the window drawn whole shows them.
+TEST_F(UnchangedFrames, RoutesComeBackWithTheLiveValuesOfASoundPlayedWhileTheirPageWasAway) {
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.8f);
+  Settle();
+  const int matrix = editor::PageIndex(editor::PageKind::Matrix);
+  ClickPage(matrix);
+  std::vector<const editor::RouteView*> views;
+  for (const editor::RouteView* view : editor->GetScene().Root().All<editor::RouteView>())
+    if (view->IsVisible()) views.push_back(view);
+  ASSERT_FALSE(views.empty());
+  ClickPage(0);
+  WaitUntilDrawnAhead(editor->Controls().pages.Page(matrix));
+  host.NoteOn(60, 110);
+  (void)Over(60);
+  host.NoteOff(60);
+  Settle();
+  user.Click(editor->Controls().pages.Tabs().TabCell(matrix).Centre());
+  (void)Over(1);
+  const ui::Image first = window_->Screenshot();
+  editor->GetScene().InvalidateAll();
+  (void)Over(2);
+  const ui::Image whole = window_->Screenshot();
+  for (const editor::RouteView* view : views)
+    EXPECT_EQ(Differences(first, whole, view->Bounds()), "") << typeid(*view).name();
 }
