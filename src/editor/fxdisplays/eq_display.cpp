@@ -65,6 +65,11 @@ EqBands EqDisplay::ReadBands() const {
 
 void EqDisplay::Tick() {
   if (!IsVisible()) return;
+  // Once the sound stops, the spectrum and its peaks fall away quickly, and then the graph rests. Beneath a cover at
+  // rest it waits for the cover to go, when it follows its settings again.
+  const bool audible = Context().Live().EngineAudible();
+  const bool fading = !audible && std::ranges::any_of(slow_, [](float v) { return v > 0; });
+  if (!audible && !fading && Context().Hooks().IsCoveredByOverlay(*this)) return;
   const ParamEdits* params = Context().Links().params;
   bands_ = ReadBands();
   autoGain_ = params && params->IsOn(kEqAutoGain);
@@ -80,9 +85,6 @@ void EqDisplay::Tick() {
   for (const float value : {tiltDb_, pivotHz_, float(autoGain_)}) hash = Fold(hash, std::bit_cast<uint32_t>(value));
   const bool changed = hash != hash_;
   hash_ = hash;
-  // Once the sound stops, the spectrum and its peaks fall away quickly, and then the graph rests.
-  const bool audible = Context().Live().EngineAudible();
-  const bool fading = !audible && std::ranges::any_of(slow_, [](float v) { return v > 0; });
   const bool moving = (audible || fading) && Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs);
   if (!audible && !fading) lastStepMs_ = -1;
   if (moving) {
