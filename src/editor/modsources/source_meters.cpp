@@ -159,12 +159,6 @@ void SourceMeters::Tick() {
   }
 }
 
-// Out of sight the bars took nothing: shown again, they take where the sources stand now, which the engine keeps
-// through a silence, and are drawn again only where that moves them.
-void SourceMeters::OnVisibilityChanged(bool visible) {
-  if (visible && taken_ && Take()) SetDirty();
-}
-
 bool SourceMeters::TakePolarities() {
   uint64_t bipolar = 0;
   for (int i = 0; i < kEntries; ++i)

@@ -30,7 +30,6 @@ class SourceMeters : public Widget {
   SourceMeters(EditorContext& context, const ui::Rect& bounds);
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
-  void OnVisibilityChanged(bool visible) override;
   /// Its opaque ground, which hides what lies beneath it.
   ui::Rect OpaqueArea() const override;
 

@@ -72,27 +72,6 @@ TEST_F(SourcePanels, TheMetersShowAPlayedNoteAndHoldTheirBarsWhenTheSoundStops) 
   EXPECT_NEAR(meters.Shown(kModWheel), 64 / 127.0, 0.02);
 }
 
-// Out of sight the bars follow nothing: shown again after the sound stopped, they stand where the sources last were, as
-// they would had they been in sight all along, not where they were left.
-TEST_F(SourcePanels, TheMetersShownAgainAfterTheSoundStoppedShowWhereTheSourcesLastWere) {
-  auto& meters = dynamic_cast<editor::SourceMeters&>(*Display(DisplayKind::ModSourceMeters, 0, {50, 50, 650, 406}));
-  constexpr int kModWheel = 16;
-  host.NoteOn(60, 127);
-  host.Controller(1, 32);
-  PlayFrames(4);
-  ASSERT_NEAR(meters.Shown(kModWheel), 32 / 127.0, 0.02);
-  meters.SetHidden(true);
-  host.Controller(1, 127);
-  PlayFrames(4);
-  host.NoteOff(60);
-  host.Render(48000 * 4);  // long past the release and the tail
-  for (int i = 0; i < 4; ++i) user.Frame(33);
-  meters.SetHidden(false);
-  user.Frame(33);
-  EXPECT_NEAR(meters.Shown(kModWheel), 1, 0.02);
-  EXPECT_TRUE(user.Marked(meters));
-}
-
 // While nothing sounds the bars rest where they were, but a source whose polarity a new sound, undo or the host turns
 // is drawn from the middle or from the left at once.
 TEST_F(SourcePanels, TheMetersFollowASourcesPolarityWhileNothingSounds) {
