@@ -21,6 +21,9 @@ using ui::Point;
 constexpr int kCurvePoints = 96, kPlotPoints = 96;
 constexpr float kQuantiserLevels = 4096, kAudibleLevel = 0.0025f;
 constexpr float kSpanLowHz = 60, kSpanHighHz = 18000;
+constexpr float kFastFallPerDraw = 0.02f, kSlowFallPerDraw = 0.0035f;
+// A step this long after the last one follows a rest, not a slowed pace: it moves the trails by one draw.
+constexpr int64_t kLongestStepGapMs = 500;
 
 ui::Rect Inner(const ui::Rect& bounds) { return bounds.Inset(1, 1); }
 
@@ -85,12 +88,13 @@ float DistFilterMagnitude(int type, float cutoffHz, float resonance, float blend
   return static_cast<float>(std::max(blend * h + (1 - blend), 0.0001));
 }
 
-void BandTrails::Step(const Source& linearLevel) {
+void BandTrails::Step(const Source& linearLevel, int draws) {
+  const auto frames = static_cast<float>(std::max(draws, 1));
   for (int i = 0; i < kBands; ++i) {
     const float m = linearLevel ? linearLevel(i) : 0;
     const float v = std::clamp((20 * std::log10(std::max(m, 0.0001f)) + 60) / 60, 0.0f, 1.0f);
-    fast_[i] = std::max(v, fast_[i] - 0.02f);
-    slow_[i] = std::max(v, slow_[i] - 0.0035f);
+    fast_[i] = std::max(v, fast_[i] - frames * kFastFallPerDraw);
+    slow_[i] = std::max(v, slow_[i] - frames * kSlowFallPerDraw);
   }
 }
 
@@ -196,6 +200,18 @@ void DistCurveDisplay::Tick() {
       shownLevel_ = level_;
       SetDirty();
     }
+}
+
+// Out of sight it followed no level: coming back, the span is dark until the next tick lights it from the level
+// heard now.
+void DistCurveDisplay::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  level_ = 0;
+  if (const uint64_t drawn = SweepDrawn(0); drawn != sweepDrawn_) {
+    sweepDrawn_ = drawn;
+    shownLevel_ = 0;
+    SetDirty();
+  }
 }
 
 void DistCurveDisplay::Draw(ui::Canvas& canvas) const {
@@ -321,14 +337,32 @@ void BandSpectrumDisplay::Tick() {
   // The analyser runs only while it is read, so a silent engine is not asked. Its trails at rest, or moving by less
   // than a sixteenth of a unit, draw the display as it stands.
   bool trailsMoved = false;
-  if (AnimationDue(*this)) {
-    trails_.Step(bands_);
+  if (!Context().Live().EngineAudible()) {
+    lastStepMs_ = -1;
+  } else if (Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs)) {
+    // Beneath a cover, which paces the display more slowly, the trails fall by the draws they would have made in sight.
+    const int64_t nowMs = Context().GetScene().NowMs();
+    trails_.Step(bands_,
+                 PacedDrawsSince(std::exchange(lastStepMs_, nowMs), nowMs, kLiveDisplayPeriodMs, kLongestStepGapMs));
     // The first look finds them as the display's first picture drew them.
     const uint64_t drawn = TrailsDrawn();
     trailsMoved = trailsDrawn_ && *trailsDrawn_ != drawn;
     trailsDrawn_ = drawn;
   }
   if (marksChanged || trailsMoved) SetDirty();
+}
+
+// Out of sight the analyser is not read and the trails stood where they were left: coming back, they start again
+// from the levels heard now.
+void BandSpectrumDisplay::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  lastStepMs_ = -1;
+  const uint64_t left = TrailsDrawn();
+  trails_ = {};
+  if (const uint64_t drawn = TrailsDrawn(); drawn != left) {
+    trailsDrawn_ = drawn;
+    SetDirty();
+  }
 }
 
 uint64_t BandSpectrumDisplay::TrailsDrawn() const {

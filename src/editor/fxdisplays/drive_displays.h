@@ -21,14 +21,16 @@ struct DistCurveSettings {
 float DistFilterMagnitude(int type, float cutoffHz, float resonance, float blend, float hz, double sampleRate);
 
 /// 32 bands from 60 Hz to 18 kHz shown as a fast trace that falls 0.02 a frame and a slow one that falls 0.0035,
-/// both in shares of a 60 dB scale.
+/// both in shares of a 60 dB scale. A frame is a draw of 33 ms, also beneath a cover that draws the trails less often.
 class BandTrails {
  public:
   static constexpr int kBands = 32;
   using Source = std::function<float(int band)>;
 
-  void Step(const Source& linearLevel);
+  /// Moves the trails by `draws` frames, the levels standing as they are now through all of them.
+  void Step(const Source& linearLevel, int draws = 1);
   float Fast(int band) const { return fast_[static_cast<size_t>(band)]; }
+  float Slow(int band) const { return slow_[static_cast<size_t>(band)]; }
   /// The plot's line through one trail, bands smoothed with their neighbours.
   void Points(const ui::Rect& plot, bool fast, std::span<ui::Point, kBands> points) const;
 
@@ -43,6 +45,7 @@ class DistCurveDisplay : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  void OnVisibilityChanged(bool visible) override;
 
   /// The settings as they sound now, with what the routes add.
   DistCurveSettings Settings() const;
@@ -101,6 +104,7 @@ class BandSpectrumDisplay : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  void OnVisibilityChanged(bool visible) override;
 
   const BandTrails& Trails() const { return trails_; }
   const CompressorMarks& Marks() const { return marks_; }
@@ -132,6 +136,7 @@ class BandSpectrumDisplay : public Widget {
   ShownMarks shownMarks_;
   bool marksTaken_ = false;
   std::optional<uint64_t> trailsDrawn_;  // when the display last marked itself for them
+  int64_t lastStepMs_ = -1;              // of the trails' last step; below 0 while the engine is silent
 };
 
 }  // namespace editor

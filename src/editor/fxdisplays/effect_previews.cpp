@@ -243,6 +243,12 @@ float EffectPreview::Rate(int band) const {
   return 0;
 }
 
+// Out of sight it followed no level: coming back, it starts again from the level the effect published last, as the
+// next tick takes it.
+void EffectPreview::OnVisibilityChanged(bool visible) {
+  if (visible) level_ = 0;
+}
+
 void EffectPreview::Tick() {
   if (!IsVisible()) return;
   const int64_t nowMs = Context().GetScene().NowMs();

@@ -33,10 +33,13 @@ class EffectPreview : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  void OnVisibilityChanged(bool visible) override;
 
   Look GetLook() const { return look_; }
   /// The effect's smoothed level: it follows a rise at once and falls by a tenth a frame.
   float Level() const { return level_; }
+  /// How brightly it is drawn, 0..1, from the level taken for drawing.
+  float Activity() const;
   float Phase(int band = 0) const { return phases_[static_cast<size_t>(band)]; }
   /// The heights of the delay's taps, in shares of the largest, with their sides (+1 above, -1 below, 0 both).
   struct Tap {
@@ -64,7 +67,6 @@ class EffectPreview : public Widget {
   float Plain(ParamId id) const;
   int Choice(ParamId id) const;
   float Tempo() const;
-  float Activity() const;
   std::span<const ParamId> Watched() const;
   uint64_t SettingsHash() const;
   float Rate(int band) const;

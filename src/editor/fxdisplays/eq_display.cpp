@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "editor/fxdisplays/output_scope.h"
 #include "editor/links/param_edits.h"
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kParamsPerBand = 7;
 constexpr float kFastFall = 0.018f, kSlowFall = 0.003f;
+// A step this long after the last one follows a rest, not a slowed pace: it moves the spectrum by one draw.
+constexpr int64_t kLongestStepGapMs = 500;
 constexpr double kLeastQ = 0.1, kMostQ = 16, kQPerNotch = 0.1;
 constexpr ui::Color kBandColours[kEqBands] = {ui::Rgb(255, 110, 110), ui::Rgb(255, 180, 100), ui::Rgb(250, 230, 80),
                                               ui::Rgb(130, 230, 130), ui::Rgb(90, 220, 220),  ui::Rgb(130, 160, 250),
@@ -61,7 +64,12 @@ EqBands EqDisplay::ReadBands() const {
 }
 
 void EqDisplay::Tick() {
-  if (!IsVisible() || Context().Hooks().IsCoveredByOverlay(*this)) return;
+  if (!IsVisible()) return;
+  // Once the sound stops, the spectrum and its peaks fall away quickly, and then the graph rests. Beneath a cover at
+  // rest it waits for the cover to go, when it follows its settings again.
+  const bool audible = Context().Live().EngineAudible();
+  const bool fading = !audible && std::ranges::any_of(slow_, [](float v) { return v > 0; });
+  if (!audible && !fading && Context().Hooks().IsCoveredByOverlay(*this)) return;
   const ParamEdits* params = Context().Links().params;
   bands_ = ReadBands();
   autoGain_ = params && params->IsOn(kEqAutoGain);
@@ -77,17 +85,19 @@ void EqDisplay::Tick() {
   for (const float value : {tiltDb_, pivotHz_, float(autoGain_)}) hash = Fold(hash, std::bit_cast<uint32_t>(value));
   const bool changed = hash != hash_;
   hash_ = hash;
-  // Once the sound stops, the spectrum and its peaks fall away quickly, and then the graph rests.
-  const bool audible = Context().Live().EngineAudible();
-  const bool fading = !audible && std::ranges::any_of(slow_, [](float v) { return v > 0; });
   const bool moving = (audible || fading) && Context().Hooks().AnimTickDue(*this, kLiveDisplayPeriodMs);
+  if (!audible && !fading) lastStepMs_ = -1;
   if (moving) {
+    // Beneath a cover, which paces the graph more slowly, the spectrum falls by the draws it would have made in sight.
+    const int64_t nowMs = Context().GetScene().NowMs();
+    const auto draws = static_cast<float>(
+        PacedDrawsSince(std::exchange(lastStepMs_, nowMs), nowMs, kLiveDisplayPeriodMs, kLongestStepGapMs));
     kvnode::FxMeters* master = Context().Links().rackMeters.back();
     for (int i = 0; i < GLSpectrum::kBins; ++i) {
       const float m = audible && master ? master->spectrum.Read(i) : 0;
       const float v = std::clamp((20 * std::log10(std::max(m, 1e-4f)) + 60) / 60, 0.0f, 1.0f);
-      fast_[i] = std::max(v, fast_[i] - kFastFall);
-      slow_[i] = std::max(v, slow_[i] - (audible ? kSlowFall : kFastFall));
+      fast_[i] = std::max(v, fast_[i] - draws * kFastFall);
+      slow_[i] = std::max(v, slow_[i] - draws * (audible ? kSlowFall : kFastFall));
     }
     SmoothSpectrumBins(fast_, smoothFast_);
     SmoothSpectrumBins(slow_, smoothSlow_);
@@ -110,6 +120,20 @@ void EqDisplay::Tick() {
     spectrumUnshown_ = false;
     SetDirty();
   }
+}
+
+// Out of sight the graph took no spectrum and stood where it was left: coming back, it starts again from the spectrum
+// heard now, so that a sound that ended meanwhile leaves it at rest.
+void EqDisplay::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  lastStepMs_ = -1;
+  const auto resting = [](const auto& levels) { return std::ranges::all_of(levels, [](float v) { return v == 0; }); };
+  if (resting(fast_) && resting(slow_)) return;
+  fast_.fill(0);
+  slow_.fill(0);
+  SmoothSpectrumBins(fast_, smoothFast_);
+  SmoothSpectrumBins(slow_, smoothSlow_);
+  spectrumUnshown_ = true;
 }
 
 void EqDisplay::Select(int band) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -21,6 +22,7 @@ class EqDisplay : public Widget {
   std::function<void(int band)> onSelectBand;
 
   void Tick() override;
+  void OnVisibilityChanged(bool visible) override;
   void Draw(ui::Canvas& canvas) const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
@@ -54,6 +56,7 @@ class EqDisplay : public Widget {
   EqSolo solo_;
   std::optional<ui::Point> hover_;
   uint32_t hash_ = 0;
+  int64_t lastStepMs_ = -1;  // of the spectrum's last step; below 0 while it rests
   GLSpectrum spectrum_;
   bool spectrumUnshown_ = false;  // new spectrum inputs since the graph last marked itself
 };

@@ -67,13 +67,7 @@ class TripleFilterPopup::Trace : public Widget {
   }
   void Watch(int filter) { watched_ = FilterWatchList(filter); }
   void Tick() override {
-    if (!Context().RedrawDue(*this, kTracePeriodMs)) return;
-    // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
-    if (!Context().Live().EngineAudible()) {
-      if (trace_.FollowDestination(Context(), watched_)) SetDirty();
-      return;
-    }
-    if (trace_.Update(Context(), watched_)) SetDirty();
+    if (trace_.Follow(Context(), watched_, kTracePeriodMs, Context().RedrawDue(*this, kTracePeriodMs))) SetDirty();
   }
   void Draw(ui::Canvas& canvas) const override { trace_.Draw(canvas, Bounds()); }
 

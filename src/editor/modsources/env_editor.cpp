@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <utility>
 
 #include "base/use_count.h"
 #include "editor/links/param_edits.h"
 #include "editor/modsources/curve_strokes.h"
 #include "editor/modsources/env_curve_source.h"
+#include "editor/pacing/animation_pacing.h"
 #include "editor/passes/gl_backdrop.h"
 #include "model/engine_readouts.h"
 #include "model/params/param_families.h"
@@ -24,6 +26,8 @@ using LoopHandle = MultiPointPlot::LoopHandle;
 
 constexpr int kMultiPointMode = 1;
 constexpr int kPlayheadFrameMs = 33;
+// A playhead step this long after the last one follows a rest, not a slowed pace: it stands for one draw.
+constexpr int64_t kLongestPlayheadGapMs = 500;
 /// How far beside its point the playhead's drawing reaches: its outer ring with a pixel of soft edge, and the round
 /// end of the thickest stroke where the played curve meets the rest, with room.
 constexpr float kPlayheadReach = 10;
@@ -316,10 +320,12 @@ void EnvelopeEditor::FollowPlayhead() {
     // The outline's trail fades out after the note, so that the next one starts with less of it; the drawn shape's
     // stays. Neither is drawn without the playhead: the fading marks nothing.
     if (!IsMultiPoint() && trailCount_ > 0 && Context().RedrawDue(*this, kPlayheadFrameMs))
-      trailCount_ = std::max(trailCount_ - 2, 0);
+      trailCount_ = std::max(trailCount_ - 2 * PlayheadDrawsNow(), 0);
+    if (trailCount_ == 0) lastPlayheadMs_ = -1;
     return;
   }
   if (!Context().RedrawDue(*this, kPlayheadFrameMs)) return;
+  const int draws = PlayheadDrawsNow();
   // Held still (a sustained note) with its trail gathered under it, it draws what it drew.
   if (playhead_ == now && trailCount_ == static_cast<int>(trail_.size()) &&
       std::ranges::all_of(trail_, [&](const ui::Point& p) { return p == *now; }))
@@ -328,14 +334,41 @@ void EnvelopeEditor::FollowPlayhead() {
   // played and the unplayed curve cross change; its first showing lights the whole curve.
   const bool moving = playhead_.has_value();
   const auto before = PlayheadColumns();
+  const ui::Point from = playhead_.value_or(*now);
   playhead_ = now;
-  trailHead_ = (trailHead_ + 1) % static_cast<int>(trail_.size());
-  trail_[static_cast<size_t>(trailHead_)] = *now;
-  trailCount_ = std::min(trailCount_ + 1, static_cast<int>(trail_.size()));
+  // Beneath a cover, which paces the playhead more slowly, the trail gains the places of the draws it stands for, on
+  // the way from the last place: it reaches back as far as a trail in sight.
+  const int ring = static_cast<int>(trail_.size());
+  for (int draw = std::max(draws - ring, 0) + 1; draw <= draws; ++draw) {
+    const float share = static_cast<float>(draw) / static_cast<float>(draws);
+    trailHead_ = (trailHead_ + 1) % ring;
+    trail_[static_cast<size_t>(trailHead_)] = {from.x + (now->x - from.x) * share, from.y + (now->y - from.y) * share};
+    trailCount_ = std::min(trailCount_ + 1, ring);
+  }
   const auto after = PlayheadColumns();
   const std::pair columns{std::min(before.first, after.first), std::max(before.second, after.second)};
   if (!moving) return MarkCurveColumns(columns);
   SetAreaDirty({columns.first - kPlayheadReach, Bounds().top, columns.second + kPlayheadReach, Bounds().bottom});
+}
+
+// Out of sight the playhead took no places: coming back, its trail starts again from where it is now, rather than
+// joining the place it was left at to the present.
+void EnvelopeEditor::OnVisibilityChanged(bool visible) {
+  if (!visible) return;
+  lastPlayheadMs_ = -1;
+  if (std::exchange(trailCount_, 0) > 1 && playhead_) SetDirty();
+}
+
+int EnvelopeEditor::PlayheadDrawsNow() {
+  const int64_t nowMs = Context().GetScene().NowMs();
+  return PacedDrawsSince(std::exchange(lastPlayheadMs_, nowMs), nowMs, kPlayheadFrameMs, kLongestPlayheadGapMs);
+}
+
+std::vector<ui::Point> EnvelopeEditor::ShownTrail() const {
+  std::vector<ui::Point> trail;
+  const int ring = static_cast<int>(trail_.size());
+  for (int i = 0; i < trailCount_; ++i) trail.push_back(trail_[static_cast<size_t>((trailHead_ - i + ring) % ring)]);
+  return trail;
 }
 
 std::pair<float, float> EnvelopeEditor::PlayheadColumns() const {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "editor/modsources/env_curve_source.h"
 #include "editor/modsources/env_geometry.h"
@@ -70,6 +71,7 @@ class EnvelopeEditor : public Widget {
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
   bool Prepare(ui::Canvas& canvas) const override;
+  void OnVisibilityChanged(bool visible) override;
   void OnValueChanged(int) override { SetDirty(); }
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnDoubleClick(const ui::MouseEvent& event) override;
@@ -92,6 +94,8 @@ class EnvelopeEditor : public Widget {
   ModSourceId OverlaySource() const { return overlay_.Source(); }
   /// Where the playhead is drawn, while a voice plays.
   std::optional<ui::Point> ShownPlayhead() const { return playhead_; }
+  /// The playhead's trail as drawn, newest first.
+  std::vector<ui::Point> ShownTrail() const;
 
  private:
   struct Idle {};
@@ -126,6 +130,8 @@ class EnvelopeEditor : public Widget {
   std::optional<ui::Point> Playhead() const;
   void FollowShape();
   void FollowPlayhead();
+  /// The draws that a due step of the playhead stands for, from the last step's time, which it then becomes.
+  int PlayheadDrawsNow();
   /// The columns that the playhead's marker and its trail cover; left past right while none is drawn.
   std::pair<float, float> PlayheadColumns() const;
   void MarkCurveColumns(std::pair<float, float> columns);
@@ -160,6 +166,7 @@ class EnvelopeEditor : public Widget {
   /// The latest playhead positions, newest first, in plot coordinates.
   std::array<ui::Point, 32> trail_{};
   int trailHead_ = 0, trailCount_ = 0;
+  int64_t lastPlayheadMs_ = -1;  ///< Of the trail's last step; below 0 while it rests.
   std::optional<ui::Point> playhead_;
   /// The outline's playhead is drawn in the shown loop repetition, which the voice is now in.
   bool playheadLatched_ = false;

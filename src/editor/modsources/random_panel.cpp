@@ -60,8 +60,12 @@ void RandomPanel::Tick() {
 }
 
 void RandomPanel::OnVisibilityChanged(bool visible) {
-  // Shown again, it is drawn whole, with the present.
-  if (visible) Take();
+  // Shown again, it takes the present. Its page may come back as drawn ahead while it was away: what the source drew
+  // since then is drawn again.
+  if (!visible) return;
+  const Shown before = shown_;
+  Take();
+  if (!(shown_ == before)) SetDirty();
 }
 
 void RandomPanel::Take() {

@@ -44,6 +44,7 @@ class RandomPanel : public Widget {
     bool unipolar = false;  ///< the polarity parameter, which a new sound or the host may turn while nothing plays
     int position = 0;
     std::array<float, kHistory> values{};  ///< oldest first
+    bool operator==(const Shown&) const = default;
   };
 
   int source_;

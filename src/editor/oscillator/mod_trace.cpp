@@ -8,6 +8,7 @@
 #include "editor/editor_context.h"
 #include "editor/links/page_links.h"
 #include "editor/modsources/live_value_strip.h"
+#include "editor/pacing/animation_pacing.h"
 #include "editor/shell/mod_source_style.h"
 #include "model/routes/mod_dests.h"
 #include "model/routes/mod_route_list.h"
@@ -38,6 +39,20 @@ int StrongestSource(EditorContext& context, int dest) {
 }  // namespace
 
 bool ModTrace::Update(EditorContext& context, int osc) { return Update(context, OscLiveParamTable(osc)); }
+
+bool ModTrace::Follow(EditorContext& context, int osc, int periodMs, bool drawDue) {
+  return Follow(context, OscLiveParamTable(osc), periodMs, drawDue);
+}
+
+bool ModTrace::Follow(EditorContext& context, std::span<const LiveParamRow> watched, int periodMs, bool drawDue) {
+  // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
+  const bool audible = context.Live().EngineAudible();
+  if (audible && StoreTickBucket(sampleBucket_, periodMs, context.GetScene().NowMs()))
+    unshown_ = Update(context, watched) || unshown_;
+  if (!drawDue) return false;
+  const bool followed = !audible && FollowDestination(context, watched);
+  return std::exchange(unshown_, false) || followed;
+}
 
 bool ModTrace::FollowDestination(EditorContext& context, int osc) {
   return FollowDestination(context, OscLiveParamTable(osc));

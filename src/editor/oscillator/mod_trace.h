@@ -24,6 +24,11 @@ class ModTrace {
   /// that scales the curve changed what `Draw` draws.
   bool FollowDestination(EditorContext& context, int osc);
   bool FollowDestination(EditorContext& context, std::span<const LiveParamRow> watched);
+  /// Once a period of `periodMs`: while the engine sounds it takes a value, also beneath a cover, which paces only
+  /// the drawing; while it is silent only finds the destination again. True when `drawDue` and what `Draw` draws
+  /// changed since the last time that was so.
+  bool Follow(EditorContext& context, int osc, int periodMs, bool drawDue);
+  bool Follow(EditorContext& context, std::span<const LiveParamRow> watched, int periodMs, bool drawDue);
   /// The curve over `area` with its caption, which starts `captionIndent` in; nothing while fewer than four values are
   /// known.
   void Draw(ui::Canvas& canvas, const ui::Rect& area, float captionIndent = 0) const;
@@ -48,6 +53,8 @@ class ModTrace {
   int dest_ = -1, source_ = -1;
   int tick_ = 0;
   uint64_t drawnKey_ = 0;
+  int64_t sampleBucket_ = -1;  ///< of the period in which it last took a value
+  bool unshown_ = false;       ///< a value taken changed what is drawn, and the display has not been marked for it
 };
 
 }  // namespace editor

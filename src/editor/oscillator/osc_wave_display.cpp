@@ -84,15 +84,9 @@ bool OscWaveDisplay::Shows3D() const {
 void OscWaveDisplay::Tick() {
   if (IsHidden()) return;
   FollowSound();
-  if (Context().RedrawDue(*this, kTracePeriodMs)) {
-    // While nothing sounds the modulation stands still, and so does its trace, until its route changes.
-    if (!Context().Live().EngineAudible()) {
-      if (trace_.FollowDestination(Context(), osc_)) SetDirty();
-    } else if (trace_.Update(Context(), osc_)) {
-      SetDirty();
-    }
-    FollowGrains();
-  }
+  const bool traceDue = Context().RedrawDue(*this, kTracePeriodMs);
+  if (trace_.Follow(Context(), osc_, kTracePeriodMs, traceDue)) SetDirty();
+  if (traceDue) FollowGrains();
 }
 
 void OscWaveDisplay::OnVisibilityChanged(bool visible) {

@@ -61,8 +61,13 @@ void RouteView::Tick() {
 void RouteView::OnAttached() { TakeLiveValues(); }
 
 void RouteView::OnVisibilityChanged(bool visible) {
-  // Shown again, it is drawn whole, with the present.
-  if (visible) TakeLiveValues();
+  // Shown again, it takes the present. Its page may come back as drawn ahead while it was away: the live values that
+  // moved since then are drawn again.
+  if (!visible) return;
+  const LiveValues before = shownModulation_;
+  TakeLiveValues();
+  liveDigest_ = LiveDigest();
+  if (shownModulation_ != before) MarkLiveChanges(before);
 }
 
 void RouteView::TakeLiveValues() {

@@ -116,4 +116,20 @@ TEST_F(DriveDisplays, RestWhileSilentAndRedrawOnAChange) {
   EXPECT_EQ(RepaintsOver(20), 0);
 }
 
+// The lit span fades with the distortion's level. A sound that ended while the curve was out of sight leaves it dark
+// when shown again, as in sight, not lit as it was left.
+TEST_F(DriveDisplays, TheCurveShownAgainAfterItsSoundEndedOutOfSightIsDark) {
+  DistCurveDisplay& curve = Curve();
+  host.Set({{kFxAllOn, 1}, {kFxDistortionOn, 1}, {kMasterToDist, 1}, {kDistMix, 0.8}, {kTeslaDist, 0.5}});
+  host.NoteOn(60);
+  PlayFrames(15);
+  ASSERT_GT(curve.Sweep(), 0.1f) << "the span lights with the sound";
+  curve.SetHidden(true);
+  host.NoteOff(60);
+  PlayFrames(200);
+  curve.SetHidden(false);
+  user.Frame(33);
+  EXPECT_EQ(curve.Sweep(), 0);
+}
+
 }  // namespace

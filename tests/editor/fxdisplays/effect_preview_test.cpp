@@ -51,6 +51,18 @@ class Previews : public test::EditorRig {
     host.NoteOn(60);
     PlayFrames(15);
   }
+  /// The chorus's preview on the shown effects page, a note sounding through the chorus.
+  EffectPreview& SoundingChorus() {
+    const int fx = editor::PageIndex(editor::PageKind::Fx);
+    editor->Controls().pages.Show(fx);
+    auto& chorus =
+        dynamic_cast<EffectPreview&>(*editor::AddDisplay(editor->Context(), editor->Controls().pages.Page(fx),
+                                                         editor::DisplayKind::EffectPreview, FxIndex(FxId::Chorus)));
+    chorus.SetBounds({100, 100, 300, 170});
+    Set(kChorusMix, 0.8);
+    Sound(FxId::Chorus);
+    return chorus;
+  }
 };
 
 TEST_F(Previews, EveryTimeAndModulationEffectHasOne) {
@@ -83,13 +95,7 @@ TEST_F(Previews, TheDelaysTapsFallByItsFeedback) {
 }
 
 TEST_F(Previews, MoveWhileTheEffectSoundsAndRestWhenItIsSilent) {
-  const int fx = editor::PageIndex(editor::PageKind::Fx);
-  editor->Controls().pages.Show(fx);
-  auto& chorus = dynamic_cast<EffectPreview&>(*editor::AddDisplay(
-      editor->Context(), editor->Controls().pages.Page(fx), editor::DisplayKind::EffectPreview, FxIndex(FxId::Chorus)));
-  chorus.SetBounds({100, 100, 300, 170});
-  Set(kChorusMix, 0.8);
-  Sound(FxId::Chorus);
+  EffectPreview& chorus = SoundingChorus();
   EXPECT_GT(chorus.Level(), 0.01f) << "the level that the engine published";
   const float phase = chorus.Phase();
   PlayFrames(10);
@@ -104,6 +110,25 @@ TEST_F(Previews, MoveWhileTheEffectSoundsAndRestWhenItIsSilent) {
   Set(kChorusDepth, 0.2);
   user.Frame(33);
   EXPECT_TRUE(user.TakeRepaint()) << "a silent picture still follows its settings";
+}
+
+// Out of sight it followed no level: a sound that ended while its page was hidden leaves it, shown again, no brighter
+// than it stands at rest in sight, not as bright as it was left.
+TEST_F(Previews, ShownAgainAfterItsSoundEndedOutOfSightItStandsAsAtRest) {
+  EffectPreview& chorus = SoundingChorus();
+  host.NoteOff(60);
+  PlayFrames(200);
+  const float atRest = chorus.Activity();
+
+  host.NoteOn(60);
+  PlayFrames(15);
+  ASSERT_GT(chorus.Activity(), atRest + 0.1f) << "it brightens with the sound";
+  chorus.SetHidden(true);
+  host.NoteOff(60);
+  PlayFrames(200);
+  chorus.SetHidden(false);
+  user.Frame(33);
+  EXPECT_LE(chorus.Activity(), atRest + 1e-3f);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -18,15 +19,20 @@
 #include <vector>
 
 #include "editor/browser/preset_browser.h"
+#include "editor/fxdisplays/drive_displays.h"
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/fxdisplays/eq_display.h"
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
 #include "editor/keys/mini_keys.h"
+#include "editor/modsources/env_editor.h"
+#include "editor/modsources/random_panel.h"
 #include "editor/oscillator/osc_wave_display.h"
 #include "editor/oscillator/unison_editor.h"
 #include "editor/pages/control_tags.h"
 #include "editor/pages/handles.h"
+#include "editor/routing/route_view.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/sampler/sampler_mode.h"
 #include "editor/shell/about_overlay.h"
@@ -45,6 +51,7 @@
 #include "editor/widgets/tab_strip.h"
 #include "editor/zones/pad_grid.h"
 #include "editor/zones/zone_matrix.h"
+#include "engine/effects/fx_meters.h"
 #include "files/audio/wav_writer.h"
 #include "files/library/preferences.h"
 #include "files/library/user_data_folder.h"
@@ -2012,3 +2019,211 @@ TEST_F(UnchangedFrames, ADisplayComingIntoSightWhileTheLibraryCannotReadKeepsThe
 }
 
 }  // namespace
+
+// The distortion's band trails fall by the draw. Beneath the about view, which paces them more slowly, they fall as far
+// as they would in sight; a page away, they come back no higher than they would stand had the page been in sight all
+// along.
+TEST_F(UnchangedFrames, DistortionTrailsBeneathACoverOrAPageAwayComeBackNoHigherThanInSight) {
+  // The card in the rack, its effect switched off: the spectrum stays as published here.
+  Synth().EditParam(kMasterToDist, 1, ParamSource::Host);
+  const int fxPage = editor::PageIndex(editor::PageKind::Fx);
+  ClickPage(fxPage);
+  const editor::BandSpectrumDisplay* trails = nullptr;
+  for (const editor::BandSpectrumDisplay* display : editor->GetScene().Root().All<editor::BandSpectrumDisplay>())
+    if (display->IsVisible()) trails = display;
+  ASSERT_TRUE(trails);
+  kvnode::CoarseSpectrum& spectrum = editor->Context().Links().rackMeters[0]->distortionSpectrum;
+  const auto publish = [&](float level) {
+    for (int band = 0; band < kvnode::kCoarseSpectrumBands; ++band) spectrum.Publish(band, level);
+  };
+  using Trails = std::array<std::pair<float, float>, editor::BandTrails::kBands>;
+  const auto taken = [&] {
+    Trails now;
+    for (int band = 0; band < editor::BandTrails::kBands; ++band)
+      now[band] = {trails->Trails().Fast(band), trails->Trails().Slow(band)};
+    return now;
+  };
+  // A held note keeps the engine sounding, so that the trails fall; they start full, the levels gone.
+  host.NoteOn(60, 110);
+  const auto fall = [&](const std::function<void()>& away, const std::function<void()>& back) {
+    publish(1);
+    (void)Over(10);
+    EXPECT_EQ(trails->Trails().Fast(0), 1) << "the trails rise with the levels";
+    publish(0);
+    away();
+    (void)Over(50);
+    back();
+    (void)Over(1);
+    return taken();
+  };
+  const Trails inSight = fall([] {}, [] {});
+  ASSERT_LT(inSight[0].first, 0.7f) << "the fast trail falls";
+  ASSERT_GT(inSight[0].first, 0.1f) << "the fast trail falls";
+
+  // One draw's fall apart: the two may count one 33 ms period more or less.
+  constexpr float kFastDraw = 0.021f, kSlowDraw = 0.004f;
+  auto& about = *editor->Controls().overlays.about;
+  const Trails covered = fall([&] { about.Show(); }, [&] { about.Close(); });
+  for (int band = 0; band < editor::BandTrails::kBands; ++band) {
+    EXPECT_NEAR(covered[band].first, inSight[band].first, kFastDraw) << "beneath the about view, band " << band;
+    EXPECT_NEAR(covered[band].second, inSight[band].second, kSlowDraw) << "beneath the about view, band " << band;
+  }
+
+  const auto showPage = [&](int page) { user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre()); };
+  const Trails away = fall([&] { showPage(0); }, [&] { showPage(fxPage); });
+  for (int band = 0; band < editor::BandTrails::kBands; ++band) {
+    EXPECT_LE(away[band].first, inSight[band].first + kFastDraw) << "a page away, band " << band;
+    EXPECT_LE(away[band].second, inSight[band].second + kSlowDraw) << "a page away, band " << band;
+  }
+
+  host.NoteOff(60);
+}
+
+// The equalizer's spectrum falls away by the draw once the sound stops. Beneath the about view it falls as it would in
+// sight, and a page away it stands no longer where it was left: once the view closes or the page comes back, the graph
+// is at rest.
+TEST_F(UnchangedFrames, TheEqualizersSpectrumBeneathTheAboutViewOrAPageAwayComesBackAtRest) {
+  Synth().EditParam(kMasterToEq, 1, ParamSource::Host);
+  const int fxPage = editor::PageIndex(editor::PageKind::Fx);
+  ClickPage(fxPage);
+  const auto eqs = editor->GetScene().Root().All<editor::EqDisplay>();
+  ASSERT_TRUE(std::ranges::any_of(eqs, [](const ui::Control* eq) { return eq->IsVisible(); }));
+  auto& about = *editor->Controls().overlays.about;
+  const auto showPage = [&](int page) { user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre()); };
+  const struct {
+    const char* away;
+    std::function<void()> hide, show;
+  } cases[] = {{"beneath the about view", [&] { about.Show(); }, [&] { about.Close(); }},
+               {"a page away", [&] { showPage(0); }, [&] { showPage(fxPage); }}};
+  for (const auto& c : cases) {
+    host.NoteOn(60, 110);
+    (void)Over(30);
+    for (const editor::EqDisplay* eq : eqs)
+      ASSERT_TRUE(!eq->IsVisible() || std::ranges::max(eq->ShownPeaks()) > 0.3f) << "the spectrum rises with the note";
+    c.hide();
+    host.NoteOff(60);
+    (void)Over(375);
+    c.show();
+    (void)Over(1);
+    for (const editor::EqDisplay* eq : eqs)
+      EXPECT_TRUE(!eq->IsVisible() || std::ranges::max(eq->ShownPeaks()) == 0)
+          << c.away << ": " << std::ranges::max(eq->ShownPeaks());
+  }
+}
+
+// The envelope's playhead draws a trail of its last places, one a draw. Beneath the about view, which paces it more
+// slowly, the trail stands for the same stretch of the envelope as in sight: once the view closes, it reaches back as
+// far as a trail that was in sight all along, and no further after its page was away.
+TEST_F(UnchangedFrames, TheEnvelopesTrailBeneathACoverOrAPageAwayComesBackNoLongerThanInSight) {
+  Set(kEnvIds.attack[0], 6000);
+  Settle();
+  editor::EnvelopeEditor* envelope = nullptr;
+  for (editor::EnvelopeEditor* shown : editor->GetScene().Root().All<editor::EnvelopeEditor>())
+    if (shown->IsVisible() && shown->Envelope() == 0) envelope = shown;
+  ASSERT_TRUE(envelope);
+  const auto reach = [&] {
+    const std::vector<ui::Point> trail = envelope->ShownTrail();
+    return trail.empty() ? 0 : trail.front().x - trail.back().x;
+  };
+  // Two seconds into the slow attack, with or without the cover over the first of them.
+  const auto trailAfter = [&](const std::function<void()>& away, const std::function<void()>& back) {
+    host.NoteOn(60, 110);
+    away();
+    (void)Over(125);
+    back();
+    (void)Over(1);
+    const float reached = reach();
+    host.NoteOff(60);
+    Settle();
+    return reached;
+  };
+  const float inSight = trailAfter([] {}, [] {});
+  ASSERT_GT(inSight, 5) << "the trail follows the attack";
+  auto& about = *editor->Controls().overlays.about;
+  EXPECT_NEAR(trailAfter([&] { about.Show(); }, [&] { about.Close(); }), inSight, 0.1f * inSight);
+  // A page away, the trail took no places: shown again, it does not join the place it was left at to the present.
+  const auto showPage = [&](int page) { user.Click(editor->Controls().pages.Tabs().TabCell(page).Centre()); };
+  EXPECT_LE(trailAfter([&] { showPage(2); }, [&] { showPage(0); }), 1.1f * inSight);
+}
+
+// A random source's panel shows its last values. Its page drawn ahead while it was away, it comes back with the values
+// that the source drew meanwhile, as the window drawn whole shows them.
+TEST_F(UnchangedFrames, ARandomPanelComesBackWithTheValuesDrawnWhileItsPageWasAway) {
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Random1, ModDestFromIndex(1), 0.5f);
+  Set(kRandomIds.rate[0], 20);
+  Settle();
+  const editor::RandomPanel* panel = nullptr;
+  for (const editor::RandomPanel* shown : editor->GetScene().Root().All<editor::RandomPanel>())
+    if (shown->IsVisible()) panel = shown;
+  ASSERT_TRUE(panel);
+  ClickPage(2);
+  WaitUntilDrawnAhead(editor->Controls().pages.VoicePage());
+  host.NoteOn(60, 110);
+  (void)Over(60);
+  host.NoteOff(60);
+  Settle();
+  user.Click(editor->Controls().pages.Tabs().TabCell(0).Centre());
+  (void)Over(1);
+  const ui::Image shown = window_->Screenshot();
+  editor->GetScene().InvalidateAll();
+  (void)Over(2);
+  EXPECT_EQ(Differences(shown, window_->Screenshot(), panel->Bounds()), "");
+}
+
+// An oscillator's modulation trace takes a value a draw. Beneath the about view, which paces its drawing more slowly,
+// it takes them as often as in sight: once the view closes, it shows the modulation as smooth as a trace in sight,
+// not sampled a quarter of a second apart.
+TEST_F(UnchangedFrames, AnOscillatorsModulationTraceBeneathTheAboutViewComesBackAsSmoothAsInSight) {
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Osc1WtPosition, 1.0f);
+  Set(kLfoIds.rate[0], 1);
+  Settle();
+  const editor::OscWaveDisplay* display = nullptr;
+  for (const editor::OscWaveDisplay* shown : editor->GetScene().Root().All<editor::OscWaveDisplay>())
+    if (shown->IsVisible() && !display) display = shown;
+  ASSERT_TRUE(display);
+  const auto largestStep = [&] {
+    const editor::ModTrace& trace = display->Trace();
+    float largest = 0;
+    for (int i = 1; i < trace.Count(); ++i) largest = std::max(largest, std::abs(trace.At(i) - trace.At(i - 1)));
+    return largest;
+  };
+  host.NoteOn(60, 110);
+  (void)Over(300);
+  ASSERT_EQ(display->Trace().Count(), editor::ModTrace::kLength) << "the trace follows the route";
+  const float inSight = largestStep();
+  ASSERT_GT(inSight, 0);
+  auto& about = *editor->Controls().overlays.about;
+  about.Show();
+  (void)Over(300);
+  about.Close();
+  (void)Over(1);
+  EXPECT_LE(largestStep(), 1.5f * inSight);
+  host.NoteOff(60);
+}
+
+// The matrix page's routes show their live values. Their page drawn ahead while it was away, they come back with the
+// values of the sound that played meanwhile, as the window drawn whole shows them.
+TEST_F(UnchangedFrames, RoutesComeBackWithTheLiveValuesOfASoundPlayedWhileTheirPageWasAway) {
+  Synth().Engine().Inputs().routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::Filter1Cutoff, 0.8f);
+  Settle();
+  const int matrix = editor::PageIndex(editor::PageKind::Matrix);
+  ClickPage(matrix);
+  std::vector<const editor::RouteView*> views;
+  for (const editor::RouteView* view : editor->GetScene().Root().All<editor::RouteView>())
+    if (view->IsVisible()) views.push_back(view);
+  ASSERT_FALSE(views.empty());
+  ClickPage(0);
+  WaitUntilDrawnAhead(editor->Controls().pages.Page(matrix));
+  host.NoteOn(60, 110);
+  (void)Over(60);
+  host.NoteOff(60);
+  Settle();
+  user.Click(editor->Controls().pages.Tabs().TabCell(matrix).Centre());
+  (void)Over(1);
+  const ui::Image first = window_->Screenshot();
+  editor->GetScene().InvalidateAll();
+  (void)Over(2);
+  const ui::Image whole = window_->Screenshot();
+  for (const editor::RouteView* view : views)
+    EXPECT_EQ(Differences(first, whole, view->Bounds()), "") << typeid(*view).name();
+}
