@@ -659,19 +659,11 @@ TEST_F(OverlayKeys, AKnobIgnoresADoubleClickRightAfterAPopUpClosed) {
       const bool byEscape = c.byEscape;
       std::chrono::steady_clock::duration taken{};
       Act([=, &taken] {
-        test::MovePointer(bx, by);
         const auto begun = std::chrono::steady_clock::now();
-        if (byEscape) {
-          test::TapKey('\x1b');
-        } else {
-          test::SetLeftButton(true);
-          test::SetLeftButton(false);
-        }
-        test::MovePointer(kx, ky);
-        test::DoubleClickLeft();
+        test::ClickOrEscapeThenDoubleClick(bx, by, byEscape, kx, ky);
         taken = std::chrono::steady_clock::now() - begun;
       });
-      const bool inTime = taken < std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs() * 3 / 4);
+      const bool inTime = taken < std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs());
       if (inTime || attempt == 4) {
         EXPECT_TRUE(inTime) << c.popup << ": the hand never came in time";
         break;

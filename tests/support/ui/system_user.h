@@ -10,6 +10,9 @@ void SetLeftButton(bool down);
 void SetRightButton(bool down);
 /// Two clicks of the left button, as quick as a person's double click.
 void DoubleClickLeft();
+/// A click of the left button at one place (or Escape there), then a double click at another, in one go: as quick as a
+/// hand, also where each step alone would start a program of its own.
+void ClickOrEscapeThenDoubleClick(int x, int y, bool escape, int toX, int toY);
 void TurnWheelUp();
 /// A lower-case letter, ' ' (Space), '\r' (Enter) or '\x1b' (Escape).
 void TapKey(char key, bool ctrl = false);

@@ -30,6 +30,11 @@ void SetRightButton(bool down) { Xdotool(down ? "mousedown 3" : "mouseup 3"); }
 
 void DoubleClickLeft() { Xdotool("click --repeat 2 --delay 60 1"); }
 
+void ClickOrEscapeThenDoubleClick(int x, int y, bool escape, int toX, int toY) {
+  Xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y) + (escape ? " key Escape" : " click 1") +
+          " mousemove " + std::to_string(toX) + " " + std::to_string(toY) + " click --repeat 2 --delay 60 1");
+}
+
 void TurnWheelUp() { Xdotool("click 4"); }
 
 void TapKey(char key, bool ctrl) {

@@ -27,6 +27,18 @@ void DoubleClickLeft() {
   }
 }
 
+void ClickOrEscapeThenDoubleClick(int x, int y, bool escape, int toX, int toY) {
+  MovePointer(x, y);
+  if (escape) {
+    TapKey('\x1b');
+  } else {
+    SetLeftButton(true);
+    SetLeftButton(false);
+  }
+  MovePointer(toX, toY);
+  DoubleClickLeft();
+}
+
 void TurnWheelUp() { mouse_event(MOUSEEVENTF_WHEEL, 0, 0, WHEEL_DELTA, 0); }
 
 void TapKey(char key, bool ctrl) {
