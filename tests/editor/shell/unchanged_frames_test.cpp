@@ -2111,6 +2111,30 @@ TEST_F(UnchangedFrames, TheEqualizersSpectrumBeneathTheAboutViewOrAPageAwayComes
   }
 }
 
+// The effects page's spectra and previews follow a note, then rest: once it has ended and they have fallen, they put
+// out no picture at all, in sight or beneath the about view, and none as the view closes over the page at rest.
+TEST_F(UnchangedFrames, TheEffectsPagesDisplaysAtRestPutOutNoPictureInSightOrBeneathTheAboutView) {
+  for (const ParamId card : {kMasterToEq, kMasterToDist, kMasterToComp, kMasterToChorus})
+    Synth().EditParam(card, 1, ParamSource::Host);
+  ClickPage(editor::PageIndex(editor::PageKind::Fx));
+  Settle();
+  auto& about = *editor->Controls().overlays.about;
+  host.NoteOn(60, 110);
+  (void)Over(30);
+  host.NoteOff(60);
+  (void)Over(375);
+  const Shown inSight = Over(60);
+  EXPECT_EQ(inSight.pictures, 0) << "in sight at rest";
+  about.Show();
+  (void)Over(30);
+  const Shown covered = Over(60);
+  EXPECT_EQ(covered.pictures, 0) << "beneath the about view at rest";
+  about.Close();
+  (void)Over(30);
+  const Shown after = Over(60);
+  EXPECT_EQ(after.pictures, 0) << "after the about view closed";
+}
+
 // The envelope's playhead draws a trail of its last places, one a draw. Beneath the about view, which paces it more
 // slowly, the trail stands for the same stretch of the envelope as in sight: once the view closes, it reaches back as
 // far as a trail that was in sight all along, and no further after its page was away.
