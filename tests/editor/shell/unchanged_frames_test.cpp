@@ -25,7 +25,11 @@
 #include "editor/fxdisplays/gr_meter.h"
 #include "editor/header/history_button.h"
 #include "editor/header/preset_selector.h"
+#include "editor/keys/key_layout.h"
+#include "editor/keys/keyboard_strip.h"
 #include "editor/keys/mini_keys.h"
+#include "editor/keys/octave_button.h"
+#include "editor/keys/wheel.h"
 #include "editor/modsources/env_editor.h"
 #include "editor/modsources/random_panel.h"
 #include "editor/oscillator/osc_wave_display.h"
@@ -1851,6 +1855,92 @@ TEST_F(UnchangedFrames, TheWayBackFromTheSimpleViewDrawsOverThePageOnlyWhatChang
     }
   }
   if (!editor->Controls().keyboard.keys->IsVisible()) toggleKeyboard();
+}
+
+// The keyboard strip goes with the simple view and comes back beneath the page: what it showed or did while away, or
+// after, shows on the way back as the window drawn whole shows it, the strip hidden or shown from the view included.
+TEST_F(UnchangedFrames, WhatTheKeyboardStripDidInTheSimpleViewShowsOnTheWayBack) {
+  ui::Scene& scene = editor->GetScene();
+  const auto& strip = editor->Controls().keyboard;
+  const auto mode = [&](int tag) {
+    user.Click(*scene.Find<editor::KVModeBtn>(tag));
+    (void)Over(60);
+  };
+  const auto keyCentre = [&](int note) {
+    for (const PianoKey& key : LayOutKeys(strip.keys->Bounds(), strip.keys->Range().first, strip.keys->Range().end))
+      if (key.note == note) return key.rect.At(0.5f, 0.9f);
+    ADD_FAILURE() << note;
+    return ui::Point{};
+  };
+  const auto keyboardMenu = [&] {
+    user.Click(*editor->Controls().header.menu);
+    user.ChooseMenuItem({"Hide Keyboard"});
+    (void)Over(60);
+  };
+  const auto wheel = [&](Wheel* w, float dy) {
+    const ui::Point centre = w->Bounds().Centre();
+    user.Drag(centre, {centre.x, centre.y + dy});
+    (void)Over(30);
+  };
+  const struct {
+    std::string what;
+    std::function<void()> inView, after;
+  } steps[] = {
+      {"a key played",
+       [&] {
+         user.Click(keyCentre(64));
+         (void)Over(60);
+       },
+       [] {}},
+      {"a key held by the host, let go after",
+       [&] {
+         host.NoteOn(62, 100);
+         (void)Over(60);
+       },
+       [&] {
+         host.NoteOff(62);
+         (void)Over(300);
+       }},
+      {"a key held by the pointer, let go in the view",
+       [&] {
+         user.Press(keyCentre(60));
+         (void)Over(60);
+         user.Release();
+         (void)Over(300);
+       },
+       [] {}},
+      {"an octave up",
+       [&] {
+         user.Click(*strip.octaveUp);
+         (void)Over(30);
+       },
+       [] {}},
+      {"an octave down",
+       [&] {
+         user.Click(*strip.octaveDown);
+         (void)Over(30);
+       },
+       [] {}},
+      {"the pitch wheel moved", [&] { wheel(strip.pitch, -30); }, [] {}},
+      {"the modulation wheel moved", [&] { wheel(strip.modulation, -30); }, [] {}},
+      {"the modulation wheel moved back", [&] { wheel(strip.modulation, 30); }, [] {}},
+      {"the strip hidden", keyboardMenu, [] {}},
+      {"the strip shown", keyboardMenu, [] {}},
+  };
+  for (const float scale : {0.7f, 1.0f, 1.56f}) {
+    scene.SetDrawScale(scale);
+    (void)Over(60);
+    for (const auto& step : steps) {
+      const std::string at = step.what + " at " + std::to_string(scale);
+      mode(editor::KVModeBtn::kSimpleTag);
+      ASSERT_NO_FATAL_FAILURE(step.inView()) << at;
+      mode(editor::KVModeBtn::kFullTag);
+      step.after();
+      ExpectLikeDrawnWhole("the full view after " + at, kKnobLevels);
+      scene.Input().MouseLeft();
+      (void)Over(60);
+    }
+  }
 }
 
 }  // namespace
