@@ -293,8 +293,17 @@ TEST_F(InstrumentBrowserTest, ARowsMenuStarsItTheStarShowsTheFavouritesAndAFileT
 }
 
 TEST_F(InstrumentBrowserTest, ScanMapsTheFolderInTheBackgroundAndSaysWhatItFound) {
+  // A job ahead of the scan holds it back until the browser's word has been read: the frames that a click draws may
+  // outlast a scan of one file on a loaded machine.
+  std::promise<void> go;
+  Synth().Sound().Jobs().Start(LoadTarget::Export, [held = go.get_future().share()](const JobRunner::Ticket&) {
+    held.wait();
+    return Outcome();
+  });
+  Synth().Audio().Conditions().samplesLoading = false;
   user.Click(browser->ScanButton().Centre());
   EXPECT_EQ(browser->Status(), "Scanning…");  // the click returns before the folder is read
+  go.set_value();
   const std::vector<kvnode::Zone> zones = ZonesAfterLoad();
   ASSERT_EQ(zones.size(), 1u);
   for (int i = 0; i < 100 && browser->Status() != "Found 1 instrument"; ++i) user.Frame(5);
