@@ -1633,8 +1633,11 @@ TEST_F(SamplerPage, TheViewsNoticesGoWithTheirLoadAndLeaveThePiecesHintClear) {
     const char* notice;
   } drops[] = {{{folder / "low.wav", folder / "high.wav"}, "Mapping 2 files..."}, {{WriteLoop()}, "Loading..."}};
   for (const auto& drop : drops) {
-    user.Drop(drop.dropped, View().Bounds().Centre());
-    EXPECT_EQ(View().Message(), drop.notice);
+    // Held back until its notice has been read: the frames of a drop may outlast a small load on a loaded machine.
+    WithJobsHeld([&] {
+      user.Drop(drop.dropped, View().Bounds().Centre());
+      EXPECT_EQ(View().Message(), drop.notice);
+    });
     Settle();
     ASSERT_FALSE(View().Outline().Empty());
     EXPECT_EQ(View().Message(), "") << "the waveform is drawn: the load is over, " << drop.notice;
