@@ -1117,6 +1117,66 @@ TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
   EXPECT_EQ(ring.drawn, 2);
 }
 
+// A cover that comes over the window and goes after a hidden page was drawn ahead is not in that page's picture, so
+// what it drew and left changes nothing of it: a small one, and a large one that took the picture for what lies
+// beneath it, after which the page is drawn ahead again while the window rests. Either way the page's first showing
+// draws none of its controls, and shows what they draw.
+TEST(Window, ACoverThatCameAndWentSinceAPageWasDrawnAheadLeavesItToShowAsDrawn) {
+  test::HoldDisplay();
+  const struct {
+    const char* what;
+    Rect cover;
+  } cases[] = {{"a small cover", {30, 30, 60, 60}}, {"a large cover", {5, 5, 95, 95}}};
+  for (const auto& c : cases) {
+    test::FakeParams params;
+    Scene scene(100, 100, params);
+    AddFill(scene.Root(), scene.Bounds(), kBlue);
+    Control& pages = scene.Root().Add<Control>(scene.Bounds());
+    Control& shown = pages.Add<Control>(scene.Bounds());
+    AddFill(shown, {10, 10, 90, 90}, kRed);
+    Control& page = pages.Add<Control>(scene.Bounds());
+    int pageDrawn = 0;
+    page.Add<Sketch>(Rect{10.4f, 10.4f, 89.6f, 89.6f}, [&pageDrawn](Canvas& canvas) {
+      ++pageDrawn;
+      canvas.FillRect({10.4f, 10.4f, 89.6f, 89.6f}, kWhite.WithAlpha(50));
+    });
+    KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
+    for (Control* each : {&shown, &page}) each->SetPreparedWhileHidden(true);
+    page.SetHidden(true);
+    const Rect coverArea = c.cover;
+    Card& cover =
+        scene.Root().Add<Card>(coverArea, [coverArea](Canvas& canvas) { canvas.FillRect(coverArea, kWhite); });
+    cover.SetCoversBeneath(true);
+    cover.SetHidden(true);
+    const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
+    ASSERT_TRUE(window);
+    const auto runUntil = [&](const std::function<bool()>& done) {
+      for (int i = 0; i < 300 && !done(); ++i) {
+        window->Pump();
+        std::this_thread::sleep_for(10ms);
+      }
+    };
+    runUntil([&] { return pageDrawn > 0; });
+    PumpFor(*window, 300ms);
+    ASSERT_EQ(pageDrawn, 1) << c.what << ": drawn ahead once";
+
+    cover.SetHidden(false);
+    runUntil([&] { return scene.GetDesktop().ScreenColorAt({45, 45}) == kWhite; });
+    PumpFor(*window, 200ms);
+    cover.SetHidden(true);
+    runUntil([&] { return scene.GetDesktop().ScreenColorAt({45, 45}) == kRed; });
+    PumpFor(*window, 1500ms);
+    const int drawnAhead = pageDrawn;
+
+    shown.SetHidden(true);
+    page.SetHidden(false);
+    runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) != kRed; });
+    for (int i = 0; i < 5; ++i) window->Pump();
+    EXPECT_EQ(pageDrawn, drawnAhead) << c.what << ": its first showing drew the page again";
+    EXPECT_TRUE(ShowsAsDrawnDirectly(*window, scene, ring.direct)) << c.what << ": kept ahead and drawn differ";
+  }
+}
+
 /// Writes down what it hears of its visibility.
 struct VisibilityLog : Control {
   using Control::Control;
