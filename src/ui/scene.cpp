@@ -362,7 +362,14 @@ void Scene::NoteShownToKeep(const Control& page, const Control& over, std::span<
     if (!popup->hidden_)
       if (const Rect area = AreaShownBy(*popup).Intersection(picture.area); !area.IsEmpty()) picture.stale.Add(area);
   AddFloatingShown(root_, picture.area, picture.stale);
+  NoteCoversShown(picture);
   noted_ = std::move(picture);
+}
+
+void Scene::NoteCoversShown(Picture& picture) const {
+  for (const Control* cover : CoversShown())
+    if (std::ranges::none_of(picture.covers, [cover](const ControlRef& c) { return c.Get() == cover; }))
+      picture.covers.emplace_back(const_cast<Control*>(cover));
 }
 
 void Scene::KeepNoted() {
@@ -399,9 +406,14 @@ void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
   for (; top && top->parent_; top = top->parent_)
     if (top->floatsOverAhead_) return;
   if (top == &popups_) return;
+  const Control* cover = nullptr;  // the outermost cover that holds the source
+  for (const Control* c = source; c; c = c->parent_)
+    if (c->coversBeneath_) cover = c;
   for (Picture& picture : pictures_) {
     const Control* page = picture.page.Get();
     if (!page || !page->parent_) continue;
+    if (cover && std::ranges::none_of(picture.covers, [cover](const ControlRef& c) { return c.Get() == cover; }))
+      continue;
     const Control* under = source;  // the child of the page's parent that holds the source
     while (under && under->parent_ != page->parent_) under = under->parent_;
     // Another page is hidden in the picture; what floats over the pages beside them shows in it.
@@ -453,13 +465,15 @@ void Scene::AddBroughtAlongMoved(const Picture& picture, DirtyRegion& stale) {
 
 std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
   std::optional<AheadPicture> shown;
-  std::erase_if(pictures_, [&shown](const Picture& picture) {
+  std::vector<ControlRef> shownCovers;
+  std::erase_if(pictures_, [&shown, &shownCovers](const Picture& picture) {
     const Control* page = picture.page.Get();
     if (page && page->hidden_) return false;
     // What lies wholly outside the page is not drawn ahead.
     if (page && picture.whole && page->IsVisible() && !shown) {
       shown = AheadPicture{page, picture.area.Intersection(page->DrawArea()), picture.stale};
       AddBroughtAlongMoved(picture, shown->stale);
+      shownCovers = picture.covers;
     }
     return true;
   });
@@ -482,6 +496,11 @@ std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
     for (const auto& popup : popups_.children_)
       if (!popup->hidden_)
         if (const Rect area = AreaShownBy(*popup).Intersection(shown->area); !area.IsEmpty()) shown->stale.Add(area);
+  // A cover shown since is not in the picture: it is drawn over it, as the popups are.
+  if (shown)
+    for (const Control* cover : CoversShown())
+      if (std::ranges::none_of(shownCovers, [cover](const ControlRef& c) { return c.Get() == cover; }))
+        if (const Rect area = AreaShownBy(*cover).Intersection(shown->area); !area.IsEmpty()) shown->stale.Add(area);
   if (shown) AddFloatingShown(root_, shown->area, shown->stale);
   return shown;
 }
@@ -563,6 +582,10 @@ bool Scene::DrawAhead(Canvas& canvas, int64_t untilMs) {
               .ahead = true};
     DrawTree(root_, canvas, covers, nullptr, walk);
     aheadDrawn_ = walk.counted;
+    if (const auto picture =
+            std::ranges::find_if(pictures_, [&page](const Picture& p) { return p.page.Get() == &page; });
+        picture != pictures_.end())
+      NoteCoversShown(*picture);
     if (walk.stopped) return false;
   }
   PassAhead();

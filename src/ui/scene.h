@@ -103,6 +103,8 @@ class Scene {
   };
   /// Whether what `page` was drawn ahead as still serves: otherwise its picture may go.
   bool KeepsAhead(const Control* page) const;
+  /// The picture drawn ahead of `page` has gone to another use while it still served: `page` is drawn ahead again.
+  void LostAhead(const Control& page) { DrawAheadAgain(const_cast<Control&>(page)); }
   /// What of `page`'s picture drawn ahead or kept is stale, as it stands: empty without one.
   DirtyRegion StaleAhead(const Control* page) const;
   /// Of the pages drawn ahead whole whose pictures still serve, the one now shown, if any. Every page shown is let go.
@@ -304,7 +306,10 @@ class Scene {
     ControlRef over;  // for a picture kept from the window as it stood: what took the page's place
     // With it, what the switch brought along, each with the area it showed in the picture (empty while hidden).
     std::vector<std::pair<ControlRef, Rect>> broughtAlong;
+    // The covers shown while it was drawn, which it may hold: what another draws, or leaves as it goes, it never held.
+    std::vector<ControlRef> covers;
   };
+  void NoteCoversShown(Picture& picture) const;
   std::vector<Picture> pictures_;
   std::optional<Picture> noted_;  // by `NoteShownToKeep`, until `KeepNoted`
   const Control* pictureToKeep_ = nullptr;

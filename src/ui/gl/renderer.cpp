@@ -170,7 +170,7 @@ bool Renderer::Paint(Scene& scene, const Viewport& viewport, int width, int heig
   if (!moving)
     for (const Scene::Move& move : moves) dirty.Add(move.area);
   if (keep) {
-    Keep(*cover, hidden, dirty);
+    Keep(scene, *cover, hidden, dirty);
     if (beneath_) MarkStale(afresh);
   }
   if (keepSmall) {
@@ -516,13 +516,14 @@ void Renderer::DrawOver(const Rect& pixels, Scene& scene, const Control& first) 
   scene.DrawFrom(canvas, &first);
 }
 
-void Renderer::Keep(const Control& cover, const Rect& hidden, const DirtyRegion& dirty) {
+void Renderer::Keep(Scene& scene, const Control& cover, const Rect& hidden, const DirtyRegion& dirty) {
   auto beneath = std::make_unique<Beneath>(*gpu_);
   // The picture as it stands goes beneath the cover whole, and the spare one is shown from now on: it takes from the
   // other all but what this frame draws over opaquely, the cover's opaque middle. Without a spare, the picture of a
-  // page drawn ahead serves, sooner than a new one: that page is drawn from its controls' kept pixels when shown.
+  // page drawn ahead serves, sooner than a new one: that page is drawn ahead again once the cover has gone.
   if (spare_.Width() == 0 && !keptAhead_.empty()) {
     KeepSpare(keptAhead_.front().second->picture);
+    scene.LostAhead(*keptAhead_.front().first);
     keptAhead_.erase(keptAhead_.begin());
   }
   if (!spare_.SetSize(picture_.Width(), picture_.Height())) return;

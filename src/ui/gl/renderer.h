@@ -77,7 +77,7 @@ class Renderer {
   /// Draws `first` and what lies above it over the picture as it stands.
   void DrawOver(const Rect& pixels, Scene& scene, const Control& first);
   /// Keeps the picture beneath `cover`, which this frame shows for the first time, drawing `dirty`.
-  void Keep(const Control& cover, const Rect& hidden, const DirtyRegion& dirty);
+  void Keep(Scene& scene, const Control& cover, const Rect& hidden, const DirtyRegion& dirty);
   /// Keeps `beneath` as the picture beneath `cover`, which hides `hidden`, none of it stale.
   void KeepLarge(std::unique_ptr<Beneath> beneath, const Control& cover, const Rect& hidden);
   /// Keeps a picture beneath `cover`, which hides `hidden` and is drawn in the picture already.

@@ -819,7 +819,8 @@ TEST_F(UnchangedFrames, AMessageBoxDrawsOverTheWindowKeptBeneathItAndGivesItBack
       ASSERT_TRUE(open(closing.buttons));
       (void)Over(30);
       (void)user.PressKey(*closing.key);
-      EXPECT_EQ(windowTexts(30), 0) << where << ": the window was drawn again as it closed";
+      // Before the window rests long enough to draw ahead again the page whose picture the box took.
+      EXPECT_EQ(windowTexts(20), 0) << where << ": the window was drawn again as it closed";
       ExpectLikeDrawnWhole(where);
     }
   }

@@ -35,6 +35,14 @@ void PumpFor(Window& window, std::chrono::milliseconds time) {
   }
 }
 
+// Lets the window run its frames, 10 ms apart, until `done` or three seconds.
+void PumpUntil(Window& window, const std::function<bool()>& done) {
+  for (int i = 0; i < 300 && !done(); ++i) {
+    window.Pump();
+    std::this_thread::sleep_for(10ms);
+  }
+}
+
 // Lets the window run `frames` frames, 10 ms apart.
 void PumpFrames(Window& window, int frames) {
   for (int i = 0; i < frames; ++i) {
@@ -1115,6 +1123,68 @@ TEST(Window, AHiddenPageIsDrawnAheadAndFirstShowsWhatItsControlsKept) {
   EXPECT_EQ(ring.drawn, 1) << "its first showing drew it again";
   EXPECT_TRUE(ShowsAsDrawnDirectly(*window, scene, ring.direct)) << "kept ahead and drawn differ";
   EXPECT_EQ(ring.drawn, 2);
+}
+
+/// Over a blue ground, two pages that are drawn ahead in each other's place: one shown, red in its middle, and one
+/// hidden, empty.
+std::pair<Control&, Control&> AddShownAndHiddenPage(Scene& scene) {
+  AddFill(scene.Root(), scene.Bounds(), kBlue);
+  Control& pages = scene.Root().Add<Control>(scene.Bounds());
+  Control& shown = pages.Add<Control>(scene.Bounds());
+  AddFill(shown, {10, 10, 90, 90}, kRed);
+  Control& hidden = pages.Add<Control>(scene.Bounds());
+  for (Control* each : {&shown, &hidden}) each->SetPreparedWhileHidden(true);
+  hidden.SetHidden(true);
+  return {shown, hidden};
+}
+
+// A cover that comes over the window and goes after a hidden page was drawn ahead is not in that page's picture, so
+// what it drew and left changes nothing of it: a small one, and a large one that took the picture for what lies
+// beneath it, after which the page is drawn ahead again while the window rests. Either way the page's first showing
+// draws none of its controls, and shows what they draw.
+TEST(Window, ACoverThatCameAndWentSinceAPageWasDrawnAheadLeavesItToShowAsDrawn) {
+  test::HoldDisplay();
+  const struct {
+    const char* what;
+    Rect cover;
+  } cases[] = {{"a small cover", {30, 30, 60, 60}}, {"a large cover", {5, 5, 95, 95}}};
+  for (const auto& c : cases) {
+    test::FakeParams params;
+    Scene scene(100, 100, params);
+    auto [shown, page] = AddShownAndHiddenPage(scene);
+    int pageDrawn = 0;
+    page.Add<Sketch>(Rect{10.4f, 10.4f, 89.6f, 89.6f}, [&pageDrawn](Canvas& canvas) {
+      ++pageDrawn;
+      canvas.FillRect({10.4f, 10.4f, 89.6f, 89.6f}, kWhite.WithAlpha(50));
+    });
+    KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
+    const Rect coverArea = c.cover;
+    Card& cover =
+        scene.Root().Add<Card>(coverArea, [coverArea](Canvas& canvas) { canvas.FillRect(coverArea, kWhite); });
+    cover.SetCoversBeneath(true);
+    cover.SetHidden(true);
+    const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
+    ASSERT_TRUE(window);
+    const auto runUntil = [&](const std::function<bool()>& done) { PumpUntil(*window, done); };
+    runUntil([&] { return pageDrawn > 0; });
+    PumpFor(*window, 300ms);
+    ASSERT_EQ(pageDrawn, 1) << c.what << ": drawn ahead once";
+
+    cover.SetHidden(false);
+    runUntil([&] { return scene.GetDesktop().ScreenColorAt({45, 45}) == kWhite; });
+    PumpFor(*window, 200ms);
+    cover.SetHidden(true);
+    runUntil([&] { return scene.GetDesktop().ScreenColorAt({45, 45}) == kRed; });
+    PumpFor(*window, 1500ms);
+    const int drawnAhead = pageDrawn;
+
+    shown.SetHidden(true);
+    page.SetHidden(false);
+    runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) != kRed; });
+    for (int i = 0; i < 5; ++i) window->Pump();
+    EXPECT_EQ(pageDrawn, drawnAhead) << c.what << ": its first showing drew the page again";
+    EXPECT_TRUE(ShowsAsDrawnDirectly(*window, scene, ring.direct)) << c.what << ": kept ahead and drawn differ";
+  }
 }
 
 /// Writes down what it hears of its visibility.
