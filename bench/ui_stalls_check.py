@@ -140,7 +140,8 @@ def rounds(drawer, held):
     return [
         ("new colours", lambda: frames([RED], [GREEN], [BLUE]), 3, 0, 0),
         # Within a millisecond of each other, over the same pixels: two frames all the same, perhaps not told apart.
-        ("two frames at once", lambda: at_once([BLUE], [GREY]), 2, 0, 2),
+        # The first differs from the blue that the round before left, else it changes nothing.
+        ("two frames at once", lambda: at_once([RED], [GREY]), 2, 0, 2),
         ("a colour drawn again at once", lambda: at_once([GREEN], [GREEN]), 2, 1, 2),
         ("a colour drawn again", lambda: frames([RED], [RED]), 2, 1, 0),
         ("a frame of two rectangles, one of them new", lambda: frames([GREY, GREY], [GREY, BLUE]), 2, 0, 0),
