@@ -760,10 +760,10 @@ def hand_to_screen(sent, changes, rests=((), (), ())):
     frame begins as the one before reaches the screen, if an input is waiting then. An input that comes while a frame
     is under way shows in the next one. An input that changes nothing waits for the next change and counts it.
     Otherwise a frame takes an input only where the program was found to take it: at rest at the input (the last look
-    before it, at most REST_AT_INPUT_MS before, found it so, and none found it running since), or at rest after it and
-    then its window's thread running, both more than a frame's least drawing time before the change (`rests`: the
-    times of the rests, its window's and renderer's threads all waiting, those of the window's thread running, and
-    those of every look, as `ThreadWatch.take_rests` gives them). The standalone takes input that keeps coming a frame
+    before it, at most REST_AT_INPUT_MS before, found it so, and none found it running since), or at rest after it more
+    than a frame's least drawing time before the change and its window's thread running after that rest, before the
+    change (`rests`: the times of the rests, its window's and renderer's threads all waiting, those of the window's
+    thread running, and those of every look, as `ThreadWatch.take_rests` gives them). The standalone takes input that keeps coming a frame
     at a time, at its own beat, so that a frame may begin some milliseconds after the one before reached the screen
     and take the inputs that came meanwhile; and a frame may be under way as an input comes with no input before it (a
     display that moves on its own, an earlier input's frame still drawing): that frame's change is not the input's.
@@ -1485,7 +1485,9 @@ def run(args, library, home, wave_first=False):
             frames, unchanged, untold = frame_watch.take()
             worst = max(worst, longest)
             worst_hand = max([worst_hand] + delays)
-            hand = f"{max(delays):19.0f} ms {sorted(delays)[len(delays) // 2]:7.0f}" if delays else f"{'none shown':>22} {'':7}"
+            # With no input timed, say whether no frame showed them or the bench could not tell which frame did.
+            nothing = "none shown" if unshown or not not_told else "not told"
+            hand = f"{max(delays):19.0f} ms {sorted(delays)[len(delays) // 2]:7.0f}" if delays else f"{nothing:>22} {'':7}"
             shown = f"{len(delays)}" + (f"+{unshown}" if unshown else "") + (f"?{not_told}" if not_told else "")
             print(f"{name:34} {longest:8.0f} ms {hand} {shown:>7} {1000 * (renderer_after - renderer_before):6.0f} ms "
                   f"{1000 * (window_after - window_before):4.0f} ms {frames:7} {unchanged:9}"
