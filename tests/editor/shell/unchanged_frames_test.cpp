@@ -764,10 +764,14 @@ TEST_F(UnchangedFrames, AMessageBoxDrawsOverTheWindowKeptBeneathItAndGivesItBack
     ui::ShowMessage(scene.Root(), "Pads", std::string(kText), buttons);
     return dynamic_cast<ui::MessagePopup*>(scene.TopPopup());
   };
-  // The lines of text that the window's own controls draw over that many frames: all but the box's.
+  // The lines of text that the window's own controls draw over that many frames: all but the box's. A page drawn ahead
+  // is drawn into a picture of its own, not the window, with the page shown hidden meanwhile: its texts are not the
+  // window's. It may be drawn at any frame once the box has gone, as the renderer's threads finish each part of it.
   const auto windowTexts = [&](int frames) {
+    const ui::Control& shown = editor->Controls().pages.Page(editor->Controls().pages.Shown());
     int drawn = 0;
     const ui::TextWatch watch([&](const ui::DrawnText& text) {
+      if (shown.IsHidden()) return;
       const std::string_view ownTexts[] = {"Pads", kText, "OK", "Cancel", "Yes", "No"};
       drawn += std::ranges::find(ownTexts, text.text) == std::end(ownTexts);
     });
@@ -819,8 +823,8 @@ TEST_F(UnchangedFrames, AMessageBoxDrawsOverTheWindowKeptBeneathItAndGivesItBack
       ASSERT_TRUE(open(closing.buttons));
       (void)Over(30);
       (void)user.PressKey(*closing.key);
-      // Before the window rests long enough to draw ahead again the page whose picture the box took.
-      EXPECT_EQ(windowTexts(20), 0) << where << ": the window was drawn again as it closed";
+      // The page whose picture the box took is drawn ahead again meanwhile.
+      EXPECT_EQ(windowTexts(30), 0) << where << ": the window was drawn again as it closed";
       ExpectLikeDrawnWhole(where);
     }
   }
