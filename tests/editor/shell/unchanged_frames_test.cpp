@@ -764,12 +764,15 @@ TEST_F(UnchangedFrames, AMessageBoxDrawsOverTheWindowKeptBeneathItAndGivesItBack
     ui::ShowMessage(scene.Root(), "Pads", std::string(kText), buttons);
     return dynamic_cast<ui::MessagePopup*>(scene.TopPopup());
   };
-  // The lines of text that the window's own controls draw over that many frames: all but the box's.
+  // The lines of text that the window's own controls draw over that many frames: all but the box's, and but those of a
+  // hidden page drawn ahead into a picture of its own, which the window may do at any rest (the page shown stands
+  // hidden meanwhile).
   const auto windowTexts = [&](int frames) {
     int drawn = 0;
+    const ui::Control& shownPage = editor->Controls().pages.Page(editor->Controls().pages.Shown());
     const ui::TextWatch watch([&](const ui::DrawnText& text) {
       const std::string_view ownTexts[] = {"Pads", kText, "OK", "Cancel", "Yes", "No"};
-      drawn += std::ranges::find(ownTexts, text.text) == std::end(ownTexts);
+      drawn += !shownPage.IsHidden() && std::ranges::find(ownTexts, text.text) == std::end(ownTexts);
     });
     (void)Over(frames);
     return drawn;
@@ -819,8 +822,7 @@ TEST_F(UnchangedFrames, AMessageBoxDrawsOverTheWindowKeptBeneathItAndGivesItBack
       ASSERT_TRUE(open(closing.buttons));
       (void)Over(30);
       (void)user.PressKey(*closing.key);
-      // Before the window rests long enough to draw ahead again the page whose picture the box took.
-      EXPECT_EQ(windowTexts(20), 0) << where << ": the window was drawn again as it closed";
+      EXPECT_EQ(windowTexts(30), 0) << where << ": the window was drawn again as it closed";
       ExpectLikeDrawnWhole(where);
     }
   }
