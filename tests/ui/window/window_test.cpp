@@ -1138,16 +1138,25 @@ std::pair<Control&, Control&> AddShownAndHiddenPage(Scene& scene) {
   return {shown, hidden};
 }
 
+/// A cover of which the window keeps no picture beneath it, so that a page drawn ahead may show while it is up.
+struct UnkeptCard : Card {
+  using Card::Card;
+  Rect KeptArea() const override { return {}; }
+};
+
 // A cover that comes over the window and goes after a hidden page was drawn ahead is not in that page's picture, so
 // what it drew and left changes nothing of it: a small one, and a large one that took the picture for what lies
 // beneath it, after which the page is drawn ahead again while the window rests. Either way the page's first showing
-// draws none of its controls, and shows what they draw.
+// draws none of its controls, and shows what they draw. One still up when the page shows is drawn over its picture.
 TEST(Window, ACoverThatCameAndWentSinceAPageWasDrawnAheadLeavesItToShowAsDrawn) {
   test::HoldDisplay();
   const struct {
     const char* what;
     Rect cover;
-  } cases[] = {{"a small cover", {30, 30, 60, 60}}, {"a large cover", {5, 5, 95, 95}}};
+    bool staysUp = false;
+  } cases[] = {{"a small cover", {30, 30, 60, 60}},
+               {"a large cover", {5, 5, 95, 95}},
+               {"a cover still up", {30, 30, 60, 60}, true}};
   for (const auto& c : cases) {
     test::FakeParams params;
     Scene scene(100, 100, params);
@@ -1159,8 +1168,9 @@ TEST(Window, ACoverThatCameAndWentSinceAPageWasDrawnAheadLeavesItToShowAsDrawn) 
     });
     KeptRing& ring = page.Add<KeptRing>(Rect{25.2f, 25.2f, 74.7f, 74.7f});
     const Rect coverArea = c.cover;
-    Card& cover =
-        scene.Root().Add<Card>(coverArea, [coverArea](Canvas& canvas) { canvas.FillRect(coverArea, kWhite); });
+    const auto drawCover = [coverArea](Canvas& canvas) { canvas.FillRect(coverArea, kWhite); };
+    Card& cover = c.staysUp ? static_cast<Card&>(scene.Root().Add<UnkeptCard>(coverArea, drawCover))
+                            : scene.Root().Add<Card>(coverArea, drawCover);
     cover.SetCoversBeneath(true);
     cover.SetHidden(true);
     const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1.3f});
@@ -1173,16 +1183,21 @@ TEST(Window, ACoverThatCameAndWentSinceAPageWasDrawnAheadLeavesItToShowAsDrawn) 
     cover.SetHidden(false);
     runUntil([&] { return scene.GetDesktop().ScreenColorAt({45, 45}) == kWhite; });
     PumpFor(*window, 200ms);
-    cover.SetHidden(true);
-    runUntil([&] { return scene.GetDesktop().ScreenColorAt({45, 45}) == kRed; });
+    if (!c.staysUp) {
+      cover.SetHidden(true);
+      runUntil([&] { return scene.GetDesktop().ScreenColorAt({45, 45}) == kRed; });
+    }
     PumpFor(*window, 1500ms);
     const int drawnAhead = pageDrawn;
 
     shown.SetHidden(true);
     page.SetHidden(false);
-    runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) != kRed; });
+    runUntil([&] { return scene.GetDesktop().ScreenColorAt({20, 20}) != kRed; });
     for (int i = 0; i < 5; ++i) window->Pump();
-    EXPECT_EQ(pageDrawn, drawnAhead) << c.what << ": its first showing drew the page again";
+    // Around a cover still up the page's ground is drawn again, where its edge meets the pixels.
+    if (!c.staysUp) {
+      EXPECT_EQ(pageDrawn, drawnAhead) << c.what << ": its first showing drew the page again";
+    }
     EXPECT_TRUE(ShowsAsDrawnDirectly(*window, scene, ring.direct)) << c.what << ": kept ahead and drawn differ";
   }
 }
