@@ -672,8 +672,18 @@ TEST_F(OverlayKeys, AKnobIgnoresADoubleClickRightAfterAPopUpClosed) {
     }
     EXPECT_FALSE(open()) << c.popup << " stayed open";
     EXPECT_DOUBLE_EQ(Synth().Params().Get(param), turned) << c.popup << ": the double click right after reset the knob";
-    std::this_thread::sleep_for(std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs() + 100));
-    Act(test::DoubleClickLeft);
+    // Its two clicks too may be held apart past the double-click time on a loaded machine: such a try is made again.
+    for (int attempt = 0;; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs() + 100));
+      std::chrono::steady_clock::duration taken{};
+      Act([&taken] {
+        const auto begun = std::chrono::steady_clock::now();
+        test::DoubleClickLeft();
+        taken = std::chrono::steady_clock::now() - begun;
+      });
+      const bool inTime = taken < std::chrono::milliseconds(scene.GetDesktop().DoubleClickMs());
+      if (Synth().Params().Get(param) == info.defaultValue || inTime || attempt == 4) break;
+    }
     EXPECT_DOUBLE_EQ(Synth().Params().Get(param), info.defaultValue)
         << c.popup << ": a double click later did not reset";
   }
