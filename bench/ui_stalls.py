@@ -82,6 +82,8 @@ SAMPLE_MS = 2
 REST_AT_INPUT_MS = 2 * SAMPLE_MS  # a look at most this old at an input tells how the program stood then
 INPUT_NOTED_MS = 1  # an input's time is noted after it is sent: the program may be running already
 FRAME_GAP_MS = 5  # the most between the server's times of two puts of one frame: less than any frame takes to draw
+WOKEN_MS = 5  # a rest found this little before an input, the program running since: woken at its beat, no frame
+REST_AFTER_MS = 34  # two of the standalone's beats at 60 a second: resting so long after a frame, it had taken all
 WINDOW = (1590, 906)  # the editor at scale 1
 BAR_HEIGHT = 26  # the standalone's command bar above the editor, in screen pixels at any scale of the editor
 scale = 1.0  # the editor's, as the window shows it: what --scale asked for, or what the screen let it take
@@ -763,7 +765,10 @@ def hand_to_screen(sent, changes, rests=((), (), ())):
     before it, at most REST_AT_INPUT_MS before, found it so, and none found it running since), or at rest after it more
     than a frame's least drawing time before the change and its window's thread running after that rest, before the
     change (`rests`: the times of the rests, its window's and renderer's threads all waiting, those of the window's
-    thread running, and those of every look, as `ThreadWatch.take_rests` gives them). The standalone takes input that keeps coming a frame
+    thread running, and those of every look, as `ThreadWatch.take_rests` gives them), or just woken at its beat: found
+    at rest less than WOKEN_MS before the input, the input a frame's least drawing time before the change, and the
+    program resting for REST_AFTER_MS after the change, no frame following it. At rest the standalone still wakes at
+    its beat, which draws nothing, and a look may find it so just before an input. The standalone takes input that keeps coming a frame
     at a time, at its own beat, so that a frame may begin some milliseconds after the one before reached the screen
     and take the inputs that came meanwhile; and a frame may be under way as an input comes with no input before it (a
     display that moves on its own, an earlier input's frame still drawing): that frame's change is not the input's.
@@ -773,27 +778,39 @@ def hand_to_screen(sent, changes, rests=((), (), ())):
     frame on the screen, a rest too, comes only after that frame's drawing."""
     delays, waiting, before, i, untold = [], [], float("-inf"), 0, 0
     rests, runs, looks = (sorted(times) for times in rests)
-    gap, noted = FRAME_GAP_MS / 1000, INPUT_NOTED_MS / 1000
+    at_rest = set(rests)
+    gap, noted, woken, rest_after = FRAME_GAP_MS / 1000, INPUT_NOTED_MS / 1000, WOKEN_MS / 1000, REST_AFTER_MS / 1000
 
     def told(t):
         """Whether a look came at most REST_AT_INPUT_MS before the input."""
         look = bisect.bisect_right(looks, t)
         return look > 0 and t - looks[look - 1] <= REST_AT_INPUT_MS / 1000
 
-    def taken_by(t, begun_by, change):
+    def rests_after(change, following):
+        """Whether the program rested for two beats after the frame of `change` reached the screen, before the change
+        `following`: every look found it at rest but for lone ones, a beat's wake (a frame keeps it busy longer)."""
+        if following - change < rest_after:
+            return False
+        start, end = bisect.bisect_right(looks, change + gap), bisect.bisect_right(looks, change + rest_after)
+        busy = [t not in at_rest for t in looks[start:end]]
+        return end > start and not any(a and b for a, b in zip(busy, busy[1:]))
+
+    def taken_by(t, begun_by, change, following):
         """Whether the program was found at rest at `t`, or at rest after it and then running, before the frame of
-        `change`, begun by `begun_by`, began."""
+        `change`, begun by `begun_by`, began; or just woken at its beat at `t`, with nothing drawn after `change`."""
         rest, look = bisect.bisect_right(rests, t), bisect.bisect_right(looks, t - noted)
         if rest and t - rests[rest - 1] <= REST_AT_INPUT_MS / 1000 and (
                 look == 0 or looks[look - 1] <= rests[rest - 1]):
             return True  # the last look before the input found the program at rest
+        if rest and t - rests[rest - 1] < woken and change - t >= gap and rests_after(change, following):
+            return True  # found running at its beat, which draws nothing, and then the input's frame alone
         if rest == len(rests) or rests[rest] >= begun_by:
             return False
         run = bisect.bisect_right(runs, rests[rest])
         return run < len(runs) and runs[run] < change
 
     last = float("-inf")
-    for change in changes:
+    for n, change in enumerate(changes):
         if change - last < gap:  # the rest of the frame before: an input up to here is the next frame's
             last = before = change
             continue
@@ -802,8 +819,10 @@ def hand_to_screen(sent, changes, rests=((), (), ())):
             waiting.append(sent[i])
             i += 1
         begun_by = change - gap
+        # The next frame's first put, past this frame's own.
+        following = next((c for c in changes[n + 1:] if c - change >= gap), float("inf"))
         while i < len(sent) and sent[i] < change:
-            if taken_by(sent[i], begun_by, change):
+            if taken_by(sent[i], begun_by, change, following):
                 waiting.append(sent[i])
             elif not told(sent[i]) and not waiting:
                 untold += 1  # the first input after a frame, the program's state at its coming unknown

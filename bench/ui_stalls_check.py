@@ -8,7 +8,8 @@ watch's look at the screen is held back, as a busy machine holds it: a frame dra
 before it, nor itself, count as unchanged. Then it watches a program that waits as the window's loop waits between
 frames (asleep) and as a frame may wait for another thread (on a lock): the bench's thread watch must find it at rest
 in the first wait only. And it times made-up inputs, looks and changes from hand to screen: an input that comes while
-a frame is under way must be counted to the frame after it. Prints what it counted and exits 1 if that is not what was drawn or waited.
+a frame is under way must be counted to the frame after it, and one that comes just after the program woke at its
+beat, which draws nothing, to the frame that it then draws alone. Prints what it counted and exits 1 if that is not what was drawn or waited.
 
     bench/ui_stalls_check.py [--display :N]
 
@@ -199,6 +200,16 @@ def check_hand_to_screen():
     # A drag whose moves come 16 ms apart while frames of 150 ms each follow one another, each put 1 ms after a move.
     drag = [16 * n for n in range(1, 21)]
     frames = [1 + 150 * n for n in range(1, 4)] + [451 + 150]
+    # At rest the program still wakes at its beat, which draws nothing: a look may find it running just before an
+    # input that it then draws alone, resting after it until a tooltip comes under the resting pointer.
+    woken = looks(0, 98, "rest") + [(98, "run")]
+    woken_at_input = woken + looks(100, 120, "run") + looks(122, 600, "rest")
+    # An input during a frame begun by a display of its own, or under way for an input before it.
+    own_frame = looks(0, 80, "rest") + looks(80, 120, "run") + looks(122, 290, "rest") + looks(290, 300, "run")
+    two_inputs = looks(0, 100, "rest") + looks(100, 120, "run") + looks(122, 390, "rest") + looks(390, 400, "run")
+    # A burst of the wheel whose last step comes while the step before it is drawn, and changes nothing.
+    burst = looks(0, 100, "rest") + looks(100, 110, "run") + looks(112, 116, "rest") + looks(116, 140, "run") \
+        + looks(142, 590, "rest") + looks(590, 600, "run")
     cases = [
         ("an input at rest, drawn in 3 ms", [100], [103], looks(0, 100, "rest") + looks(100, 104, "run"), [3], 0),
         ("an input while a frame is under way is the next frame's", [100], [101, 250],
@@ -207,6 +218,17 @@ def check_hand_to_screen():
          looks(0, 250, "run"), [148], 0),
         ("an input that no look told of", [100], [103], [], [], 1),
         ("a drag beneath frames of 150 ms", drag, frames, looks(0, 700, "run"), None, 0),
+        ("an input just after a wake at the beat, drawn alone", [99], [119, 556], woken_at_input, [20], 0),
+        ("a beat's wake that repeats while the program rests after", [99], [119, 556],
+         woken + looks(100, 120, "run") + [(t, "run" if t % 16 == 0 else "rest") for t in range(122, 600, 2)], [20], 0),
+        ("an input just after a wake, 1 ms before a frame under way", [99], [100, 380],
+         woken + looks(102, 370, "rest") + looks(370, 380, "run"), [281], 0),
+        ("an input part way through a frame of the program's own", [100], [120, 300], own_frame, [200], 0),
+        ("an input during the frame of the one before it", [100, 110], [120, 400], two_inputs, [20, 290], 0),
+        ("a wheel step that changes nothing during the frame before", [100, 116, 132], [110, 140, 600], burst,
+         [10, 24, 468], 0),
+        ("a wake at the beat, then a frame that another follows at once", [99], [119, 140],
+         woken + looks(100, 140, "run") + looks(142, 300, "rest"), [41], 0),
     ]
     failed = 0
     for name, sent, changes, seen, expected, untold in cases:
