@@ -356,14 +356,16 @@ TEST_F(Windows, AKeyHeldWhileTheKeyboardMovesToAnotherWindowIsReportedLost) {
 
 TEST_F(Windows, AHeldKeyIsPressedOnceThoughTheSystemRepeatsItButRepeatsInATextField) {
   int presses = 0, releases = 0;
-  left.scene.onKeyDown = [&](const KeyEvent& event) { return event.key == Key('z') && ++presses; };
-  left.scene.onKeyUp = [&](const KeyEvent& event) { return event.key == Key('z') && ++releases; };
+  // In the order the scene had them, so that a failure shows which of a repeat's halves went astray.
+  std::string keys;
+  left.scene.onKeyDown = [&](const KeyEvent& event) { return event.key == Key('z') && (keys += 'v', ++presses); };
+  left.scene.onKeyUp = [&](const KeyEvent& event) { return event.key == Key('z') && (keys += '^', ++releases); };
   PressAt(150, 160);
   Release();
   ASSERT_TRUE(Eventually([&] { return left.probe.log == Log{"down", "up"}; }));
   Act([] { test::HoldKey('z'); });
-  EXPECT_TRUE(Eventually([&] { return releases == 1; }));
-  EXPECT_EQ(presses, 1);
+  EXPECT_TRUE(Eventually([&] { return releases == 1; })) << keys;
+  EXPECT_EQ(presses, 1) << keys;
 
   // The same hold types the letter again and again, which shows that the system did repeat it.
   std::string committed;
@@ -372,7 +374,7 @@ TEST_F(Windows, AHeldKeyIsPressedOnceThoughTheSystemRepeatsItButRepeatsInATextFi
   Act([] { test::TapKey('\r'); });
   EXPECT_TRUE(Eventually([&] { return !committed.empty(); }));
   EXPECT_GE(committed.size(), 4u) << committed;
-  EXPECT_EQ(presses, 1);
+  EXPECT_EQ(presses, 1) << keys;
 
   // A key that is the host's repeats there as the system sends it.
   const int hostPresses = left.host.KeyPresses();
