@@ -142,8 +142,12 @@ void SamplePlayControl::OnMouseUp(const ui::MouseEvent& event) {
     return;
   }
   if (!ButtonRect().Contains(event.pos) || !IsAvailable()) return;
-  if (Plays()) return editing->Previews().StopPreviewPcm();
-  if (editing->Slices().StartSamplePreview(mode_ == Mode::WholeSample ? 1 : 2) && view_) view_->FollowPlayhead();
+  if (Plays())
+    editing->Previews().StopPreviewPcm();
+  else if (editing->Slices().StartSamplePreview(mode_ == Mode::WholeSample ? 1 : 2) && view_)
+    view_->FollowPlayhead();
+  // The click's own picture shows the preview started or stopped.
+  LookAgain();
 }
 
 void SamplePlayControl::LookAgain() {

@@ -245,7 +245,11 @@ void SampleToolbar::OnMouseDown(const ui::MouseEvent& event) {
 void SampleToolbar::OnMouseUp(const ui::MouseEvent& event) {
   const int i = std::exchange(pressed_, -1);
   SetDirty();
-  if (i >= 0 && !event.cancelled && ButtonAt(event.pos) == i && IsAvailable(i)) Run(i);
+  if (i < 0 || event.cancelled || ButtonAt(event.pos) != i || !IsAvailable(i)) return;
+  const ui::ControlRef self(this);
+  Run(i);
+  // What the click made possible or not ("+" after "-", "Paste" after "Copy") shows in its own picture.
+  if (self) LookAgain();
 }
 
 void SampleToolbar::OnMouseOver(const ui::MouseEvent& event) {

@@ -2114,6 +2114,40 @@ TEST_F(UnchangedFrames, AFileDroppedOnAKeyOfTheMatrixOrTheSampleViewPutsOutNoPic
   afterTheTicks.Remove();
 }
 
+// A toolbar button's click shows what it made possible in its own picture, not a look later: "-" lights as "+" zooms
+// in, and "Paste" as "Copy" fills the clipboard.
+TEST_F(UnchangedFrames, ASampleToolbarClickShowsWhatItMadePossibleInItsOwnPicture) {
+  DecodedAudio tone;
+  tone.sampleRate = 44100;
+  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  const std::string sample = samples_ / "tone.wav";
+  ASSERT_TRUE(WriteWavFile(sample, tone, WavDepth::Float32));
+  SampleEditor::EmptySampleClipboard();
+  Synth().Sound().Sampler().LoadInstrument(sample);
+  Settle(false);
+  ClickPage(1);
+  Settle();
+  ui::Scene& scene = editor->GetScene();
+  const auto* toolbar = scene.Root().All<editor::SampleToolbar>().front();
+  const std::span<const editor::ToolSpec> tools = editor::ToolSpecs();
+  const auto button = [&](std::string_view label) {
+    return static_cast<int>(std::ranges::find(tools, label, &editor::ToolSpec::label) - tools.begin());
+  };
+  for (const auto& [press, lit] : {std::pair{"+", "-"}, std::pair{"Copy", "Paste"}}) {
+    ASSERT_FALSE(toolbar->IsAvailable(button(lit))) << lit;
+    const ui::Rect litCell = toolbar->Cells()[static_cast<std::size_t>(button(lit))];
+    // Right after the toolbar has looked, so that no look of its own falls between the click and its picture.
+    while (scene.NowMs() % editor::SampleToolbar::kRecheckMs >= test::UiDriver::kFrameMs) (void)Over(1);
+    user.Click(toolbar->Cells()[static_cast<std::size_t>(button(press))].Centre());
+    (void)Over(1);
+    const ui::Image clicked = window_->Screenshot();
+    user.MoveTo(scene.Bounds().Centre());
+    (void)Over(30);
+    EXPECT_TRUE(toolbar->IsAvailable(button(lit))) << press << " made " << lit << " possible";
+    EXPECT_EQ(Differences(clicked, window_->Screenshot(), litCell), "") << press << ": " << lit << " showed later";
+  }
+}
+
 namespace {
 
 // An oscillator turned on while the simple view is open brings its section back, laid out as the view ticks. Its wave
