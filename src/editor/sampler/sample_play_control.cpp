@@ -91,7 +91,7 @@ int SamplePlayControl::LitPart() const {
   if (hovered_ < 0 || hovered_ == pressed_) return -1;
   if (mode_ == Mode::PlayModes)
     return params_ && hovered_ == std::clamp(params_->Index(kSampPlayMode), 0, kPlayModes - 1) ? -1 : hovered_;
-  return IsAvailable() && !Plays() ? hovered_ : -1;
+  return look_.available && !look_.plays ? hovered_ : -1;
 }
 
 void SamplePlayControl::MarkPart(int part) {
@@ -142,14 +142,21 @@ void SamplePlayControl::OnMouseUp(const ui::MouseEvent& event) {
     return;
   }
   if (!ButtonRect().Contains(event.pos) || !IsAvailable()) return;
-  if (Plays()) return editing->Previews().StopPreviewPcm();
-  if (editing->Slices().StartSamplePreview(mode_ == Mode::WholeSample ? 1 : 2) && view_) view_->FollowPlayhead();
+  if (Plays())
+    editing->Previews().StopPreviewPcm();
+  else if (editing->Slices().StartSamplePreview(mode_ == Mode::WholeSample ? 1 : 2) && view_)
+    view_->FollowPlayhead();
+  // The click's own picture shows the preview started or stopped.
+  LookAgain();
 }
 
-std::uint32_t SamplePlayControl::StateHash() const {
-  std::uint32_t hash = (2166136261u ^ static_cast<std::uint32_t>(IsAvailable())) * 16777619u;
-  const int extra = mode_ == Mode::PlayModes ? (params_ ? params_->Index(kSampPlayMode) : 0) : Plays();
-  return (hash ^ static_cast<std::uint32_t>(extra)) * 16777619u;
+void SamplePlayControl::LookAgain() {
+  Look look{.available = IsAvailable(), .plays = mode_ != Mode::PlayModes && Plays()};
+  if (mode_ == Mode::PlayModes && params_) look.playMode = params_->Index(kSampPlayMode);
+  if (look != look_) {
+    look_ = look;
+    SetDirty();
+  }
 }
 
 void SamplePlayControl::Tick() {
@@ -164,11 +171,10 @@ void SamplePlayControl::Tick() {
       if (piece >= 0) view_->SelectPiece(piece);
     }
   }
-  if (!playing && !Context().RedrawDue(*this, kRecheckMs)) return;
-  if (const std::uint32_t hash = StateHash(); hash != hash_) {
-    hash_ = hash;
-    SetDirty();
-  }
+  // Every frame while a preview plays or was last seen playing, so that its end shows at once; at once too while the
+  // page is drawn ahead, whose picture is kept as drawn now.
+  if (!Context().RedrawDue(*this, kRecheckMs) && !playing && !look_.plays && !GetScene().FollowingAhead()) return;
+  LookAgain();
 }
 
 void SamplePlayControl::Draw(ui::Canvas& canvas) const {
@@ -194,7 +200,7 @@ void SamplePlayControl::Draw(ui::Canvas& canvas) const {
   }
   const ui::Rect r = ButtonRect().Inset(0.5f);
   const float radius = std::min(6.0f, r.Height() / 2 - 1);
-  const bool available = IsAvailable(), playing = Plays();
+  const bool available = look_.available, playing = look_.plays;
   const ui::Color fill = playing                      ? lit
                          : pressed_ == 0              ? OffsetColor(button, -10, -10, -10)
                          : hovered_ == 0 && available ? OffsetColor(button, 18, 18, 18)

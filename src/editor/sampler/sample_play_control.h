@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
 
 #include "editor/widgets/widget.h"
@@ -40,7 +39,16 @@ class SamplePlayControl final : public Widget {
   ui::Rect ButtonRect() const;
   bool Plays() const;
   void Explain() const;
-  std::uint32_t StateHash() const;
+
+  /// What the button shows: whether it may be pressed and whether it plays; for the play modes, the one chosen.
+  struct Look {
+    bool available = false, plays = false;
+    int playMode = 0;
+    bool operator==(const Look&) const = default;
+  };
+  /// Takes what the button shows now and marks it when that changed. It draws and lights by what it took: a load that
+  /// ends on another thread between the look and the paint shows at the next look, which marks it.
+  void LookAgain();
 
   const Mode mode_;
   SampleView* view_;
@@ -54,7 +62,7 @@ class SamplePlayControl final : public Widget {
   void MarkPart(int part);
   int pressed_ = -1, hovered_ = -1;
   int litPiece_ = -1;
-  std::uint32_t hash_ = 0;
+  Look look_;
 };
 
 }  // namespace editor

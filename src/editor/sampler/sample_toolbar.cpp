@@ -115,6 +115,8 @@ const ToolSpec kTools[] = {
     {"Fit", 4, ToolNeed::Zoom, "Show the whole sample", [](SampleView& v, ui::Control&) { v.ZoomBy(0); }},
 };
 
+static_assert(std::size(kTools) <= 32, "SampleToolbar::Look holds a bit a button");
+
 float NaturalWidth(const ToolSpec& tool) {
   const std::string_view label = tool.label;
   if (label == "-" || label == "+") return 26;
@@ -237,12 +239,17 @@ void SampleToolbar::OnMouseDown(const ui::MouseEvent& event) {
   if (!IsAvailable(i)) return Explain(i);
   pressed_ = i;
   SetDirty();
+  LookAgain();
 }
 
 void SampleToolbar::OnMouseUp(const ui::MouseEvent& event) {
   const int i = std::exchange(pressed_, -1);
   SetDirty();
-  if (i >= 0 && !event.cancelled && ButtonAt(event.pos) == i && IsAvailable(i)) Run(i);
+  if (i < 0 || event.cancelled || ButtonAt(event.pos) != i || !IsAvailable(i)) return;
+  const ui::ControlRef self(this);
+  Run(i);
+  // What the click made possible or not ("+" after "-", "Paste" after "Copy") shows in its own picture.
+  if (self) LookAgain();
 }
 
 void SampleToolbar::OnMouseOver(const ui::MouseEvent& event) {
@@ -267,20 +274,26 @@ void SampleToolbar::MarkButton(int i) {
   if (i >= 0 && i < std::ssize(cells_)) SetAreaDirty(cells_[i].Inset(-1));
 }
 
-std::uint32_t SampleToolbar::AvailabilityHash() const {
-  std::uint32_t hash = 2166136261u;
-  for (int i = 0; i < std::ssize(kTools); ++i) hash = (hash ^ static_cast<std::uint32_t>(IsAvailable(i))) * 16777619u;
-  const bool chopping =
+SampleToolbar::Look SampleToolbar::LookNow() const {
+  Look look;
+  for (int i = 0; i < std::ssize(kTools); ++i) look.available[i] = IsAvailable(i);
+  look.chopping =
       view_ && view_->Context().Links().sampler && view_->Context().Links().sampler->Chop().IsLiveChopActive();
-  return (hash ^ (chopping ? 7u : 0u)) * 16777619u;
+  return look;
+}
+
+void SampleToolbar::LookAgain() {
+  if (const Look look = LookNow(); look != look_) {
+    look_ = look;
+    SetDirty();
+  }
 }
 
 void SampleToolbar::Tick() {
-  if (IsHidden() || !Context().RedrawDue(*this, kRecheckMs)) return;
-  if (const std::uint32_t hash = AvailabilityHash(); hash != hash_) {
-    hash_ = hash;
-    SetDirty();
-  }
+  if (IsHidden()) return;
+  // A page drawn ahead keeps the picture drawn now: it shows what may be pressed now.
+  if (!Context().RedrawDue(*this, kRecheckMs) && !GetScene().FollowingAhead()) return;
+  LookAgain();
 }
 
 void SampleToolbar::Draw(ui::Canvas& canvas) const {
@@ -289,14 +302,12 @@ void SampleToolbar::Draw(ui::Canvas& canvas) const {
   const ui::Color text = Skin(SkinRole::Text, ui::Rgb(225, 225, 235));
   const ui::Color button = Skin(SkinRole::Button, ui::Rgb(48, 44, 56));
   for (const float x : separators_) canvas.Line({x, Bounds().top + 4}, {x, Bounds().bottom - 4}, frame.Faded(0.6f));
-  const bool chopping =
-      view_ && view_->Context().Links().sampler && view_->Context().Links().sampler->Chop().IsLiveChopActive();
   for (int i = 0; i < std::ssize(cells_); ++i) {
     const ToolSpec& tool = kTools[i];
     const ui::Rect r = cells_[i].Inset(0.5f);
     const float radius = std::min(6.0f, r.Height() / 2 - 1);
-    const bool available = IsAvailable(i);
-    const bool active = pressed_ == i || (chopping && std::string_view(tool.label) == "Live");
+    const bool available = Shows(i);
+    const bool active = pressed_ == i || (look_.chopping && std::string_view(tool.label) == "Live");
     const ui::Color fill = active                       ? ui::Rgb(70, 120, 150)
                            : hovered_ == i && available ? OffsetColor(button, 18, 18, 18)
                                                         : button;

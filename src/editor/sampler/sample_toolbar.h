@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <cstdint>
+#include <bitset>
 #include <functional>
 #include <vector>
 
@@ -65,7 +65,18 @@ class SampleToolbar final : public Widget {
   /// Turns "Samp Slice Mode" on, so that the pieces show.
   void EnsureSliceMode();
   void Explain(int i) const;
-  std::uint32_t AvailabilityHash() const;
+
+  /// What the buttons show: which may be pressed, and whether a live chop runs.
+  struct Look {
+    std::bitset<32> available;
+    bool chopping = false;
+    bool operator==(const Look&) const = default;
+  };
+  Look LookNow() const;
+  /// Takes what the buttons show now and marks the toolbar when that changed. It draws and lights by what it took: a
+  /// load that ends on another thread between the look and the paint shows at the next look, which marks it.
+  void LookAgain();
+  bool Shows(int i) const { return i >= 0 && i < static_cast<int>(look_.available.size()) && look_.available[i]; }
 
   SampleView* view_;
   ParamEdits* params_;
@@ -73,11 +84,11 @@ class SampleToolbar final : public Widget {
   std::vector<float> separators_;
   float textSize_ = 10;
   /// The button that the pointer lights: none over one that cannot be used now, which does not light.
-  int LitButton() const { return hovered_ >= 0 && IsAvailable(hovered_) ? hovered_ : -1; }
+  int LitButton() const { return Shows(hovered_) ? hovered_ : -1; }
   /// Marks a button's cell, if it is one.
   void MarkButton(int i);
   int hovered_ = -1, pressed_ = -1;
-  std::uint32_t hash_ = 0;
+  Look look_;
 };
 
 }  // namespace editor

@@ -37,6 +37,8 @@
 #include "editor/pages/control_tags.h"
 #include "editor/pages/handles.h"
 #include "editor/routing/route_view.h"
+#include "editor/sampler/sample_play_control.h"
+#include "editor/sampler/sample_toolbar.h"
 #include "editor/sampler/sample_view.h"
 #include "editor/sampler/sampler_mode.h"
 #include "editor/shell/about_overlay.h"
@@ -66,6 +68,8 @@
 #include "model/params/param_info.h"
 #include "model/wavetable/builtin_waves.h"
 #include "plugin/audio/level_meters.h"
+#include "plugin/sampler_edit/sample_editor.h"
+#include "plugin/session/job_runner.h"
 #include "support/temp_folder.h"
 #include "ui/canvas.h"
 #include "ui/dialogs/message.h"
@@ -2014,6 +2018,134 @@ TEST_F(UnchangedFrames, ZonesMadeFromTheSlicedSamplePutOutNoPictureOfItThatShows
   Settle();
   expectNone("the slices mapped to the pads again", map);
   editor::ShowPadsOrKeys(root, false);
+}
+
+namespace {
+
+/// Runs `onTick` at each frame of the scene after every other control has ticked, before the frame is painted.
+class AfterTheTicks final : public ui::Control {
+ public:
+  std::function<void()> onTick;
+  void Tick() override {
+    if (onTick) onTick();
+  }
+};
+
+}  // namespace
+
+// A file dropped on the sampler page loads on the loader's thread, and the toolbar and the P/B buttons, which look at
+// what may be pressed now and then, fade while it runs and come back after it. A load that ends between a look and the
+// paint must not show in that picture: the next look would mark them again for the same pixels. On the sample view the
+// P/B button shows the load end (a single sample plays again; the toolbar hidden, as its look falls in the button's
+// frame), on a key of the zone matrix the toolbar (the edits fade: two zones now).
+TEST_F(UnchangedFrames, AFileDroppedOnAKeyOfTheMatrixOrTheSampleViewPutsOutNoPictureThatShowsNothingNew) {
+  DecodedAudio tone;
+  tone.sampleRate = 44100;
+  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  const std::string first = samples_ / "first.wav", dropped = samples_ / "dropped.wav";
+  ASSERT_TRUE(WriteWavFile(first, tone, WavDepth::Float32));
+  ASSERT_TRUE(WriteWavFile(dropped, tone, WavDepth::Float32));
+  Synth().Sound().Sampler().LoadInstrument(first);
+  Settle(false);
+  ClickPage(1);
+  ui::Control& root = editor->GetScene().Root();
+  auto& afterTheTicks = root.Add<AfterTheTicks>();
+  Settle();
+  const editor::ZoneMatrix* matrix = nullptr;
+  for (const editor::ZoneMatrix* each : root.All<editor::ZoneMatrix>())
+    if (each->IsVisible() && !each->Bounds().IsEmpty()) matrix = each;
+  ASSERT_NE(matrix, nullptr);
+  auto* toolbar = root.All<editor::SampleToolbar>().front();
+  const editor::SamplePlayControl* play = nullptr;
+  for (const editor::SamplePlayControl* each : root.All<editor::SamplePlayControl>())
+    if (!play && each->IsVisible()) play = each;
+  ASSERT_NE(play, nullptr);
+  const auto* view = root.All<editor::SampleView>().front();
+  constexpr int kC5 = 72;
+  ui::Point onC5{matrix->Bounds().left, matrix->Bounds().CentreY()};
+  while (onC5.x < matrix->Bounds().right && matrix->KeyAtX(onC5.x) != kC5) onC5.x += 1;
+  ASSERT_EQ(matrix->KeyAtX(onC5.x), kC5);
+
+  const struct {
+    const char* where;
+    ui::Point at;
+    const ui::Control* watched;
+    std::size_t zones;
+  } drops[] = {{"on the sample view", view->Bounds().Centre(), play, 1}, {"on C5 of the matrix", onC5, toolbar, 2}};
+  for (const auto& drop : drops) {
+    toolbar->SetHidden(drop.watched != toolbar);
+    Settle();
+    ASSERT_TRUE(drop.watched == toolbar ? toolbar->IsAvailable(1) : play->IsAvailable()) << drop.where;
+    // The loader's thread holds on a job ahead of the load, which goes on once the watched control has marked itself
+    // for the load under way, and ends before the paint.
+    std::promise<void> go;
+    Synth().Sound().Jobs().Start(LoadTarget::Export, [gone = go.get_future().share()](const JobRunner::Ticket&) {
+      gone.wait();
+      return Outcome();
+    });
+    bool released = false;
+    afterTheTicks.onTick = [&] {
+      if (released || !user.Marked(*drop.watched)) return;
+      released = true;
+      go.set_value();
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while (Synth().Audio().Conditions().samplesLoading && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    };
+    editor->GetScene().Input().Drop(std::vector<std::string>{dropped}, drop.at);
+    // The plug-in's idle tick, which tells the editor of new zones, runs on a timer of its own.
+    Shown shown;
+    for (int frame = 0; frame < 120; ++frame) {
+      host.Idle();
+      host.Context().FireTimers();
+      const Shown one = Over(1);
+      shown.pictures += one.pictures, shown.unchanged += one.unchanged;
+    }
+    afterTheTicks.onTick = nullptr;
+    if (!released) go.set_value();
+    Settle();
+    ASSERT_TRUE(released) << drop.where << ": nothing marked itself while the load ran";
+    EXPECT_EQ(Synth().Editing().Zones().ZoneSnapshot()->zones.size(), drop.zones) << drop.where;
+    EXPECT_EQ(shown.unchanged, 0) << drop.where << ": " << shown.unchanged << " of " << shown.pictures
+                                  << " pictures showed what the one before showed";
+    ExpectAsDrawnWhole(drop.where);
+  }
+  toolbar->SetHidden(false);
+  afterTheTicks.Remove();
+}
+
+// A toolbar button's click shows what it made possible in its own picture, not a look later: "-" lights as "+" zooms
+// in, and "Paste" as "Copy" fills the clipboard.
+TEST_F(UnchangedFrames, ASampleToolbarClickShowsWhatItMadePossibleInItsOwnPicture) {
+  DecodedAudio tone;
+  tone.sampleRate = 44100;
+  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  const std::string sample = samples_ / "tone.wav";
+  ASSERT_TRUE(WriteWavFile(sample, tone, WavDepth::Float32));
+  SampleEditor::EmptySampleClipboard();
+  Synth().Sound().Sampler().LoadInstrument(sample);
+  Settle(false);
+  ClickPage(1);
+  Settle();
+  ui::Scene& scene = editor->GetScene();
+  const auto* toolbar = scene.Root().All<editor::SampleToolbar>().front();
+  const std::span<const editor::ToolSpec> tools = editor::ToolSpecs();
+  const auto button = [&](std::string_view label) {
+    return static_cast<int>(std::ranges::find(tools, label, &editor::ToolSpec::label) - tools.begin());
+  };
+  for (const auto& [press, lit] : {std::pair{"+", "-"}, std::pair{"Copy", "Paste"}}) {
+    ASSERT_FALSE(toolbar->IsAvailable(button(lit))) << lit;
+    const ui::Rect litCell = toolbar->Cells()[static_cast<std::size_t>(button(lit))];
+    // Right after the toolbar has looked, so that no look of its own falls between the click and its picture.
+    while (scene.NowMs() % editor::SampleToolbar::kRecheckMs >= test::UiDriver::kFrameMs) (void)Over(1);
+    user.Click(toolbar->Cells()[static_cast<std::size_t>(button(press))].Centre());
+    (void)Over(1);
+    const ui::Image clicked = window_->Screenshot();
+    user.MoveTo(scene.Bounds().Centre());
+    (void)Over(30);
+    EXPECT_TRUE(toolbar->IsAvailable(button(lit))) << press << " made " << lit << " possible";
+    EXPECT_EQ(Differences(clicked, window_->Screenshot(), litCell), "") << press << ": " << lit << " showed later";
+  }
 }
 
 namespace {
