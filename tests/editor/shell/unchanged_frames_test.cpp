@@ -1816,7 +1816,14 @@ TEST_F(UnchangedFrames, TheSimpleViewAndBackDrawOnlyWhatTheSwitchChanges) {
     return std::vector<const ui::Control*>{strip.panel,      strip.pitch,    strip.modulation, strip.keys,
                                            strip.octaveDown, strip.octaveUp, strip.pads};
   };
-  const auto click = [&](int tag) { user.Click(*scene.Find<editor::KVModeBtn>(tag)); };
+  // As the system may deliver it: the pointer comes to the button first, and the click is painted before any tick.
+  const auto click = [&](int tag) {
+    const ui::Point centre = scene.Find<editor::KVModeBtn>(tag)->Bounds().Centre();
+    user.MoveTo(centre);
+    (void)Over(2);
+    scene.Input().MouseDown(centre, ui::Button::Left, {});
+    scene.Input().MouseUp(centre, ui::Button::Left, {});
+  };
   for (const float scale : {0.7f, 1.0f, 1.56f}) {
     scene.SetDrawScale(scale);
     (void)Over(60);
@@ -1825,8 +1832,25 @@ TEST_F(UnchangedFrames, TheSimpleViewAndBackDrawOnlyWhatTheSwitchChanges) {
       ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(*overlay())) << at;
       // Into the view: what it hides and moves, as it stood and as it stands.
       int64_t allowed = pixelsOf(switched()) + pixelsOf(stripParts());
+      std::vector<ui::Rect> changing;
+      for (const ui::Control* control : switched()) changing.push_back(control->DrawArea());
       int64_t before = window_->PixelsDrawn();
       click(editor::KVModeBtn::kSimpleTag);
+      // Of the header, only what the switch changes asks to be drawn again; the pages' edges reach a little into it.
+      constexpr float kPageEdge = 4;
+      const ui::Rect header{0, 0, scene.Bounds().right, editor::kPageRect.top - kPageEdge};
+      float marked = 0;
+      const ui::DirtyRegion dirty = scene.DirtyBeside(overlay());
+      for (const ui::Rect& rect : dirty.Rects()) {
+        const ui::Rect inHeader = rect.Intersection(header);
+        if (inHeader.IsEmpty()) continue;
+        float outside = inHeader.Width() * inHeader.Height();
+        for (const ui::Rect& area : changing)
+          if (const ui::Rect part = inHeader.Intersection(area); !part.IsEmpty())
+            outside -= part.Width() * part.Height();
+        marked += std::max(outside, 0.0f);
+      }
+      EXPECT_EQ(marked, 0) << "square units of the header marked by the switch" << at;
       const ui::Image view = window_->Screenshot();
       allowed += pixelsOf(stripParts());
       EXPECT_LE(window_->PixelsDrawn() - before, allowed) << "the simple view's first picture" << at;
