@@ -280,7 +280,9 @@ void KVSimpleOverlay::LayOut() {
   // Laid out while hidden, or as it follows its values to be drawn ahead, what it shows is drawn ahead again.
   if (!IsVisible() || GetScene().FollowingAhead()) return;
   GetScene().PrepareBeforeNextFrame(*this);
-  GetScene().InvalidateAllButKept();
+  // What it shows lies inside it, and the pictures of the pages drawn ahead beneath it go.
+  GetScene().LetGoAllButKept();
+  SetDirty();
 }
 
 ui::Color KVSimpleOverlay::Ground() const { return Skin(SkinRole::Display, ui::Argb(255, 12, 14, 20)); }
