@@ -234,6 +234,8 @@ def check_hand_to_screen():
          0),
         ("a wake at the beat, then a frame that another follows at once", [99], [119, 140],
          woken + looks(100, 140, "run") + looks(142, 300, "rest"), [41], 0),
+        ("a wake at the beat, then a frame of the program's own and the input's, long", [99], [110, 160],
+         woken + looks(100, 160, "run") + looks(162, 400, "rest"), [61], 0),
     ]
     failed = 0
     for name, sent, changes, seen, expected, untold in cases:
