@@ -766,9 +766,10 @@ def hand_to_screen(sent, changes, rests=((), (), ())):
     than a frame's least drawing time before the change and its window's thread running after that rest, before the
     change (`rests`: the times of the rests, its window's and renderer's threads all waiting, those of the window's
     thread running, and those of every look, as `ThreadWatch.take_rests` gives them), or just woken at its beat: found
-    at rest less than WOKEN_MS before the input, the input a frame's least drawing time before the change, and the
-    program resting for REST_AFTER_MS after the change, no frame following it. At rest the standalone still wakes at
-    its beat, which draws nothing, and a look may find it so just before an input. The standalone takes input that keeps coming a frame
+    at rest less than WOKEN_MS before the input, no other input since the change before, the input a frame's least
+    drawing time before the change, and the program resting for REST_AFTER_MS after the change, no frame following it.
+    At rest the standalone still wakes at its beat, which draws nothing, and a look may find it so just before an
+    input; an input just before would have woken it as well. The standalone takes input that keeps coming a frame
     at a time, at its own beat, so that a frame may begin some milliseconds after the one before reached the screen
     and take the inputs that came meanwhile; and a frame may be under way as an input comes with no input before it (a
     display that moves on its own, an earlier input's frame still drawing): that frame's change is not the input's.
@@ -795,14 +796,15 @@ def hand_to_screen(sent, changes, rests=((), (), ())):
         busy = [t not in at_rest for t in looks[start:end]]
         return end > start and not any(a and b for a, b in zip(busy, busy[1:]))
 
-    def taken_by(t, begun_by, change, following):
+    def taken_by(t, begun_by, change, following, first):
         """Whether the program was found at rest at `t`, or at rest after it and then running, before the frame of
-        `change`, begun by `begun_by`, began; or just woken at its beat at `t`, with nothing drawn after `change`."""
+        `change`, begun by `begun_by`, began; or just woken at its beat at `t`, the `first` input since the change
+        before, with nothing drawn after `change`."""
         rest, look = bisect.bisect_right(rests, t), bisect.bisect_right(looks, t - noted)
         if rest and t - rests[rest - 1] <= REST_AT_INPUT_MS / 1000 and (
                 look == 0 or looks[look - 1] <= rests[rest - 1]):
             return True  # the last look before the input found the program at rest
-        if rest and t - rests[rest - 1] < woken and change - t >= gap and rests_after(change, following):
+        if first and rest and t - rests[rest - 1] < woken and change - t >= gap and rests_after(change, following):
             return True  # found running at its beat, which draws nothing, and then the input's frame alone
         if rest == len(rests) or rests[rest] >= begun_by:
             return False
@@ -822,7 +824,8 @@ def hand_to_screen(sent, changes, rests=((), (), ())):
         # The next frame's first put, past this frame's own.
         following = next((c for c in changes[n + 1:] if c - change >= gap), float("inf"))
         while i < len(sent) and sent[i] < change:
-            if taken_by(sent[i], begun_by, change, following):
+            first = not waiting and (i == 0 or sent[i - 1] <= before)
+            if taken_by(sent[i], begun_by, change, following, first):
                 waiting.append(sent[i])
             elif not told(sent[i]) and not waiting:
                 untold += 1  # the first input after a frame, the program's state at its coming unknown

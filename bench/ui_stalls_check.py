@@ -210,6 +210,9 @@ def check_hand_to_screen():
     # A burst of the wheel whose last step comes while the step before it is drawn, and changes nothing.
     burst = looks(0, 100, "rest") + looks(100, 110, "run") + looks(112, 116, "rest") + looks(116, 140, "run") \
         + looks(142, 590, "rest") + looks(590, 600, "run")
+    # Two wheel steps 8 ms apart, the program woken by the first only 4 ms after it: the second, which changes nothing,
+    # came as its frame began, not at a wake of the beat.
+    slow_wake = looks(0, 106, "rest") + looks(106, 130, "run") + looks(132, 590, "rest") + looks(590, 600, "run")
     cases = [
         ("an input at rest, drawn in 3 ms", [100], [103], looks(0, 100, "rest") + looks(100, 104, "run"), [3], 0),
         ("an input while a frame is under way is the next frame's", [100], [101, 250],
@@ -227,8 +230,12 @@ def check_hand_to_screen():
         ("an input during the frame of the one before it", [100, 110], [120, 400], two_inputs, [20, 290], 0),
         ("a wheel step that changes nothing during the frame before", [100, 116, 132], [110, 140, 600], burst,
          [10, 24, 468], 0),
+        ("a second step just after the first, the program slow to wake", [100, 108], [130, 600], slow_wake, [30, 492],
+         0),
         ("a wake at the beat, then a frame that another follows at once", [99], [119, 140],
          woken + looks(100, 140, "run") + looks(142, 300, "rest"), [41], 0),
+        ("a wake at the beat, then a frame of the program's own and the input's, long", [99], [110, 160],
+         woken + looks(100, 160, "run") + looks(162, 400, "rest"), [61], 0),
     ]
     failed = 0
     for name, sent, changes, seen, expected, untold in cases:
