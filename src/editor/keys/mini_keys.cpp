@@ -48,6 +48,15 @@ MidiMessage Key(MidiStatus kind, int note, int velocity) { return MidiMessage::M
 /// The keys that a mapping shades: none without one.
 KeySet Greyed(const std::optional<KeySet>& mapped) { return mapped ? ~*mapped : KeySet{}; }
 
+/// The keys that a mark moved between, from the key `was` to the key `now` (-1 for none): none when it stayed.
+KeySet MarkMoved(int was, int now) {
+  KeySet keys;
+  if (was == now) return keys;
+  for (const int key : {was, now})
+    if (key >= 0 && key < static_cast<int>(keys.size())) keys.set(static_cast<size_t>(key));
+  return keys;
+}
+
 }  // namespace
 
 MiniKeys::MiniKeys(editor::EditorContext& context, const ui::Rect& bounds, Ostralune& plugin)
@@ -98,24 +107,24 @@ void MiniKeys::Tick() {
   const bool viewChanged =
       strip != shownStrip_ || (strip && (view.firstKey != shownStart_ || view.visibleKeys != shownWidth_));
   const int carried = CarriedOntoKey();
-  if (!viewChanged && view.highlightedKey == shownHighlight_ && carried == shownCarried_) {
-    // A chord, or a new mapping: only the keys it lights, greys or brings back are drawn again.
-    const KeySet changed = (shownHeld_ ^ held) | (Greyed(mapped_) ^ Greyed(mapped));
-    shownHeld_ = held;
-    mapped_ = std::move(mapped);
+  // A chord, a new mapping, a carried piece or the chosen zone's root on another key: only the keys it lights, greys
+  // or brings back are drawn again.
+  const KeySet changed = (shownHeld_ ^ held) | (Greyed(mapped_) ^ Greyed(mapped)) | MarkMoved(shownCarried_, carried) |
+                         MarkMoved(shownHighlight_, view.highlightedKey);
+  shownHeld_ = held;
+  mapped_ = std::move(mapped);
+  shownCarried_ = carried;
+  shownHighlight_ = view.highlightedKey;
+  if (!viewChanged) {
     if (changed.any()) MarkKeysChanged(changed);
     return;
   }
-  shownHeld_ = held;
-  shownCarried_ = carried;
-  mapped_ = std::move(mapped);
   shownStrip_ = strip, shownStart_ = view.firstKey, shownWidth_ = view.visibleKeys;
-  shownHighlight_ = view.highlightedKey;
   SetDirty();
 }
 
-// A chord lights a few keys of many, and a mapping greys some: each is drawn again with its glow, and the keys its glow
-// reaches with it.
+// A chord lights a few keys of many, a mapping greys some, and a carried piece or the chosen zone lights one: each is
+// drawn again with its glow, and the keys its glow reaches with it.
 void MiniKeys::MarkKeysChanged(const KeySet& changed) {
   for (const PianoKey& key : Keys())
     if (changed.test(static_cast<size_t>(key.note))) SetAreaDirty(key.rect.Inset(-kKeyReach));
@@ -165,7 +174,7 @@ void MiniKeys::DrawKey(ui::Canvas& canvas, const PianoKey& key, bool strip) cons
                              Skin(SkinRole::PressedKeys, kGlow).WithAlpha(ring.alpha), ring.width);
     canvas.StrokeRoundRect(key.rect.Inset(1.2f), kKeyRadius, kInnerGlow, 1);
   }
-  if (key.note == Context().State<editor::ZoneMatrixView>().highlightedKey) {
+  if (key.note == shownHighlight_) {
     canvas.FillRoundRect(key.rect, kKeyRadius, kHighlightFill);
     canvas.StrokeRoundRect(key.rect.Inset(-2.1f), 3, kHighlightRing, 2.2f);
   }

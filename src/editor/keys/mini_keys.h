@@ -54,6 +54,7 @@ class MiniKeys final : public editor::Widget {
   /// What the zone matrix showed when the keys were last drawn.
   float shownStart_ = 12, shownWidth_ = 96;
   bool shownStrip_ = false;
+  /// The keys marked when they were last looked at: the chosen zone's root, and where a carried piece would land.
   int shownHighlight_ = -1;
   int shownCarried_ = -1;
 };

@@ -29,6 +29,9 @@ constexpr float kLoadBarWidth = 280, kLoadBarShare = 0.55f, kLoadBarHeight = 12,
 constexpr std::int64_t kSweepMs = 6000, kLoadFrameMs = 125;
 /// How often the zones that play now are looked at again.
 constexpr int kChosenPeriodMs = 125;
+// The mark of a carried file or piece: half its band's width, its label's widest, and how far its soft edges reach
+// past them.
+constexpr float kDropBandHalfWidth = 7, kDropLabelWidth = 180, kDropMarkerReach = 2;
 
 /// The zone's name without its folder and extension, or its index when it has none.
 std::string ZoneLabel(const kvnode::Zone& zone, int index) {
@@ -111,17 +114,30 @@ void ZoneMatrix::OnDrop(std::span<const std::string> paths, ui::Point at) {
   if (sound != paths.end()) DropFileAt(at, *sound);
 }
 
+DropMarkerPlace DropMarkerAt(const ui::Rect& bounds, const ui::Rect& plot, float x) {
+  const float at = std::clamp(x, plot.left, plot.right);
+  return {.x = at,
+          .band = {at - kDropBandHalfWidth, plot.top, at + kDropBandHalfWidth, plot.bottom},
+          .label = {std::min(bounds.right - kDropLabelWidth, at + 8), plot.top + 1, bounds.right - 4, plot.top + 15}};
+}
+
 void ZoneMatrix::DrawDropMarker(ui::Canvas& canvas) const {
   if (!browserDrag_.active || !Bounds().Contains(browserDrag_.pos)) return;
-  const ui::Rect p = Plot(), b = Bounds();
-  const float x = std::clamp(browserDrag_.pos.x, p.left, p.right);
+  const DropMarkerPlace place = DropMarkerAt(Bounds(), Plot(), browserDrag_.pos.x);
+  const ui::Rect p = Plot(), box = place.label;
   const ui::Color marker = ui::Rgb(120, 230, 180);
-  canvas.FillRect({x - 7, p.top, x + 7, p.bottom}, marker.WithAlpha(50));
-  canvas.Line({x, p.top}, {x, p.bottom}, marker, 1.5f);
-  const ui::Rect box{std::min(b.right - 180, x + 8), p.top + 1, b.right - 4, p.top + 15};
+  canvas.FillRect(place.band, marker.WithAlpha(50));
+  canvas.Line({place.x, p.top}, {place.x, p.bottom}, marker, 1.5f);
   canvas.FillRect(box, ui::Argb(220, 10, 12, 14));
   canvas.Text(ui::Ellipsized("▶ " + browserDrag_.label, box.Width() - 6, 10),
               {box.left + 4, box.top, box.right, box.bottom}, {.size = 10, .color = marker, .align = ui::Align::Left});
+}
+
+void ZoneMatrix::MarkDropMarker(ui::Point at) {
+  if (!Bounds().Contains(at)) return;
+  const DropMarkerPlace place = DropMarkerAt(Bounds(), Plot(), at.x);
+  SetAreaDirty(place.band.Inset(-kDropMarkerReach));
+  SetAreaDirty(place.label.Inset(-kDropMarkerReach));
 }
 
 ui::Rect ZoneMatrix::Plot() const {
@@ -169,8 +185,10 @@ void ZoneSelection::Select(SamplerEditing* sampler, int n) {
 }
 
 void MarkCarriedMove(ui::Control* matrix, std::optional<ui::Point> was, std::optional<ui::Point> now) {
-  const auto over = [matrix](std::optional<ui::Point> at) { return at && matrix->Bounds().Contains(*at); };
-  if (matrix && (over(was) || over(now))) matrix->SetDirty();
+  auto* zones = dynamic_cast<ZoneMatrix*>(matrix);
+  if (!zones || was == now) return;
+  if (was) zones->MarkDropMarker(*was);
+  if (now) zones->MarkDropMarker(*now);
 }
 
 int ZoneMatrix::SelectedZone() const { return selection_.Valid(sampler_); }

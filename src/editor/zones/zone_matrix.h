@@ -30,6 +30,14 @@ struct ZoneView {
   void Clamp();
 };
 
+/// Where the zone matrix marks a file or piece carried to `x`: a band down the plot through it, and a label of what is
+/// carried along the plot's top, to the matrix's right end.
+struct DropMarkerPlace {
+  float x;
+  ui::Rect band, label;
+};
+DropMarkerPlace DropMarkerAt(const ui::Rect& bounds, const ui::Rect& plot, float x);
+
 /// The sampler's zones on the keys (across) and velocities (up). A click selects the best zone under the pointer and
 /// further clicks on the same spot walk through the zones there; dragging an edge changes the zone's keys or
 /// velocities, dragging its body moves it along the keys with its root. The wheel zooms about the pointer (Ctrl for
@@ -67,6 +75,8 @@ class ZoneMatrix : public Widget {
   void OnMouseOut() override;
   bool OnWheel(const ui::WheelEvent& event) override;
   void OnVisibilityChanged(bool visible) override;
+  /// Asks for the mark of a file or piece carried to `at` to be drawn again, where it shows: over the matrix.
+  void MarkDropMarker(ui::Point at);
 
  private:
   enum class Drag { None, Left, Right, Bottom, Top, Body };

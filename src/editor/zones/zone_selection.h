@@ -43,8 +43,9 @@ struct BrowserDrag {
   bool landsOnKeys = false;
 };
 
-/// Asks the zone matrix to be drawn again for a file or piece carried from `was` to `now` (each empty where none was
-/// carried then): it shows its mark only while the pointer is over it, and nothing else of it changes.
+/// Asks the zone matrix to draw its mark again for a file or piece carried from `was` to `now` (each empty where none
+/// was carried then): where the mark was and where it is, while the pointer is over the matrix; nothing else of it
+/// changes.
 void MarkCarriedMove(ui::Control* matrix, std::optional<ui::Point> was, std::optional<ui::Point> now);
 
 }  // namespace editor

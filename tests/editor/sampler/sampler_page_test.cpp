@@ -1119,6 +1119,76 @@ TEST_F(SamplerPage, ACarriedPieceDrawsTheZoneMatrixOnlyWhileOverIt) {
   user.Release();
 }
 
+// A carried piece moved from key to key of the on-screen keys draws again only the key it leaves and the key it comes
+// to, with their glow's reach and what lies over them; moved along the zone matrix, only the matrix's mark where it
+// was and where it is. The window shows as drawn whole after every move, at both ends of the scale, in three themes.
+TEST_F(SamplerPage, ACarriedPieceDrawsOnlyTheKeysAndMarksItLeavesAndComesTo) {
+  ASSERT_NO_FATAL_FAILURE(DropAndCut("Slice", "Slice", 4));
+  ui::Scene& scene = editor->GetScene();
+  for (const auto& [scale, theme] : {std::pair{0.7f, 1}, {1.0f, 0}, {1.56f, 4}}) {
+    const std::string where = "scale " + std::to_string(scale) + ", theme " + std::to_string(theme);
+    if (Synth().UserPreferences().Stored().Get(preference::kTheme) != theme) {
+      ASSERT_TRUE(Synth().UserPreferences().Stored().Set(preference::kTheme, theme));
+      user.Wait(1300);
+    }
+    scene.SetDrawScale(scale);
+    Settle();
+    ASSERT_TRUE(View().ShowsPieces()) << where;
+    const ui::Control* matrix = scene.Root().FindByTag(editor::TagOf(editor::ControlTag::ZoneMatrix));
+    auto* keys = dynamic_cast<MiniKeys*>(scene.Root().FindByTag(editor::TagOf(editor::ControlTag::MiniKeys)));
+    ASSERT_TRUE(matrix && keys) << where;
+    ASSERT_FALSE(keys->InStripMode()) << where;
+    const std::vector<PianoKey> laid = LayOutKeys(keys->Bounds(), keys->Range().first, keys->Range().end);
+    const auto key = [&](int note) {
+      const auto found = std::ranges::find_if(laid, [note](const PianoKey& k) { return k.note == note; });
+      if (found == laid.end()) throw std::logic_error("key not shown");
+      return *found;
+    };
+    // A point where the key takes the pointer: a white key below the black ones, a black key in its upper half.
+    const auto onKey = [&](int note) {
+      const PianoKey k = key(note);
+      return ui::Point{k.rect.CentreX(), k.black ? k.rect.top + k.rect.Height() / 3 : k.rect.bottom - 5};
+    };
+    // What a key lit by a carried piece may draw beyond itself: its ring, and a pixel of its soft edge, with room.
+    const auto keyArea = [&](int note) {
+      const ui::Rect r = key(note).rect.Inset(-8);
+      return r.Width() * r.Height();
+    };
+    // The matrix marks where the piece would land with a band the matrix's height and its label's row to the right.
+    const ui::Rect m = matrix->Bounds();
+    const auto markArea = [&](float x) { return 20 * m.Height() + (m.right - x + 4) * 20; };
+    const float above = m.top - 12, across = m.CentreY(), x0 = m.left + 0.3f * m.Width();
+    const struct {
+      ui::Point to;
+      float allowed;
+      const char* what;
+    } moves[] = {{{x0, above}, 0, "above the matrix"},
+                 {{x0, across}, markArea(x0), "onto the matrix"},
+                 {{x0 + 30, across}, markArea(x0) + markArea(x0 + 30), "along the matrix"},
+                 {{x0 + 60, across}, markArea(x0 + 30) + markArea(x0 + 60), "on along it"},
+                 {onKey(60), markArea(x0 + 60) + keyArea(60), "down onto a key"},
+                 {onKey(62), keyArea(60) + keyArea(62), "to the next white key"},
+                 {onKey(63), keyArea(62) + keyArea(63), "to a black key over it"},
+                 {onKey(64), keyArea(63) + keyArea(64), "to the white key beneath"},
+                 {{x0, above}, keyArea(64), "off the keys"}};
+    const ui::Point piece{View().FrameX(View().Pieces()[1].first + 3000.0), View().Bounds().Centre().y};
+    user.Press(piece);
+    user.MoveTo(piece + ui::Point{0, 30});
+    (void)user.Screenshot();
+    for (const auto& move : moves) {
+      user.MoveTo(move.to);
+      user.Frame();
+      // Marks are rounded out to whole pixels: a little more than the area is drawn at the smallest scale.
+      EXPECT_LE(user.MarkedArea(), move.allowed * 1.1f) << where << ", " << move.what;
+      EXPECT_EQ(user.PixelsOffDrawnWhole(scene.Bounds()), 0) << where << ", " << move.what;
+    }
+    // Let go where it lands on nothing, so that each round starts as the first.
+    user.Release();
+    user.Frame();
+    EXPECT_EQ(keys->CarriedOntoKey(), -1) << where;
+  }
+}
+
 // "Map Slices to Pads" in the pads' menu puts the pieces back on the pads, as the sample view's "To Pads" does: what
 // shows the zones is drawn again, not the whole window, and the window then shows as drawn whole.
 TEST_F(SamplerPage, ThePadsMapTheSlicesDrawingWhatShowsThem) {
