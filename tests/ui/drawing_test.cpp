@@ -676,6 +676,35 @@ TEST_F(Drawing, APassRunsBetweenVectorDrawingAndKeepsTheClip) {
   EXPECT_EQ(renders, 1);
 }
 
+// A pass placed round a centre that moves by fractions of a unit, as a knob's cap in a window dragged by its title:
+// its square's width comes to a hair under or over 28 units at some places, and the picture made at the first stays,
+// 28 units of texels wide; a square one unit larger is made anew.
+TEST_F(Drawing, APassMovedByFractionsOfAUnitKeepsItsPicture) {
+  GlSurface surface;
+  std::vector<std::pair<int, int>> made;  // texels
+  Rect square;
+  auto& sketch = root.Add<Sketch>(scene.Bounds(), [&](Canvas& canvas) {
+    surface.Draw(canvas, square, {.supersampling = 2, .key = 7},
+                 [&](int width, int height) { made.emplace_back(width, height); });
+  });
+  int shortOfWhole = 0;
+  for (int step = 0; step < 60; ++step) {
+    // Through 1.56 pixels a unit, as a pointer moves at that scale.
+    const float by = static_cast<float>(step);
+    square = Rect::Around({8 + by / 1.56f, 20 + 0.77f * by}, 28, 28);
+    shortOfWhole += square.Width() < 28 || square.Height() < 28;
+    sketch.SetDirty();
+    (void)user.Screenshot();
+  }
+  ASSERT_GT(shortOfWhole, 0) << "no place of the walk left the square short of 28 units";
+  using Made = std::vector<std::pair<int, int>>;
+  EXPECT_EQ(made, (Made{{56, 56}})) << shortOfWhole << " places short of 28 units";
+  square = Rect::Around(square.Centre(), 29, 29);
+  sketch.SetDirty();
+  (void)user.Screenshot();
+  EXPECT_EQ(made, (Made{{56, 56}, {58, 58}}));
+}
+
 // A list of waves, each filled to its middle line (a shape that crosses itself) and stroked, as it scrolls: what one
 // frame drew leaves nothing behind that changes how a later frame draws the same place.
 TEST_F(Drawing, AFrameIsDrawnAsIfNothingHadBeenDrawnBefore) {

@@ -328,8 +328,10 @@ void Knob::DrawCap(ui::Canvas& canvas, const ui::Rect& square, double position) 
 
 bool Knob::MakeCap(ui::Canvas& canvas, const ui::Rect& square, double position, bool show) const {
   const ui::Color ring = Pal(Col::KnobRing), body = Pal(Col::KnobBody8);
-  const uint64_t key = std::bit_cast<uint64_t>(position) ^ (uint64_t{ring.ToHex()} << 8) ^
-                       (uint64_t{body.ToHex()} << 32) ^ std::bit_cast<uint32_t>(square.Width());
+  // The cap's size is the surface's to compare, in texels: the square's width in units differs in its last bits as the
+  // knob moves by fractions of a unit, which would make the same picture again.
+  const uint64_t key =
+      std::bit_cast<uint64_t>(position) ^ (uint64_t{ring.ToHex()} << 8) ^ (uint64_t{body.ToHex()} << 32);
   const float seconds = static_cast<float>(IsAttached() ? GetScene().NowMs() - createdMs_ : 0) / 1000;
   const ui::GlPassSetup setup{.supersampling = static_cast<int>(kSupersampling), .key = key};
   const auto render = [&canvas, position, seconds, ring, body](int, int) {

@@ -228,6 +228,8 @@ TweakPortal::TweakPortal(EditorContext& context) : Widget(context, {}), params_(
   y_ = kept.y;
   if (open_) Rebind();
   SetHidden(!open_);
+  // Its ground hides the page beneath it: what lies wholly under it is not drawn as it moves over the page.
+  SetOpaqueGround(true);
 }
 
 ParamId TweakPortal::KnobParam(int index) const { return Id(knobs_[static_cast<size_t>(index)]->Param()); }
@@ -321,14 +323,27 @@ void TweakPortal::OnMouseDrag(const ui::MouseEvent& event) {
   Place();
 }
 
+std::pair<ui::Color, ui::Color> TweakPortal::Ground() const {
+  return {Skin(SkinRole::Panel, Pal(Col::Panel2)), Skin(SkinRole::Panel, Pal(Col::Panel0))};
+}
+
+ui::Rect TweakPortal::OpaqueArea() const {
+  if (!open_) return {};
+  // Opaque only where both colours of its gradient are.
+  const auto [top, bottom] = Ground();
+  return OpaqueInside(Bounds(), kCornerRadius, top.a < bottom.a ? top : bottom);
+}
+
 void TweakPortal::Draw(ui::Canvas& canvas) const {
   const ui::Rect b = Bounds();
   const ui::Color text = Skin(SkinRole::Text, Pal(Col::Text0));
-  canvas.Shadow(b, 8, 14, ui::Argb(150, 0, 0, 0));
-  canvas.FillRoundRect(
-      b, 8, ui::Paint::Vertical(b, Skin(SkinRole::Panel, Pal(Col::Panel2)), Skin(SkinRole::Panel, Pal(Col::Panel0))));
-  canvas.StrokeRoundRect(b, 8, Skin(SkinRole::Frame, Pal(Col::Frame0)), 1.5f);
-  canvas.FillRoundRect({b.left, b.top, b.right, b.top + kTitleBar}, {8, 8, 0, 0},
+  const auto [top, bottom] = Ground();
+  // The shadow shows only around the ground, which hides the rest of it.
+  canvas.DrawAround(b.Inset(-kShadowBlur - 1), {OpaqueArea()},
+                    [&] { canvas.Shadow(b, kCornerRadius, kShadowBlur, ui::Argb(150, 0, 0, 0)); });
+  canvas.FillRoundRect(b, kCornerRadius, ui::Paint::Vertical(b, top, bottom));
+  canvas.StrokeRoundRect(b, kCornerRadius, Skin(SkinRole::Frame, Pal(Col::Frame0)), 1.5f);
+  canvas.FillRoundRect({b.left, b.top, b.right, b.top + kTitleBar}, {kCornerRadius, kCornerRadius, 0, 0},
                        Skin(SkinRole::Panel, Pal(Col::Panel3)));
   canvas.Text("  SAMPLER TWEAK  ·  drag", {b.left + 4, b.top, b.right - kTitleBar, b.top + kTitleBar},
               {10, text, ui::Align::Left});

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/widgets/widget.h"
@@ -100,6 +101,7 @@ class TweakPortal final : public Widget {
  public:
   static constexpr int kRows = 4, kColumns = 7;
   static constexpr float kHeight = 418, kTitleBar = 20;
+  static constexpr float kCornerRadius = 8, kShadowBlur = 14;
 
   explicit TweakPortal(EditorContext& context);
 
@@ -114,11 +116,15 @@ class TweakPortal final : public Widget {
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;
+  /// Inside the corners of its ground; none when a colour of the ground's gradient is translucent.
+  ui::Rect OpaqueArea() const override;
   void OnMouseDown(const ui::MouseEvent& event) override;
   void OnMouseDrag(const ui::MouseEvent& event) override;
   void OnMouseUp(const ui::MouseEvent&) override { dragging_ = false; }
 
  private:
+  /// The colours of its ground's gradient, top and bottom.
+  std::pair<ui::Color, ui::Color> Ground() const;
   void Rebind();
   void Place();
   void Remember();

@@ -26,6 +26,13 @@ DepthStencil& PassStencil(Canvas& canvas, int width, int height) {
   return shared;
 }
 
+// A size that sums of positions leave a hair short of a whole unit (a square placed round its centre may come to
+// 27.999998) counts as that unit: cut to the unit below, the picture would be made again, a unit coarser, as its
+// control moves by fractions of a unit.
+constexpr float kWholeUnitSlack = 1.0f / 1024;
+
+int WholeUnits(float size) { return static_cast<int>(size + kWholeUnitSlack); }
+
 }  // namespace
 
 struct GlSurface::Picture {
@@ -52,9 +59,9 @@ bool GlSurface::Prepare(Canvas& canvas, const Rect& rect, const GlPassSetup& set
 
 const GlSurface::Picture* GlSurface::Make(Canvas& canvas, const Rect& rect, const GlPassSetup& setup,
                                           const Render& render, bool& rendered) const {
-  if (rect.Width() < 1 || rect.Height() < 1) return nullptr;
+  if (WholeUnits(rect.Width()) < 1 || WholeUnits(rect.Height()) < 1) return nullptr;
   const int factor = std::max(setup.supersampling, static_cast<int>(std::ceil(canvas.Scale())));
-  const int width = factor * static_cast<int>(rect.Width()), height = factor * static_cast<int>(rect.Height());
+  const int width = factor * WholeUnits(rect.Width()), height = factor * WholeUnits(rect.Height());
   Picture& picture = picture_.Get(canvas, canvas.GetGpu());
   Framebuffer& framebuffer = picture.framebuffer;
 

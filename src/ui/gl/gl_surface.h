@@ -23,7 +23,8 @@ class GlSurface {
   /// ordinary alpha blending on. It need not restore any of these. Sizes are texels.
   using Render = std::function<void(int width, int height)>;
 
-  /// `render` runs only when the key or the size differs from the last time.
+  /// `render` runs only when the key or the size in texels differs from the last time: `rect`'s whole units, each
+  /// `supersampling` texels or more, a size within 1/1024 of a whole unit counting as that unit.
   void Draw(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const;
   /// Makes the picture that `Draw` would show, without showing it: true when `render` ran.
   bool Prepare(Canvas& canvas, const Rect& rect, const GlPassSetup& setup, const Render& render) const;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -29,12 +30,17 @@
 #include "files/library/preferences.h"
 #include "model/params/param_families.h"
 #include "model/wavetable/builtin_waves.h"
+#include "support/ui/drawing_counter.h"
 
 namespace {
 
 // The windows that float over the pages and move by their title: each opened as a user opens it, and found again.
 class FloatingMoves : public test::EditorRig {
  protected:
+  using DrawingCounter = test::DrawingCounter;
+  /// A drag's moves from where the title was taken: at most 120 units across and 45 down or up.
+  static constexpr ui::Point kMoves[] = {{-37, 21}, {-80, 45}, {-120, -10}, {40, -30}};
+
   struct Floating {
     std::string name;
     std::function<void()> open;
@@ -88,13 +94,26 @@ class FloatingMoves : public test::EditorRig {
     PlayFrames(2);
   }
 
+  TabPage& SamplerPage() { return editor->Controls().pages.Page(editor::PageKind::Sampler); }
+  editor::SampleSection& SampleSection() {
+    for (const auto& s : SamplerPage().Sections())
+      if (auto* sample = dynamic_cast<editor::SampleSection*>(s.get())) return *sample;
+    throw std::logic_error("no sample section");
+  }
+
+  /// A square on the sampler page beneath the middle of the open TWEAK pop-up, drawn before it: the pop-up's button
+  /// closes it and opens it again over the square.
+  DrawingCounter& ProbeBeneathTheTweakPopUp(const ui::Control& portal) {
+    user.Click(*SampleSection().Button("TWEAK"));
+    auto& probe = SamplerPage().Add<DrawingCounter>(ui::Rect::Around(portal.Bounds().Centre(), 16, 16));
+    user.Click(*SampleSection().Button("TWEAK"));
+    PlayFrames(2);
+    return probe;
+  }
+
   Floating TweakPopUp(int mode) {
-    auto& page = editor->Controls().pages.Page(editor::PageKind::Sampler);
-    const auto section = [&page]() -> editor::SampleSection& {
-      for (const auto& s : page.Sections())
-        if (auto* sample = dynamic_cast<editor::SampleSection*>(s.get())) return *sample;
-      throw std::logic_error("no sample section");
-    };
+    auto& page = SamplerPage();
+    const auto section = [this]() -> editor::SampleSection& { return SampleSection(); };
     const auto find = [&page]() -> ui::Control* {
       const auto found = page.All<editor::TweakPortal>();
       return found.empty() || found.front()->IsHidden() ? nullptr : found.front();
@@ -133,8 +152,13 @@ class FloatingMoves : public test::EditorRig {
   }
 
   /// Moves the pointer held on the window's title, the host playing on; what the move marks is what the window left
-  /// and where it came, and the picture is the window drawn whole.
-  void ExpectMoveMarksOnlyItsPlaces(const ui::Control& window, ui::Point to, const std::string& step, bool quiet) {
+  /// and where it came, and the picture is the window drawn whole. `beneath`, when given, lies wholly under the
+  /// window's opaque ground wherever the move takes it, and is never drawn. `been` tells that the window has lain
+  /// there in this drag, and all it uncovers has shown: at rest, its picture then makes no picture of a control again
+  /// (a knob's cap, a display's pass: each made takes a number of its own).
+  void ExpectMoveMarksOnlyItsPlaces(const ui::Control& window, ui::Point to, const std::string& step, bool quiet,
+                                    const DrawingCounter* beneath = nullptr, bool been = false) {
+    ui::Scene& scene = editor->GetScene();
     host.Render(1600);
     const ui::Rect left = window.DrawArea();
     user.MoveTo(to);
@@ -142,10 +166,32 @@ class FloatingMoves : public test::EditorRig {
     places.Add(left);
     places.Add(window.DrawArea());
     if (quiet) {
-      EXPECT_LE(AreaOf(Marked(editor->GetScene())), AreaOf(places) + 1)
-          << step << ": marked more than the move changed";
+      EXPECT_LE(AreaOf(Marked(scene)), AreaOf(places) + 1) << step << ": marked more than the move changed";
     }
-    EXPECT_EQ(user.PixelsOffDrawnWhole(editor->GetScene().Bounds()), 0) << step;
+    const int drawnBeneath = beneath ? beneath->draws : 0;
+    const uint64_t contentsBefore = ui::Canvas::NewContents();
+    const ui::Image marked = user.Screenshot();
+    const uint64_t picturesMade = ui::Canvas::NewContents() - contentsBefore - 1;
+    if (quiet && been) {
+      EXPECT_EQ(picturesMade, 0u) << step << ": made pictures again";
+    }
+    if (beneath) {
+      EXPECT_EQ(beneath->draws, drawnBeneath) << step << ": drew what lies under its ground";
+    }
+    scene.InvalidateAll();
+    EXPECT_EQ(user.PixelsOffFrom(marked, scene.Bounds()), 0) << step;
+  }
+
+  /// A window's opaque ground hides only what it covers: the window drawn whole is the same, to the level, as with all
+  /// that lies beneath the ground drawn too.
+  void ExpectItsGroundHidesOnlyWhatItCovers(ui::Control& window, const std::string& step) {
+    ui::Scene& scene = editor->GetScene();
+    scene.InvalidateAll();
+    const ui::Image hiding = user.Screenshot();
+    window.SetOpaqueGround(false);
+    scene.InvalidateAll();
+    EXPECT_EQ(user.PixelsOffFrom(hiding, scene.Bounds(), 0), 0) << step << ": its ground hid more than it covers";
+    window.SetOpaqueGround(true);
   }
 
   /// The preset browser opened beneath a floating window, and closed again: the window then shows as drawn whole.
@@ -160,19 +206,47 @@ class FloatingMoves : public test::EditorRig {
   }
 
   /// Drags the window by its title across the page in a few moves, then lets it go.
-  void DragAcross(const Floating& floating, const std::string& step, bool quiet) {
+  void DragAcross(const Floating& floating, const std::string& step, bool quiet,
+                  const DrawingCounter* beneath = nullptr) {
     ui::Control* window = floating.find();
     ASSERT_NE(window, nullptr) << step;
     const ui::Rect start = window->Bounds();
-    const ui::Point grip{start.left + floating.gripX, start.top + 8};
+    // The pointer lies on whole pixels, fractions of a unit apart at most scales.
+    const float scale = editor->GetScene().DrawScale();
+    const auto onPixel = [scale](ui::Point at) {
+      return ui::Point{std::round(at.x * scale) / scale, std::round(at.y * scale) / scale};
+    };
+    const ui::Point grip = onPixel({start.left + floating.gripX, start.top + 8});
     user.Press(grip);
     (void)user.Screenshot();
     bool moved = false;
-    for (const ui::Point by : {ui::Point{-37, 21}, ui::Point{-80, 45}, ui::Point{-120, -10}, ui::Point{40, -30}}) {
-      ExpectMoveMarksOnlyItsPlaces(*window, grip + by, step + " moved by " + std::to_string(by.x), quiet);
+    for (const ui::Point by : kMoves) {
+      ExpectMoveMarksOnlyItsPlaces(*window, onPixel(grip + by), step + " moved by " + std::to_string(by.x), quiet,
+                                   beneath);
       moved = moved || window->Bounds() != start;
     }
     EXPECT_TRUE(moved) << step;
+    user.Release();
+    EXPECT_EQ(user.PixelsOffDrawnWhole(editor->GetScene().Bounds()), 0) << step << " let go";
+  }
+
+  /// Drags the window by its title as a hand does, `moves` times by `pixels` of the screen, which at most scales are
+  /// fractions of a unit, and back the same way, at rest; then lets it go.
+  void DragByPixelsAndBack(const Floating& floating, const std::string& step, int moves, ui::Point pixels,
+                           const DrawingCounter* beneath) {
+    ui::Control* window = floating.find();
+    ASSERT_NE(window, nullptr) << step;
+    const float scale = editor->GetScene().DrawScale();
+    const ui::Rect start = window->Bounds();
+    const ui::Point grip{std::round((start.left + floating.gripX) * scale), std::round((start.top + 8) * scale)};
+    user.Press(grip * (1 / scale));
+    (void)user.Screenshot();
+    for (int move = 1; move <= 2 * moves; ++move) {
+      const int out = move <= moves ? move : 2 * moves - move;
+      ExpectMoveMarksOnlyItsPlaces(*window, (grip + pixels * static_cast<float>(out)) * (1 / scale),
+                                   step + " move " + std::to_string(move), true, beneath, move > moves);
+    }
+    EXPECT_EQ(window->Bounds(), start) << step << ": not back where it was taken";
     user.Release();
     EXPECT_EQ(user.PixelsOffDrawnWhole(editor->GetScene().Bounds()), 0) << step << " let go";
   }
@@ -217,7 +291,14 @@ TEST_F(FloatingMoves, TheTweakPopUpMovedByItsTitleDrawsOnlyWhatItLeftAndWhereItC
         const std::string step = "at " + std::to_string(scale) + ", " + std::string(editor::ThemeName(theme)) +
                                  (mode == editor::SamplerTabs::kEdit ? ", EDIT" : ", PERFORM") +
                                  (held ? ", a note held" : "");
-        DragAcross(tweak, step, !held);
+        ASSERT_TRUE(tweak.find()) << step;
+        DrawingCounter& probe = ProbeBeneathTheTweakPopUp(*tweak.find());
+        ASSERT_TRUE(tweak.find()) << step;
+        DragAcross(tweak, step, !held, &probe);
+        if (!held) {
+          DragByPixelsAndBack(tweak, step + ", by pixels", 12, {-14, 9}, &probe);
+          ExpectItsGroundHidesOnlyWhatItCovers(*tweak.find(), step);
+        }
         // The wave pop-up opens over the middle of the page, where the TWEAK pop-up lies; the Lissajous view is
         // brought over it by its title.
         for (size_t i = 0; i < 2; ++i) {
@@ -231,11 +312,12 @@ TEST_F(FloatingMoves, TheTweakPopUpMovedByItsTitleDrawsOnlyWhatItLeftAndWhereItC
             user.Drag(grip, grip + (portal->Bounds().Centre() - window->Bounds().Centre()));
           }
           ASSERT_TRUE(window->DrawArea().Intersects(portal->DrawArea())) << over[i].name << " " << step;
-          DragAcross(tweak, step + ", beneath the " + over[i].name, !held);
+          DragAcross(tweak, step + ", beneath the " + over[i].name, !held, &probe);
           over[i].close();
           user.Frame(33);
         }
         tweak.close();
+        probe.Remove();
         if (held) host.NoteOff(60);
         PlayFrames(150);
       }
