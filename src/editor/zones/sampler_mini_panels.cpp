@@ -228,6 +228,8 @@ TweakPortal::TweakPortal(EditorContext& context) : Widget(context, {}), params_(
   y_ = kept.y;
   if (open_) Rebind();
   SetHidden(!open_);
+  // Its 28 knob caps are made while the window rests, not one by one in the frame that opens it.
+  SetPreparedWhileHidden(true);
 }
 
 ParamId TweakPortal::KnobParam(int index) const { return Id(knobs_[static_cast<size_t>(index)]->Param()); }
@@ -239,7 +241,11 @@ float TweakPortal::Width() const {
 
 void TweakPortal::SetArea(const ui::Rect& area) {
   area_ = area;
-  if (!open_) return;
+  // Closed, its knobs lie where it will open, so that what they make while it is hidden serves then.
+  if (!open_) {
+    if (!centred_) Centre();
+    return Place();
+  }
   Place();
   // Reopened by a rebuild: over the controls that the page added after it.
   if (!std::exchange(raised_, true)) BringToFront();
@@ -249,8 +255,7 @@ void TweakPortal::Toggle() {
   open_ = !open_;
   if (open_) {
     if (!centred_ && area_.Width() > 1) {
-      x_ = area_.CentreX() - Width() / 2;
-      y_ = area_.CentreY() - kHeight / 2;
+      Centre();
       centred_ = true;
     }
     Rebind();
@@ -263,6 +268,12 @@ void TweakPortal::Toggle() {
   // pictures.
   SetHidden(!open_);
   if (!open_) GetScene().Input().NotePopupClosed();
+}
+
+void TweakPortal::Centre() {
+  if (area_.Width() <= 1) return;
+  x_ = area_.CentreX() - Width() / 2;
+  y_ = area_.CentreY() - kHeight / 2;
 }
 
 void TweakPortal::Place() {

@@ -120,6 +120,8 @@ class TweakPortal final : public Widget {
 
  private:
   void Rebind();
+  /// Where it first opens: the middle of its area.
+  void Centre();
   void Place();
   void Remember();
 
