@@ -944,21 +944,16 @@ TEST(Window, APopUpHiddenInsideAHiddenPageMakesItsPictureWhileTheWindowRests) {
   }
   const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
   ASSERT_TRUE(window);
-  const auto runUntil = [&](const std::function<bool()>& done) {
-    for (int i = 0; i < 300 && !done(); ++i) {
-      window->Pump();
-      std::this_thread::sleep_for(10ms);
-    }
-  };
-  runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) == kBlue && dome.rendered > 0; });
+  const auto screenAt = [&scene] { return scene.GetDesktop().ScreenColorAt({50, 50}); };
+  PumpUntil(*window, [&] { return screenAt() == kBlue && dome.rendered > 0; });
   EXPECT_EQ(dome.rendered, 1) << "not made while the page and the pop-up were hidden";
 
   page.SetHidden(false);
-  runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) == kGreen; });
+  PumpUntil(*window, [&] { return screenAt() == kGreen; });
   const int beforeOpening = dome.rendered;
   popUp.SetHidden(false);
-  runUntil([&] { return scene.GetDesktop().ScreenColorAt({50, 50}) == kRed; });
-  EXPECT_EQ(scene.GetDesktop().ScreenColorAt({50, 50}), kRed);
+  PumpUntil(*window, [&] { return screenAt() == kRed; });
+  EXPECT_EQ(screenAt(), kRed);
   EXPECT_EQ(dome.rendered, beforeOpening) << "the pop-up's showing made its picture";
 }
 
