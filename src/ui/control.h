@@ -116,7 +116,8 @@ class Control {
   void SetOpaqueGround(bool opaque);
   bool HasOpaqueGround() const { return opaqueGround_; }
   /// While it is hidden, its controls prepare their drawing as the window rests (`Prepare`): for a page that is likely
-  /// to be shown, whose first showing would make many pictures at once. Other hidden groups make theirs when shown.
+  /// to be shown, whose first showing would make many pictures at once, or a pop-up inside a page, which would make
+  /// them in the frame that shows it, each waiting for the renderer. Other hidden groups make theirs when shown.
   void SetPreparedWhileHidden(bool prepared) { preparedWhileHidden_ = prepared; }
   /// For such a group that stands in for all the pages beside it while shown, as a view of its own: no page is drawn
   /// ahead in its place, since going back shows the page as it was kept.

@@ -618,9 +618,10 @@ void Scene::PrepareForFrame(Canvas& canvas) {
 
 bool Scene::PrepareUnder(const Control& control, Canvas& canvas, int64_t untilMs) const {
   if (!control.bounds_.IsEmpty() && control.Prepare(canvas) && NowMs() >= untilMs) return false;
-  // What the group would show: a tab hidden inside it makes its pictures when shown.
+  // What the group would show: a tab hidden inside it makes its pictures when shown, but for a group hidden inside
+  // that asks to prepare while hidden, as a pop-up of the page does.
   for (const auto& child : control.children_)
-    if (!child->hidden_ && !PrepareUnder(*child, canvas, untilMs)) return false;
+    if ((!child->hidden_ || child->preparedWhileHidden_) && !PrepareUnder(*child, canvas, untilMs)) return false;
   return true;
 }
 

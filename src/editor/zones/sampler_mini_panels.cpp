@@ -230,6 +230,8 @@ TweakPortal::TweakPortal(EditorContext& context) : Widget(context, {}), params_(
   SetHidden(!open_);
   // Its ground hides the page beneath it: what lies wholly under it is not drawn as it moves over the page.
   SetOpaqueGround(true);
+  // Its 28 knob caps are made while the window rests, not one by one in the frame that opens it.
+  SetPreparedWhileHidden(true);
 }
 
 ParamId TweakPortal::KnobParam(int index) const { return Id(knobs_[static_cast<size_t>(index)]->Param()); }
@@ -241,7 +243,11 @@ float TweakPortal::Width() const {
 
 void TweakPortal::SetArea(const ui::Rect& area) {
   area_ = area;
-  if (!open_) return;
+  // Closed, its knobs lie where it will open, so that what they make while it is hidden serves then.
+  if (!open_) {
+    if (!centred_) Centre();
+    return Place();
+  }
   Place();
   // Reopened by a rebuild: over the controls that the page added after it.
   if (!std::exchange(raised_, true)) BringToFront();
@@ -251,8 +257,7 @@ void TweakPortal::Toggle() {
   open_ = !open_;
   if (open_) {
     if (!centred_ && area_.Width() > 1) {
-      x_ = area_.CentreX() - Width() / 2;
-      y_ = area_.CentreY() - kHeight / 2;
+      Centre();
       centred_ = true;
     }
     Rebind();
@@ -265,6 +270,12 @@ void TweakPortal::Toggle() {
   // pictures.
   SetHidden(!open_);
   if (!open_) GetScene().Input().NotePopupClosed();
+}
+
+void TweakPortal::Centre() {
+  if (area_.Width() <= 1) return;
+  x_ = area_.CentreX() - Width() / 2;
+  y_ = area_.CentreY() - kHeight / 2;
 }
 
 void TweakPortal::Place() {

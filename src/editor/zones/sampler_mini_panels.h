@@ -126,6 +126,8 @@ class TweakPortal final : public Widget {
   /// The colours of its ground's gradient, top and bottom.
   std::pair<ui::Color, ui::Color> Ground() const;
   void Rebind();
+  /// Where it first opens: the middle of its area.
+  void Centre();
   void Place();
   void Remember();
 

@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <vector>
 
 #include "editor/fxdisplays/editor_rig.h"
+#include "editor/widgets/knob.h"
 #include "model/params/param_ids.h"
 #include "plugin/sampler_edit/sampler_editing.h"
 #include "support/instrument_fixtures.h"
@@ -99,6 +101,33 @@ TEST_F(SamplerMiniPanelsTest, TheTweakPortalFollowsTheBoundOscillatorsAndStaysIn
   EXPECT_FALSE(portal->IsVisible());
   portal->SetArea({0, 0, 300, 600});
   EXPECT_EQ(portal->Width(), 280);
+}
+
+// Closed, the pop-up's knobs lie where it will open, so that the caps they make while the window rests are those its
+// opening shows; once the user has moved it, where it was left.
+TEST_F(SamplerMiniPanelsTest, TheClosedTweakPortalLaysItsKnobsOutWhereItWillOpen) {
+  auto* portal =
+      dynamic_cast<TweakPortal*>(Display(DisplayKind::SamplerMiniPanel, SamplerMiniPanels::kTweakPortal, {}));
+  ASSERT_NE(portal, nullptr);
+  const auto knobBounds = [portal] {
+    std::vector<ui::Rect> bounds;
+    for (const editor::Knob* knob : portal->All<editor::Knob>()) bounds.push_back(knob->Bounds());
+    return bounds;
+  };
+  for (const bool moved : {false, true}) {
+    portal->SetArea({100, 100, 900, 700});
+    ASSERT_FALSE(portal->IsVisible());
+    const std::vector<ui::Rect> closed = knobBounds();
+    ASSERT_EQ(closed.size(), 28u);
+    for (const ui::Rect& bounds : closed) EXPECT_GT(bounds.Width(), 1) << (moved ? "moved" : "first");
+    portal->Toggle();
+    user.Frame();
+    ASSERT_TRUE(portal->IsVisible());
+    EXPECT_EQ(knobBounds(), closed) << (moved ? "after a move" : "at the first opening");
+    const ui::Point title{portal->Bounds().left + 60, portal->Bounds().top + 8};
+    user.Drag(title, {title.x - 37, title.y + 21});
+    user.Click({portal->Bounds().right - 10, portal->Bounds().top + 10});
+  }
 }
 
 TEST_F(SamplerMiniPanelsTest, TheNameOfAFileOfSeveralInstrumentsListsThemToLoadAnother) {

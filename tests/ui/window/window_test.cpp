@@ -927,6 +927,38 @@ TEST(Window, AHiddenControlMakesItsPictureWhileTheWindowRestsAndShowsItUnmade) {
   EXPECT_EQ(dome.rendered, 2);
 }
 
+// A pop-up hidden inside a hidden page that both prepare while hidden: what the pop-up would make at its first drawing
+// it makes while the window rests, before the page or the pop-up shows, so that opening it makes nothing in the frame
+// that shows it, where each picture made would wait for the renderer to finish all drawn before it.
+TEST(Window, APopUpHiddenInsideAHiddenPageMakesItsPictureWhileTheWindowRests) {
+  test::HoldDisplay();
+  test::FakeParams params;
+  Scene scene(100, 100, params);
+  constexpr Color kGreen = Rgb(20, 180, 40);
+  AddFill(scene.Root(), scene.Bounds(), kBlue);
+  Control& page = scene.Root().Add<Control>(scene.Bounds());
+  AddFill(page, scene.Bounds(), kGreen);
+  Control& popUp = page.Add<Control>(Rect{10, 10, 90, 90});
+  Dome& dome = popUp.Add<Dome>(Rect{20, 20, 80, 80});
+  for (Control* group : {&page, &popUp}) {
+    group->SetHidden(true);
+    group->SetPreparedWhileHidden(true);
+  }
+  const auto window = Window::Open(scene, {.title = "Test", .screenScale = 1});
+  ASSERT_TRUE(window);
+  const auto screenAt = [&scene] { return scene.GetDesktop().ScreenColorAt({50, 50}); };
+  PumpUntil(*window, [&] { return screenAt() == kBlue && dome.rendered > 0; });
+  EXPECT_EQ(dome.rendered, 1) << "not made while the page and the pop-up were hidden";
+
+  page.SetHidden(false);
+  PumpUntil(*window, [&] { return screenAt() == kGreen; });
+  const int beforeOpening = dome.rendered;
+  popUp.SetHidden(false);
+  PumpUntil(*window, [&] { return screenAt() == kRed; });
+  EXPECT_EQ(screenAt(), kRed);
+  EXPECT_EQ(dome.rendered, beforeOpening) << "the pop-up's showing made its picture";
+}
+
 /// A round patch of one colour over its bounds.
 struct Patch : Control {
   using Control::Control;
