@@ -68,6 +68,7 @@
 #include "model/params/param_info.h"
 #include "model/wavetable/builtin_waves.h"
 #include "plugin/audio/level_meters.h"
+#include "plugin/sampler_edit/live_chop.h"
 #include "plugin/sampler_edit/sample_editor.h"
 #include "plugin/session/job_runner.h"
 #include "support/temp_folder.h"
@@ -2146,6 +2147,41 @@ TEST_F(UnchangedFrames, ASampleToolbarClickShowsWhatItMadePossibleInItsOwnPictur
     EXPECT_TRUE(toolbar->IsAvailable(button(lit))) << press << " made " << lit << " possible";
     EXPECT_EQ(Differences(clicked, window_->Screenshot(), litCell), "") << press << ": " << lit << " showed later";
   }
+}
+
+// A P/B button pressed as soon as it may be, before its next look has seen that, shows itself pressed as one that may
+// be, not faded: here a live chop ends right after a look, and the button is pressed at once.
+TEST_F(UnchangedFrames, APlayButtonPressedBeforeItsNextLookShowsThatItMayBePressed) {
+  DecodedAudio tone;
+  tone.sampleRate = 44100;
+  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  const std::string sample = samples_ / "tone.wav";
+  ASSERT_TRUE(WriteWavFile(sample, tone, WavDepth::Float32));
+  Synth().Sound().Sampler().LoadInstrument(sample);
+  Settle(false);
+  ClickPage(1);
+  Settle();
+  ui::Scene& scene = editor->GetScene();
+  const editor::SamplePlayControl* play = nullptr;
+  for (const editor::SamplePlayControl* each : scene.Root().All<editor::SamplePlayControl>())
+    if (!play && each->IsVisible() && each->IsAvailable()) play = each;
+  ASSERT_NE(play, nullptr);
+  LiveChop& chop = Synth().Editing().Chop();
+  ASSERT_TRUE(chop.StartLiveChop());
+  (void)Over(30);
+  ASSERT_FALSE(play->IsAvailable());
+  while (scene.NowMs() % editor::SamplePlayControl::kRecheckMs >= test::UiDriver::kFrameMs) (void)Over(1);
+  chop.EndLiveChop();
+  ASSERT_TRUE(play->IsAvailable());
+  user.Press({play->Bounds().CentreX(), play->Bounds().bottom - 4});
+  (void)Over(1);
+  const ui::Image pressed = window_->Screenshot();
+  (void)Over(30);
+  EXPECT_EQ(Differences(pressed, window_->Screenshot(), play->Bounds()), "") << "pressed, it showed faded";
+  user.Release();
+  (void)Over(1);
+  Synth().Editing().Previews().StopPreviewPcm();
+  Settle();
 }
 
 namespace {
