@@ -2032,6 +2032,14 @@ class AfterTheTicks final : public ui::Control {
   }
 };
 
+/// A single sample for the sampler page: half a second of a sine.
+DecodedAudio HalfASecondOfTone() {
+  DecodedAudio tone;
+  tone.sampleRate = 44100;
+  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  return tone;
+}
+
 }  // namespace
 
 // A file dropped on the sampler page loads on the loader's thread, and the toolbar and the P/B buttons, which look at
@@ -2040,9 +2048,7 @@ class AfterTheTicks final : public ui::Control {
 // P/B button shows the load end (a single sample plays again; the toolbar hidden, as its look falls in the button's
 // frame), on a key of the zone matrix the toolbar (the edits fade: two zones now).
 TEST_F(UnchangedFrames, AFileDroppedOnAKeyOfTheMatrixOrTheSampleViewPutsOutNoPictureThatShowsNothingNew) {
-  DecodedAudio tone;
-  tone.sampleRate = 44100;
-  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  const DecodedAudio tone = HalfASecondOfTone();
   const std::string first = samples_ / "first.wav", dropped = samples_ / "dropped.wav";
   ASSERT_TRUE(WriteWavFile(first, tone, WavDepth::Float32));
   ASSERT_TRUE(WriteWavFile(dropped, tone, WavDepth::Float32));
@@ -2118,9 +2124,7 @@ TEST_F(UnchangedFrames, AFileDroppedOnAKeyOfTheMatrixOrTheSampleViewPutsOutNoPic
 // A toolbar button's click shows what it made possible in its own picture, not a look later: "-" lights as "+" zooms
 // in, and "Paste" as "Copy" fills the clipboard.
 TEST_F(UnchangedFrames, ASampleToolbarClickShowsWhatItMadePossibleInItsOwnPicture) {
-  DecodedAudio tone;
-  tone.sampleRate = 44100;
-  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  const DecodedAudio tone = HalfASecondOfTone();
   const std::string sample = samples_ / "tone.wav";
   ASSERT_TRUE(WriteWavFile(sample, tone, WavDepth::Float32));
   SampleEditor::EmptySampleClipboard();
@@ -2152,9 +2156,7 @@ TEST_F(UnchangedFrames, ASampleToolbarClickShowsWhatItMadePossibleInItsOwnPictur
 // A P/B button pressed as soon as it may be, before its next look has seen that, shows itself pressed as one that may
 // be, not faded: here a live chop ends right after a look, and the button is pressed at once.
 TEST_F(UnchangedFrames, APlayButtonPressedBeforeItsNextLookShowsThatItMayBePressed) {
-  DecodedAudio tone;
-  tone.sampleRate = 44100;
-  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  const DecodedAudio tone = HalfASecondOfTone();
   const std::string sample = samples_ / "tone.wav";
   ASSERT_TRUE(WriteWavFile(sample, tone, WavDepth::Float32));
   Synth().Sound().Sampler().LoadInstrument(sample);
