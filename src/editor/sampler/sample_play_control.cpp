@@ -123,6 +123,8 @@ void SamplePlayControl::OnMouseDown(const ui::MouseEvent& event) {
   } else if (ButtonRect().Contains(event.pos)) {
     if (!IsAvailable()) return Explain();
     pressed_ = 0;
+    // Pressed as soon as it may be, before a look has seen that, it shows so in the press's own picture.
+    LookAgain();
   }
   SetDirty();
 }

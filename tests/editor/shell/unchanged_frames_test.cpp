@@ -68,6 +68,7 @@
 #include "model/params/param_info.h"
 #include "model/wavetable/builtin_waves.h"
 #include "plugin/audio/level_meters.h"
+#include "plugin/sampler_edit/live_chop.h"
 #include "plugin/sampler_edit/sample_editor.h"
 #include "plugin/session/job_runner.h"
 #include "support/temp_folder.h"
@@ -2168,6 +2169,14 @@ class AfterTheTicks final : public ui::Control {
   }
 };
 
+/// A single sample for the sampler page: half a second of a sine.
+DecodedAudio HalfASecondOfTone() {
+  DecodedAudio tone;
+  tone.sampleRate = 44100;
+  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  return tone;
+}
+
 }  // namespace
 
 // A file dropped on the sampler page loads on the loader's thread, and the toolbar and the P/B buttons, which look at
@@ -2176,9 +2185,7 @@ class AfterTheTicks final : public ui::Control {
 // P/B button shows the load end (a single sample plays again; the toolbar hidden, as its look falls in the button's
 // frame), on a key of the zone matrix the toolbar (the edits fade: two zones now).
 TEST_F(UnchangedFrames, AFileDroppedOnAKeyOfTheMatrixOrTheSampleViewPutsOutNoPictureThatShowsNothingNew) {
-  DecodedAudio tone;
-  tone.sampleRate = 44100;
-  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  const DecodedAudio tone = HalfASecondOfTone();
   const std::string first = samples_ / "first.wav", dropped = samples_ / "dropped.wav";
   ASSERT_TRUE(WriteWavFile(first, tone, WavDepth::Float32));
   ASSERT_TRUE(WriteWavFile(dropped, tone, WavDepth::Float32));
@@ -2254,9 +2261,7 @@ TEST_F(UnchangedFrames, AFileDroppedOnAKeyOfTheMatrixOrTheSampleViewPutsOutNoPic
 // A toolbar button's click shows what it made possible in its own picture, not a look later: "-" lights as "+" zooms
 // in, and "Paste" as "Copy" fills the clipboard.
 TEST_F(UnchangedFrames, ASampleToolbarClickShowsWhatItMadePossibleInItsOwnPicture) {
-  DecodedAudio tone;
-  tone.sampleRate = 44100;
-  for (int i = 0; i < 22050; ++i) tone.left.push_back(0.5f * std::sin(static_cast<float>(i) * 0.05f));
+  const DecodedAudio tone = HalfASecondOfTone();
   const std::string sample = samples_ / "tone.wav";
   ASSERT_TRUE(WriteWavFile(sample, tone, WavDepth::Float32));
   SampleEditor::EmptySampleClipboard();
@@ -2283,6 +2288,39 @@ TEST_F(UnchangedFrames, ASampleToolbarClickShowsWhatItMadePossibleInItsOwnPictur
     EXPECT_TRUE(toolbar->IsAvailable(button(lit))) << press << " made " << lit << " possible";
     EXPECT_EQ(Differences(clicked, window_->Screenshot(), litCell), "") << press << ": " << lit << " showed later";
   }
+}
+
+// A P/B button pressed as soon as it may be, before its next look has seen that, shows itself pressed as one that may
+// be, not faded: here a live chop ends right after a look, and the button is pressed at once.
+TEST_F(UnchangedFrames, APlayButtonPressedBeforeItsNextLookShowsThatItMayBePressed) {
+  const DecodedAudio tone = HalfASecondOfTone();
+  const std::string sample = samples_ / "tone.wav";
+  ASSERT_TRUE(WriteWavFile(sample, tone, WavDepth::Float32));
+  Synth().Sound().Sampler().LoadInstrument(sample);
+  Settle(false);
+  ClickPage(1);
+  Settle();
+  ui::Scene& scene = editor->GetScene();
+  const editor::SamplePlayControl* play = nullptr;
+  for (const editor::SamplePlayControl* each : scene.Root().All<editor::SamplePlayControl>())
+    if (!play && each->IsVisible() && each->IsAvailable()) play = each;
+  ASSERT_NE(play, nullptr);
+  LiveChop& chop = Synth().Editing().Chop();
+  ASSERT_TRUE(chop.StartLiveChop());
+  (void)Over(30);
+  ASSERT_FALSE(play->IsAvailable());
+  while (scene.NowMs() % editor::SamplePlayControl::kRecheckMs >= test::UiDriver::kFrameMs) (void)Over(1);
+  chop.EndLiveChop();
+  ASSERT_TRUE(play->IsAvailable());
+  user.Press({play->Bounds().CentreX(), play->Bounds().bottom - 4});
+  (void)Over(1);
+  const ui::Image pressed = window_->Screenshot();
+  (void)Over(30);
+  EXPECT_EQ(Differences(pressed, window_->Screenshot(), play->Bounds()), "") << "pressed, it showed faded";
+  user.Release();
+  (void)Over(1);
+  Synth().Editing().Previews().StopPreviewPcm();
+  Settle();
 }
 
 namespace {
