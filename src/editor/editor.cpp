@@ -702,7 +702,6 @@ void Editor::ForwardToPages() {
   if (slowTick) {
     lastSlowTickMs_ = now;
     pages.SlowTick();
-    simple_.SlowTick();
   }
   if (synth_ && (paramsChanged || slowTick)) context_.Greying().Apply(scene_.Root(), paramEdits_);
 }

@@ -346,9 +346,10 @@ std::optional<Scene::Ahead> Scene::NextAhead() {
 }
 
 void Scene::NoteShownToKeep(const Control& page, const Control& over, std::span<Control* const> broughtAlong) {
-  // The whole window: what changes outside the page while `over` shows asks for itself, and the rest stands.
-  Picture picture{
-      .page = const_cast<Control*>(&page), .area = Bounds(), .whole = true, .over = const_cast<Control*>(&over)};
+  Picture picture{.page = const_cast<Control*>(&page),
+                  .area = AreaShownBy(page).Intersection(page.DrawArea()),
+                  .whole = true,
+                  .over = const_cast<Control*>(&over)};
   if (picture.area.IsEmpty() || !page.IsVisible()) return noted_.reset();
   for (Control* along : broughtAlong)
     if (along) picture.broughtAlong.emplace_back(along, along->IsVisible() ? AreaShownBy(*along) : Rect());
@@ -383,16 +384,6 @@ void Scene::KeepNoted() {
 }
 
 void Scene::InvalidateAllButKept() {
-  LetGoAllButKept();
-  const Rect bounds = Bounds();
-  if (bounds.IsEmpty()) return;
-  // As the scene's own, but beside the pictures kept: all that changes inside them asks for itself.
-  std::vector<Picture> kept = std::exchange(pictures_, {});
-  InvalidateFrom(nullptr, bounds);
-  pictures_ = std::move(kept);
-}
-
-void Scene::LetGoAllButKept() {
   prepared_ = false;
   ahead_.clear();
   // What the group just shown was drawn ahead as serves too, for the frame that shows it.
@@ -400,6 +391,12 @@ void Scene::LetGoAllButKept() {
     const Control* page = picture.page.Get();
     return !picture.over && !(page && picture.whole && !page->hidden_);
   });
+  const Rect bounds = Bounds();
+  if (bounds.IsEmpty()) return;
+  // As the scene's own, but beside the pictures kept: all that changes inside them asks for itself.
+  std::vector<Picture> kept = std::exchange(pictures_, {});
+  InvalidateFrom(nullptr, bounds);
+  pictures_ = std::move(kept);
 }
 
 void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
@@ -429,8 +426,7 @@ void Scene::MarkPicturesStale(const Control* source, const Rect& rect) {
       // What the switch brought along changes the picture only where it showed in it; where it shows now is seen to
       // as the picture shows.
       if (const Rect* kept = BroughtAlongArea(picture, source)) {
-        if (const Rect part = kept->Intersection(picture.area); !part.IsEmpty() && !bringingBack_)
-          picture.stale.Add(part);
+        if (const Rect part = kept->Intersection(picture.area); !part.IsEmpty()) picture.stale.Add(part);
         continue;
       }
     }
@@ -470,15 +466,12 @@ void Scene::AddBroughtAlongMoved(const Picture& picture, DirtyRegion& stale) {
 std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
   std::optional<AheadPicture> shown;
   std::vector<ControlRef> shownCovers;
-  bool wholeWindow = false;
-  std::erase_if(pictures_, [&shown, &shownCovers, &wholeWindow](const Picture& picture) {
+  std::erase_if(pictures_, [&shown, &shownCovers](const Picture& picture) {
     const Control* page = picture.page.Get();
     if (page && page->hidden_) return false;
-    // What lies wholly outside the page is not drawn ahead; a picture kept from the window holds all of it.
+    // What lies wholly outside the page is not drawn ahead.
     if (page && picture.whole && page->IsVisible() && !shown) {
-      shown = AheadPicture{page, picture.over.Get() ? picture.area : picture.area.Intersection(page->DrawArea()),
-                           picture.stale};
-      wholeWindow = picture.over.Get() != nullptr;
+      shown = AheadPicture{page, picture.area.Intersection(page->DrawArea()), picture.stale};
       AddBroughtAlongMoved(picture, shown->stale);
       shownCovers = picture.covers;
     }
@@ -487,16 +480,15 @@ std::optional<Scene::AheadPicture> Scene::TakeShownAhead() {
   if (shown) {
     // A control of the page cut by what changed is drawn whole, so that one that keeps its pixels finds all its ground
     // beneath it; the grounds themselves are drawn only where they changed.
-    const Control& held = wholeWindow ? root_ : *shown->page;
     DirtyRegion leaves, grown;
     for (const Rect& rect : shown->stale.Rects()) {
       leaves.Add(rect);
-      AddLeavesMeeting(held, rect, shown->area, false, leaves);
+      AddLeavesMeeting(*shown->page, rect, shown->area, false, leaves);
     }
     // And the grounds beneath those, so that what lies beneath a control that keeps its pixels is drawn as it was.
     for (const Rect& rect : leaves.Rects()) {
       grown.Add(rect);
-      AddLeavesMeeting(held, rect, shown->area, true, grown);
+      AddLeavesMeeting(*shown->page, rect, shown->area, true, grown);
     }
     shown->stale = std::move(grown);
   }

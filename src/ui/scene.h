@@ -6,7 +6,6 @@
 #include <span>
 #include <utility>
 
-#include "base/scope_guard.h"
 #include "ui/control.h"
 #include "ui/desktop.h"
 #include "ui/dialog_style.h"
@@ -111,24 +110,18 @@ class Scene {
   /// Of the pages drawn ahead whole whose pictures still serve, the one now shown, if any. Every page shown is let go.
   std::optional<AheadPicture> TakeShownAhead();
   /// The window as it was last drawn shows `page`, whose place `over` is about to take while it is hidden: the
-  /// window's whole picture is kept as the page's drawn ahead, so that its next showing copies it, but where something
-  /// was asked to be drawn again and was not yet, or where a popup or what floats over the pages lies; what changes
-  /// outside `over` while it shows makes it stale there. What `over` and what lies inside it ask to be drawn again
-  /// does not. Call before hiding the page, then `KeepNoted` once it is hidden. `broughtAlong` are controls outside
-  /// both that the switch moves into `over`'s company and back: what they ask while away makes the picture stale where
-  /// they lay as it was kept; where they lie as it shows, if that is elsewhere, is stale too.
+  /// window's picture is kept as the page's drawn ahead, so that its next showing copies it, but where something was
+  /// asked to be drawn again and was not yet, or where a popup or what floats over the pages lies. What `over` and
+  /// what lies inside it ask to be drawn again does not make it stale. Call before hiding the page, then `KeepNoted`
+  /// once it is hidden. `broughtAlong` are controls outside both that the switch moves into `over`'s company and back:
+  /// what they ask while away leaves the picture as it was, but where they lay as it was kept or lie as it shows.
   void NoteShownToKeep(const Control& page, const Control& over, std::span<Control* const> broughtAlong = {});
   void KeepNoted();
-  /// While it lasts, and `back`, the switch back puts what it brought along (`NoteShownToKeep`) where it lay: what
-  /// they ask to be drawn again for that leaves the picture kept as it was.
-  [[nodiscard]] ScopedValue<bool> BringingBack(bool back) { return {bringingBack_, back}; }
   /// For the window, at the start of a frame: the page whose picture drawn ahead is the window as it stands, if any.
   const Control* TakePictureToKeep() { return std::exchange(pictureToKeep_, nullptr); }
   /// As `InvalidateAll`, but a page's picture kept from the window as it stood (`NoteShownToKeep`) serves still, for
   /// what stands in its place and goes; and so does the picture drawn ahead of a group just shown, for its first frame.
   void InvalidateAllButKept();
-  /// As `InvalidateAllButKept`, but marking nothing: for a switch whose every change asks for itself.
-  void LetGoAllButKept();
   /// Goes on to the next page, leaving this one to be drawn when shown: there is nowhere to draw it ahead.
   void PassAhead() {
     if (!ahead_.empty()) ahead_.erase(ahead_.begin());
@@ -322,7 +315,6 @@ class Scene {
   const Control* pictureToKeep_ = nullptr;
   // The control whose showing or hiding asks for its tree to be drawn again: what a picture drawn ahead of it holds.
   const Control* switching_ = nullptr;
-  bool bringingBack_ = false;  // `BringingBack`
   DirtyRegion dirty_;
   std::vector<Move> moves_;
   GestureCounter gestures_;  // before all that may hold a gesture

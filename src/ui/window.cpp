@@ -67,7 +67,6 @@ class PuglWindow final : public Window {
   void MoveFrame(int left, int top) override { desktop_->Native().MoveFrame(left, top); }
   Image Screenshot() override;
   int64_t PicturesShown() const override { return picturesShown_; }
-  int64_t PixelsDrawn() const override { return renderer_ ? renderer_->PixelsDrawn() : 0; }
 
  private:
   static PuglStatus OnEvent(PuglView* view, const PuglEvent* event);

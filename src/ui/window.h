@@ -60,8 +60,6 @@ class Window {
   /// How many pictures it has put on the screen: one for each frame that changed its picture, and one for each time
   /// the system asked for it.
   virtual int64_t PicturesShown() const = 0;
-  /// How many of the window's pixels its frames have drawn, in all; those it copied from a picture kept are not drawn.
-  virtual int64_t PixelsDrawn() const = 0;
 };
 
 }  // namespace ui

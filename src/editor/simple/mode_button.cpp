@@ -17,12 +17,10 @@ KVModeBtn::KVModeBtn(EditorContext& context, const ui::Rect& bounds, Kind kind, 
   SetRedrawsOnHover(true);
   SetTooltip(kind == kSimple ? "Simple view: only the controls this preset uses"
                              : "Full view: every page (VOICE, SAMPLER, FX, MATRIX)");
-  Follow();
+  Tick();
 }
 
-void KVModeBtn::Tick() { Follow(); }
-
-void KVModeBtn::Follow() {
+void KVModeBtn::Tick() {
   const bool selected = (simpleShown_ && simpleShown_()) == (kind_ == kSimple);
   if (selected != selected_) {
     selected_ = selected;
@@ -32,7 +30,7 @@ void KVModeBtn::Follow() {
 
 void KVModeBtn::OnMouseDown(const ui::MouseEvent&) {
   if (choose_) choose_(kind_ == kSimple);
-  Follow();
+  SetDirty();
 }
 
 ui::Rect KVModeBtn::DrawArea() const { return GlowDrawArea(Bounds()); }

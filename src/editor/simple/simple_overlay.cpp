@@ -280,9 +280,7 @@ void KVSimpleOverlay::LayOut() {
   // Laid out while hidden, or as it follows its values to be drawn ahead, what it shows is drawn ahead again.
   if (!IsVisible() || GetScene().FollowingAhead()) return;
   GetScene().PrepareBeforeNextFrame(*this);
-  // What it shows lies inside it, and the pictures of the pages drawn ahead beneath it go.
-  GetScene().LetGoAllButKept();
-  SetDirty();
+  GetScene().InvalidateAllButKept();
 }
 
 ui::Color KVSimpleOverlay::Ground() const { return Skin(SkinRole::Display, ui::Argb(255, 12, 14, 20)); }

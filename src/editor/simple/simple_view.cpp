@@ -79,8 +79,7 @@ void SetSimpleView(const SimpleViewFrame& frame, SimpleViewMemory& memory, bool 
     if (button) button->SetHidden(!on || frame.keyboardHidden);
   if (overlay) {
     overlay->Show(on);
-    // What the switch changes marks itself; the pictures of the pages drawn ahead in the view's place go.
-    if (overlay->IsAttached()) overlay->GetScene().LetGoAllButKept();
+    if (overlay->IsAttached()) overlay->GetScene().InvalidateAllButKept();
   }
   if (!on) LayOutSimpleViewAhead(frame);
 }

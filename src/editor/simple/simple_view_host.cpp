@@ -59,8 +59,8 @@ void SimpleViewHost::Build(EditorContext& context, ui::Control& root, Ostralune&
   overlay_->Strip().openBrowser = std::move(openBrowser);
   const auto shown = [this] { return IsOn(); };
   const auto choose = [this](bool simple) { Set(simple, true); };
-  buttons_ = {&root.Add<KVModeBtn>(context, kSimpleButtonRect, KVModeBtn::kSimple, shown, choose),
-              &root.Add<KVModeBtn>(context, kFullButtonRect, KVModeBtn::kFull, shown, choose)};
+  root.Add<KVModeBtn>(context, kSimpleButtonRect, KVModeBtn::kSimple, shown, choose);
+  root.Add<KVModeBtn>(context, kFullButtonRect, KVModeBtn::kFull, shown, choose);
   LayOutSimpleViewAhead(Frame());
 }
 
@@ -81,19 +81,8 @@ void SimpleViewHost::Set(bool on, bool save) {
                                                       strip.octaveDown, strip.octaveUp, strip.pads};
     overlay_->GetScene().NoteShownToKeep(shell_->pages.Page(shell_->pages.Shown()), *overlay_, broughtAlong);
   }
-  {
-    // The way back puts the keyboard strip where the picture kept shows it: only what it did meanwhile is stale there.
-    const auto back = overlay_->GetScene().BringingBack(!on && IsOn());
-    SetSimpleView(Frame(), memory_, on, save ? &plugin_->UserPreferences().Stored() : nullptr);
-  }
+  SetSimpleView(Frame(), memory_, on, save ? &plugin_->UserPreferences().Stored() : nullptr);
   if (keep) overlay_->GetScene().KeepNoted();
-  // The switch marks nothing of the header itself: the two buttons mark what they now draw.
-  for (KVModeBtn* button : buttons_)
-    if (button) button->Follow();
-}
-
-void SimpleViewHost::SlowTick() const {
-  if (overlay_ && !IsOn()) overlay_->LayOutHidden();
 }
 
 void SimpleViewHost::FollowKeyboardStrip() {

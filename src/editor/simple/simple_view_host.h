@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <functional>
 
 #include "editor/simple/simple_view.h"
@@ -11,7 +10,6 @@ struct ShellControls;
 namespace editor {
 
 class EditorContext;
-class KVModeBtn;
 class KVSimpleOverlay;
 
 /// The simple view in one editor window: the overlay over the pages, the FULL and SIMPLE buttons of the header, and
@@ -29,9 +27,6 @@ class SimpleViewHost {
   void Set(bool on, bool save);
   /// Lays the simple view out anew for the keyboard strip hidden or shown, and the editor's height that goes with it.
   void FollowKeyboardStrip();
-  /// At the editor's slow tick: the view, hidden, looks at the sound and lays itself out anew when its sections
-  /// changed, so that it is drawn ahead again as it will show.
-  void SlowTick() const;
   bool IsOn() const;
   KVSimpleOverlay* Overlay() const { return overlay_; }
 
@@ -43,7 +38,6 @@ class SimpleViewHost {
   const ShellControls* shell_ = nullptr;
   ui::Control* root_ = nullptr;
   KVSimpleOverlay* overlay_ = nullptr;
-  std::array<KVModeBtn*, 2> buttons_{};
   SimpleViewMemory memory_;
 };
 

@@ -494,10 +494,7 @@ void Renderer::Repaint(Framebuffer& picture, const Rect& pixels, Scene& scene, c
   target.pixels = pixels.Intersection(whole.pixels);
   target.whole = whole.pixels;
   if (target.pixels.IsEmpty()) return;
-  if (&picture == &picture_) {
-    shownChange_.Add(target.pixels);
-    pixelsDrawn_ += static_cast<int64_t>(target.pixels.Width()) * static_cast<int64_t>(target.pixels.Height());
-  }
+  if (&picture == &picture_) shownChange_.Add(target.pixels);
   picture.DrawWith(stencil_);
   Canvas canvas(*gpu_, target, scene.LargeLabels());
   ClearToBlack(target);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -28,8 +27,6 @@ class Renderer {
   /// what changed beneath a cover as stale, or drew into the picture kept beneath it, which leaves what the window
   /// shows as it was.
   DirtyRegion TakeShownChange() { return std::exchange(shownChange_, {}); }
-  /// The pixels drawn into the picture shown, in all: what it copies from pictures kept is not drawn.
-  int64_t PixelsDrawn() const { return pixelsDrawn_; }
   /// Between frames, lets a few of the controls out of sight make what their first drawing would
   /// (`Scene::PrepareHidden`), so that a page shown for the first time draws as fast as when shown again. Nothing
   /// before the first frame, which has the window's own to make.
@@ -142,7 +139,6 @@ class Renderer {
   // frames: the frame that shows what the hand did there, the next row of a list, is not held back by them.
   DirtyRegion aroundCover_;
   DirtyRegion shownChange_;
-  int64_t pixelsDrawn_ = 0;
 };
 
 }  // namespace ui

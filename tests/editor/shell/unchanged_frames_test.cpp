@@ -169,10 +169,7 @@ class UnchangedFrames : public test::EditorRig {
   /// What the window shows now is what it shows once drawn whole, but for rounding where a picture is put together from
   /// parts (a level) and, inside the knobs in sight, `knobLevels`: a knob's cap glows by the time it is drawn at.
   void ExpectLikeDrawnWhole(const std::string& step, int knobLevels = 1) {
-    ExpectLikeDrawnWhole(window_->Screenshot(), step, knobLevels);
-  }
-  /// As above, for a picture taken before.
-  void ExpectLikeDrawnWhole(const ui::Image& shown, const std::string& step, int knobLevels) {
+    const ui::Image shown = window_->Screenshot();
     editor->GetScene().InvalidateAll();
     (void)Over(2);
     const ui::Image whole = window_->Screenshot();
@@ -1734,8 +1731,7 @@ TEST_F(UnchangedFrames, WhatChangesWhileTheSimpleViewIsHiddenShowsAsItOpens) {
     bool keepsPicture;  // the change leaves the picture drawn ahead to be made good at the switch
   };
   std::vector<Step> steps = {
-      // Values away from their defaults bring knobs to the view: it lays itself out anew hidden, drawn ahead again.
-      {"the host turned values", [&] { hostTurn(0.3, false); }, false},
+      {"the host turned values", [&] { hostTurn(0.3, false); }, true},
       {"the host's controls turned values", [&] { hostTurn(0.7, true); }, true},
       // A model greys other knobs and may bring other sections: the view is drawn ahead again.
       {"the host turned the filter's model",
@@ -1787,127 +1783,6 @@ TEST_F(UnchangedFrames, WhatChangesWhileTheSimpleViewIsHiddenShowsAsItOpens) {
       ExpectLikeDrawnWhole("the simple view after " + at, kKnobLevels);
       mode(editor::KVModeBtn::kFullTag);
     }
-  }
-}
-
-// The switch to the simple view and back draws only what it changes, in the first picture painted after the click
-// before any tick of the window, as the system may ask for one: into the view, the view from its picture drawn ahead,
-// the tabs it hides, the two buttons and the keyboard strip it moves; back, from the picture of the whole window kept
-// at the switch, only the buttons and the tabs. Each picture is as the window drawn whole, at three scales.
-TEST_F(UnchangedFrames, TheSimpleViewAndBackDrawOnlyWhatTheSwitchChanges) {
-  ui::Scene& scene = editor->GetScene();
-  const auto overlay = [&] { return scene.Find<editor::KVSimpleOverlay>(editor::KVSimpleOverlay::kTag); };
-  const auto& strip = editor->Controls().keyboard;
-  // The pixels that the draw areas of `controls` cover, each counted whole, rounded out at the scale.
-  const auto pixelsOf = [&](const std::vector<const ui::Control*>& controls) {
-    const float scale = scene.DrawScale();
-    int64_t pixels = 0;
-    for (const ui::Control* control : controls) {
-      if (!control || !control->IsVisible() || control->Bounds().IsEmpty()) continue;
-      const ui::Rect r = control->DrawArea().Intersection(scene.Bounds()).Scaled(scale);
-      pixels += static_cast<int64_t>((std::ceil(r.right) - std::floor(r.left) + 2) *
-                                     (std::ceil(r.bottom) - std::floor(r.top) + 2));
-    }
-    return pixels;
-  };
-  const auto switched = [&] {
-    std::vector<const ui::Control*> controls = {scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag),
-                                                scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag),
-                                                &editor->Controls().pages.Tabs()};
-    for (const ui::Control* frame : scene.Root().All<editor::TabSelFrame>()) controls.push_back(frame);
-    return controls;
-  };
-  const auto stripParts = [&] {
-    return std::vector<const ui::Control*>{strip.panel,      strip.pitch,    strip.modulation, strip.keys,
-                                           strip.octaveDown, strip.octaveUp, strip.pads};
-  };
-  // As the system may deliver it: the pointer comes to the button first, and the click is painted before any tick.
-  const auto click = [&](int tag) {
-    const ui::Point centre = scene.Find<editor::KVModeBtn>(tag)->Bounds().Centre();
-    user.MoveTo(centre);
-    (void)Over(2);
-    scene.Input().MouseDown(centre, ui::Button::Left, {});
-    scene.Input().MouseUp(centre, ui::Button::Left, {});
-  };
-  for (const float scale : {0.7f, 1.0f, 1.56f}) {
-    scene.SetDrawScale(scale);
-    (void)Over(60);
-    const std::string at = " at " + std::to_string(scale);
-    for (int round = 0; round < 2; ++round) {
-      ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(*overlay())) << at;
-      // Into the view: what it hides and moves, as it stood and as it stands.
-      int64_t allowed = pixelsOf(switched()) + pixelsOf(stripParts());
-      std::vector<ui::Rect> changing;
-      for (const ui::Control* control : switched()) changing.push_back(control->DrawArea());
-      int64_t before = window_->PixelsDrawn();
-      click(editor::KVModeBtn::kSimpleTag);
-      // Of the header, only what the switch changes asks to be drawn again; the pages' edges reach a little into it.
-      constexpr float kPageEdge = 4;
-      const ui::Rect header{0, 0, scene.Bounds().right, editor::kPageRect.top - kPageEdge};
-      float marked = 0;
-      const ui::DirtyRegion dirty = scene.DirtyBeside(overlay());
-      for (const ui::Rect& rect : dirty.Rects()) {
-        const ui::Rect inHeader = rect.Intersection(header);
-        if (inHeader.IsEmpty()) continue;
-        float outside = inHeader.Width() * inHeader.Height();
-        for (const ui::Rect& area : changing)
-          if (const ui::Rect part = inHeader.Intersection(area); !part.IsEmpty())
-            outside -= part.Width() * part.Height();
-        marked += std::max(outside, 0.0f);
-      }
-      EXPECT_EQ(marked, 0) << "square units of the header marked by the switch" << at;
-      const ui::Image view = window_->Screenshot();
-      allowed += pixelsOf(stripParts());
-      EXPECT_LE(window_->PixelsDrawn() - before, allowed) << "the simple view's first picture" << at;
-      // Drawn whole, the window forgets the picture kept for the way back: the second round counts that.
-      if (round == 0) ExpectLikeDrawnWhole(view, "the first picture of the simple view" + at, kKnobLevels);
-      scene.Input().MouseLeft();
-      (void)Over(60);
-      allowed = pixelsOf(switched());
-      before = window_->PixelsDrawn();
-      click(editor::KVModeBtn::kFullTag);
-      const ui::Image back = window_->Screenshot();
-      allowed += pixelsOf(switched());
-      if (round == 1) {
-        EXPECT_LE(window_->PixelsDrawn() - before, allowed) << "the way back's first picture" << at;
-      }
-      ExpectLikeDrawnWhole(back, "the first picture of the way back" + at, kKnobLevels);
-      scene.Input().MouseLeft();
-      (void)Over(60);
-    }
-  }
-}
-
-// A route added while the simple view is hidden brings the section of its destination to it before it shows: it looks
-// at the sound at the editor's slow tick and is drawn ahead again as it will show, so that the switch lays out nothing.
-TEST_F(UnchangedFrames, ARouteAddedWhileTheSimpleViewIsHiddenBringsItsSectionBeforeTheViewShows) {
-  ui::Scene& scene = editor->GetScene();
-  const auto overlay = [&] { return scene.Find<editor::KVSimpleOverlay>(editor::KVSimpleOverlay::kTag); };
-  const auto names = [&] {
-    std::vector<std::string> shown;
-    for (const editor::SimpleSection& section : overlay()->Sections()) shown.push_back(section.name);
-    return shown;
-  };
-  ModRouteList& routes = Synth().Engine().Inputs().routes;
-  for (const float scale : {0.7f, 1.56f}) {
-    scene.SetDrawScale(scale);
-    (void)Over(60);
-    const std::string at = " at " + std::to_string(scale);
-    ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(*overlay())) << at;
-    const std::vector<std::string> before = names();
-    const int slot = routes.AddMatrixSlot(ModSourceId::Lfo1, ModDestId::DelayMix, 0.44f);
-    (void)Over(30);
-    EXPECT_NE(names(), before) << "the hidden view did not look at the sound" << at;
-    ASSERT_NO_FATAL_FAILURE(WaitUntilDrawnAhead(*overlay())) << at;
-    const std::vector<std::string> laidOut = names();
-    user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag));
-    (void)Over(60);
-    EXPECT_EQ(names(), laidOut) << at;
-    ExpectLikeDrawnWhole("the simple view with the route" + at, kKnobLevels);
-    user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag));
-    routes.RemoveModRoute(slot);
-    scene.Input().MouseLeft();
-    (void)Over(60);
   }
 }
 
@@ -1973,21 +1848,9 @@ TEST_F(UnchangedFrames, TheWayBackFromTheSimpleViewDrawsOverThePageOnlyWhatChang
           (void)Over(60);
           ASSERT_NO_FATAL_FAILURE(step.inView()) << at;
           user.Click(*scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag));
-          // The picture kept holds the whole window: the two buttons and the tabs the switch shows again are stale.
-          std::vector<ui::Rect> switched = {scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kSimpleTag)->DrawArea(),
-                                            scene.Find<editor::KVModeBtn>(editor::KVModeBtn::kFullTag)->DrawArea(),
-                                            editor->Controls().pages.Tabs().DrawArea()};
-          for (const ui::Control* frame : scene.Root().All<editor::TabSelFrame>())
-            if (frame->IsVisible()) switched.push_back(frame->DrawArea());
           const ui::DirtyRegion staleRegion = scene.StaleAhead(&page);
           float stale = 0;
-          for (const ui::Rect& rect : staleRegion.Rects()) {
-            float outside = rect.Width() * rect.Height();
-            for (const ui::Rect& area : switched)
-              if (const ui::Rect part = rect.Intersection(area); !part.IsEmpty())
-                outside -= part.Width() * part.Height();
-            stale += std::max(outside, 0.0f);
-          }
+          for (const ui::Rect& rect : staleRegion.Rects()) stale += rect.Width() * rect.Height();
           if (step.stale != Stale::Any) {
             EXPECT_TRUE(scene.KeepsAhead(&page)) << at;
             EXPECT_EQ(stale > 0, step.stale == Stale::Some) << at << ": " << stale << " square units stale";
