@@ -188,10 +188,12 @@ class FloatingMoves : public test::EditorRig {
     ui::Scene& scene = editor->GetScene();
     scene.InvalidateAll();
     const ui::Image hiding = user.Screenshot();
+    // Put back as found, so that a window that does not hide its ground is not made to by the check.
+    const bool opaque = window.HasOpaqueGround();
     window.SetOpaqueGround(false);
     scene.InvalidateAll();
     EXPECT_EQ(user.PixelsOffFrom(hiding, scene.Bounds(), 0), 0) << step << ": its ground hid more than it covers";
-    window.SetOpaqueGround(true);
+    window.SetOpaqueGround(opaque);
   }
 
   /// The preset browser opened beneath a floating window, and closed again: the window then shows as drawn whole.
