@@ -17,10 +17,12 @@ KVModeBtn::KVModeBtn(EditorContext& context, const ui::Rect& bounds, Kind kind, 
   SetRedrawsOnHover(true);
   SetTooltip(kind == kSimple ? "Simple view: only the controls this preset uses"
                              : "Full view: every page (VOICE, SAMPLER, FX, MATRIX)");
-  Tick();
+  Follow();
 }
 
-void KVModeBtn::Tick() {
+void KVModeBtn::Tick() { Follow(); }
+
+void KVModeBtn::Follow() {
   const bool selected = (simpleShown_ && simpleShown_()) == (kind_ == kSimple);
   if (selected != selected_) {
     selected_ = selected;
@@ -30,7 +32,7 @@ void KVModeBtn::Tick() {
 
 void KVModeBtn::OnMouseDown(const ui::MouseEvent&) {
   if (choose_) choose_(kind_ == kSimple);
-  SetDirty();
+  Follow();
 }
 
 ui::Rect KVModeBtn::DrawArea() const { return GlowDrawArea(Bounds()); }

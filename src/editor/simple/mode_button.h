@@ -17,6 +17,9 @@ class KVModeBtn final : public Widget {
             std::function<void(bool simple)> choose);
 
   bool IsSelected() const { return selected_; }
+  /// Takes the view shown now, marking itself if that changes what it draws: at once after a switch, so that no
+  /// frame painted before the next tick shows the view before it.
+  void Follow();
 
   void Tick() override;
   void Draw(ui::Canvas& canvas) const override;

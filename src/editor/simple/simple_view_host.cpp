@@ -59,8 +59,8 @@ void SimpleViewHost::Build(EditorContext& context, ui::Control& root, Ostralune&
   overlay_->Strip().openBrowser = std::move(openBrowser);
   const auto shown = [this] { return IsOn(); };
   const auto choose = [this](bool simple) { Set(simple, true); };
-  root.Add<KVModeBtn>(context, kSimpleButtonRect, KVModeBtn::kSimple, shown, choose);
-  root.Add<KVModeBtn>(context, kFullButtonRect, KVModeBtn::kFull, shown, choose);
+  buttons_ = {&root.Add<KVModeBtn>(context, kSimpleButtonRect, KVModeBtn::kSimple, shown, choose),
+              &root.Add<KVModeBtn>(context, kFullButtonRect, KVModeBtn::kFull, shown, choose)};
   LayOutSimpleViewAhead(Frame());
 }
 
@@ -83,6 +83,9 @@ void SimpleViewHost::Set(bool on, bool save) {
   }
   SetSimpleView(Frame(), memory_, on, save ? &plugin_->UserPreferences().Stored() : nullptr);
   if (keep) overlay_->GetScene().KeepNoted();
+  // The two buttons take the view shown at once, so that no frame painted before the next tick shows the one before.
+  for (KVModeBtn* button : buttons_)
+    if (button) button->Follow();
 }
 
 void SimpleViewHost::FollowKeyboardStrip() {

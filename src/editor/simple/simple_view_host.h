@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <functional>
 
 #include "editor/simple/simple_view.h"
@@ -10,6 +11,7 @@ struct ShellControls;
 namespace editor {
 
 class EditorContext;
+class KVModeBtn;
 class KVSimpleOverlay;
 
 /// The simple view in one editor window: the overlay over the pages, the FULL and SIMPLE buttons of the header, and
@@ -38,6 +40,7 @@ class SimpleViewHost {
   const ShellControls* shell_ = nullptr;
   ui::Control* root_ = nullptr;
   KVSimpleOverlay* overlay_ = nullptr;
+  std::array<KVModeBtn*, 2> buttons_{};
   SimpleViewMemory memory_;
 };
 
